@@ -1,0 +1,3 @@
+#pragma once
+// The program's version, shown by --help.
+const char* MoxolarVersion();

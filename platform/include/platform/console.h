@@ -1,0 +1,34 @@
+// The console's own settings and buttons: language, the EuRGB60 flag, the reset code handed
+// to a restarted program, the reset button and the system reset.
+#pragma once
+
+namespace plat {
+
+// Console language coding: 0 English, 1 German, 2 French, 3 Spanish, 4 Italian, 5 Dutch.
+// Real: from --language, else the desktop locale. Headless: settable.
+int ConsoleLanguage();
+void SetConsoleLanguage(int language);
+
+// The EuRGB60 (60 Hz) setting, kept in a small settings file under the XDG config folder.
+bool ConsoleEuRgb60();
+void SetConsoleEuRgb60(bool on);
+
+// The reset code this run was started with (0 on power-on).
+int ResetCodeAtStart();
+void SetResetCodeAtStart(int code);  // headless
+
+// The reset button (F12; closing the window is a press followed by a release).
+bool ResetButtonDown();
+void SetResetButtonDown(bool down);  // headless
+
+// Asks for a system reset. The program goes on through its orderly end; FinishReset (after it)
+// then restarts the program with the reset code, or ends it when toMenu was asked or the window
+// was closed. Headless: only records the request.
+void SystemReset(int resetCode, bool toMenu);
+bool SystemResetRequested();
+int SystemResetCode();
+bool SystemResetToMenu();
+// Called by main last: restarts (exec) or returns the exit status for main.
+int FinishReset(int argc, char** argv);
+
+}  // namespace plat

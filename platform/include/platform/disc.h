@@ -1,0 +1,58 @@
+// The game disc: a folder of files, read byte-exact (no CR/LF translation).
+// Paths are relative to the disc root ("GameData/Silver.txt"); an absolute path or one that
+// climbs out of the root with ".." is refused. The headless backend reads an in-memory map.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+class DiscFile {
+public:
+    DiscFile();
+    ~DiscFile();
+    DiscFile(const DiscFile&) = delete;
+    DiscFile& operator=(const DiscFile&) = delete;
+
+    // Mode "r" or "rb" (both byte-exact); anything else fails. False when missing or refused.
+    bool Open(const char* path, const char* mode = "r");
+    void Close();
+    bool IsOpen() const;
+
+    int Getc();                          // next byte 0-255, or -1 at the end
+    int Ungetc(int c);                   // pushes back one byte; returns it, or -1
+    char* Gets(char* buffer, int size);  // fgets: up to size-1 bytes through '\n'; null at the end
+    size_t Read(void* destination, size_t bytes);
+    bool Seek(int64_t offset, int whence);  // whence as SEEK_SET, SEEK_CUR, SEEK_END (0, 1, 2)
+    int64_t Tell() const;
+    int64_t Size() const;
+    const std::string& Path() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Whole file at once (model and image loading). False when missing or refused.
+bool ReadDiscFile(const std::string& path, std::vector<uint8_t>& out);
+bool DiscFileExists(const std::string& path);
+
+// True when path is relative and stays inside the disc root.
+bool IsSafeDiscPath(const std::string& path);
+
+// The real backend's root folder (set by Init from --disc or the default places).
+void SetDiscRoot(const std::string& folder);
+const std::string& DiscRoot();
+
+// The headless backend's in-memory disc.
+void MemoryDiscClear();
+void MemoryDiscPut(const std::string& path, std::string bytes);
+void MemoryDiscRemove(const std::string& path);
+// Serve the memory disc from this folder's files as well (tests that use the built disc).
+void MemoryDiscMountFolder(const std::string& folder);
+
+}  // namespace plat

@@ -1,0 +1,39 @@
+// The platform layer: the machine services the game runs on (clock, threads, disc files,
+// display, pads, console settings, log). Two backends, chosen once at start:
+//   real     - SDL2 window with OpenGL 3.3, SDL controllers and keyboard, files on disk;
+//   headless - fake clock, scripted pads, in-memory disc and card, no window (tests, CI).
+// Game code includes only these headers, never SDL, GL or OS headers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+struct Options {
+    bool headless = false;    // fake clock, scripted pads, no window
+    bool windowed = false;    // start in a window instead of desktop full screen
+    bool offscreen = false;   // SDL's offscreen video driver (EGL on Mesa), for tests without a display
+    bool verbose = false;     // engine diagnostics to stderr
+    std::string discDir;      // empty: the built disc in the build tree, else the installed one
+    int language = -1;        // console coding 0-5; -1: from the desktop locale
+    int resetCode = 0;        // the reset code a restarted program was handed
+    std::vector<uint64_t> screenshotFrames;  // presented-frame numbers to save as PNG
+    std::string screenshotDir = ".";
+    int64_t quitAfterFrames = -1;  // > 0: close the program after this many presented frames
+};
+
+// Parses the command line. On bad input returns false with a one-line message in err.
+// "--help" sets help and returns true.
+bool ParseArgs(int argc, char** argv, Options& out, std::string& err, bool* help = nullptr);
+const char* UsageText();
+
+// Brings up the chosen backend. False with a one-line reason (no display server, missing disc).
+bool Init(const Options& options, std::string& err);
+void Shutdown();
+bool IsInitialised();
+const Options& GetOptions();
+bool IsHeadless();
+
+}  // namespace plat
