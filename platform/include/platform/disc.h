@@ -48,6 +48,20 @@ bool IsSafeDiscPath(const std::string& path);
 void SetDiscRoot(const std::string& folder);
 const std::string& DiscRoot();
 
+// The drive's status in the console's coding: 0 ready (and every idle or busy state),
+// -1 fatal error, 4 no disc, 5 cover open, 6 wrong disc, 11 read error (retry).
+// Real: 0 while the disc root is readable, 4 when it has gone. Headless: settable.
+namespace drive {
+constexpr int FATAL_ERROR = -1;
+constexpr int READY = 0;
+constexpr int NO_DISC = 4;
+constexpr int COVER_OPEN = 5;
+constexpr int WRONG_DISC = 6;
+constexpr int RETRY = 11;
+}  // namespace drive
+int DiscDriveStatus();
+void SetDiscDriveStatus(int status);  // headless
+
 // The headless backend's in-memory disc.
 void MemoryDiscClear();
 void MemoryDiscPut(const std::string& path, std::string bytes);
