@@ -1,6 +1,7 @@
 #include "input/PadConfig.h"
 
 #include "input/GamePad.h"
+#include "ui/Strings.h"
 
 namespace {
 
@@ -12,15 +13,6 @@ struct ButtonFunctions {
     int second = -1;
 };
 using ButtonTable = ButtonFunctions[GamePad::BUTTON_COUNT];
-
-// The layouts' names in the string table.
-constexpr int kNameDefault = 59;     // "CONFIG A DEFAULT"
-constexpr int kNameLeftCombi = 60;   // "CONFIG C"
-constexpr int kNameRightHand = 61;   // "CONFIG D"
-constexpr int kNameRightCombi = 62;  // "CONFIG E"
-constexpr int kNameSixWay = 63;      // "CONFIG B 6 WAY"
-
-const char* LayoutName(int) { return nullptr; }
 
 constexpr float kStickThreshold = 0.35f;
 constexpr float kSixWayDeadZone = 0.25f;
@@ -98,7 +90,7 @@ void OrvikLeftHandPadConfig::HandleControllerButtonUp(GamePad& pad, int button) 
 void OrvikLeftHandPadConfig::HandlePadXY(GamePad& pad, int stick, float x, float y) const {
     CommonHandlePadXY(pad, stick, x, y);
 }
-const char* OrvikLeftHandPadConfig::Name() const { return LayoutName(kNameDefault); }
+const char* OrvikLeftHandPadConfig::Name() const { return Strings::Get(STR_CONFIG_A_DEFAULT); }
 
 // ---- the two combination layouts
 
@@ -109,9 +101,9 @@ void OrvikLeftHandCombiPadConfig::HandleControllerButtonUp(GamePad& pad, int but
     Release(pad, kCombi, button);
 }
 void OrvikLeftHandCombiPadConfig::HandlePadXY(GamePad&, int, float, float) const {}
-const char* OrvikLeftHandCombiPadConfig::Name() const { return LayoutName(kNameLeftCombi); }
+const char* OrvikLeftHandCombiPadConfig::Name() const { return Strings::Get(STR_CONFIG_C); }
 const char* OrvikRightHandCombiPadConfig::Name() const {
-    return LayoutName(kNameRightCombi);
+    return Strings::Get(STR_CONFIG_E);
 }
 
 // ---- right hand
@@ -125,7 +117,7 @@ void OrvikRightHandPadConfig::HandleControllerButtonUp(GamePad& pad, int button)
 void OrvikRightHandPadConfig::HandlePadXY(GamePad& pad, int stick, float x, float y) const {
     CommonHandlePadXY(pad, stick, x, y);
 }
-const char* OrvikRightHandPadConfig::Name() const { return LayoutName(kNameRightHand); }
+const char* OrvikRightHandPadConfig::Name() const { return Strings::Get(STR_CONFIG_D); }
 
 // ---- six-way layout with L as a shift
 
@@ -185,7 +177,7 @@ void JurvPadConfig::HandlePadXY(GamePad& pad, int, float x, float y) const {
     }
 }
 
-const char* JurvPadConfig::Name() const { return LayoutName(kNameSixWay); }
+const char* JurvPadConfig::Name() const { return Strings::Get(STR_CONFIG_B_6_WAY); }
 
 // ---- the static instances
 
