@@ -2,6 +2,8 @@
 // to a restarted program, the reset button and the system reset.
 #pragma once
 
+#include <string>
+
 namespace plat {
 
 // Console language coding: 0 English, 1 German, 2 French, 3 Spanish, 4 Italian, 5 Dutch.
@@ -30,5 +32,14 @@ int SystemResetCode();
 bool SystemResetToMenu();
 // Called by main last: restarts (exec) or returns the exit status for main.
 int FinishReset(int argc, char** argv);
+
+// The player's folders: $XDG_CONFIG_HOME/moxolar (else ~/.config/moxolar) for settings and
+// $XDG_DATA_HOME/moxolar (else ~/.local/share/moxolar) for the memory card; "" without a home.
+// Nothing is created until MakeFolders.
+std::string UserConfigFolder();
+std::string UserDataFolder();
+std::string ConsoleSettingsPath();
+// mkdir -p with owner-only permissions; true when the folder exists afterwards.
+bool MakeFolders(const std::string& folder);
 
 }  // namespace plat

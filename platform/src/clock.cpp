@@ -1,0 +1,24 @@
+// The monotonic clock, and the headless backend's fake clock.
+#include "platform/clock.h"
+
+#include <atomic>
+#include <chrono>
+
+#include "internal.h"
+
+namespace plat {
+namespace {
+std::atomic<uint64_t> g_fakeNs{0};
+}
+
+uint64_t NowNs() {
+    if (detail::Headless()) return g_fakeNs.load();
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+void FakeClockSet(uint64_t ns) { g_fakeNs.store(ns); }
+void FakeClockAdvance(uint64_t ns) { g_fakeNs.fetch_add(ns); }
+
+}  // namespace plat

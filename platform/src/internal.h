@@ -1,0 +1,56 @@
+// Shared state of the platform layer's own files (not part of its interface).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace plat::detail {
+
+// Which backend answers: headless until Init brings up the real one.
+bool Headless();
+
+// The retrace period of the current video mode in nanoseconds.
+uint64_t RetracePeriodNs();
+
+// The calling thread gives up the CPU token for the duration of a wait (real backend) and
+// takes it back afterwards. Only a thread that holds the token gives it up.
+class TokenReleased {
+public:
+    TokenReleased();
+    ~TokenReleased();
+    TokenReleased(const TokenReleased&) = delete;
+    TokenReleased& operator=(const TokenReleased&) = delete;
+
+private:
+    bool released_ = false;
+};
+
+// Headless: the main thread lets every runnable loader thread run to its next yield point.
+// Returns false when no loader thread could run.
+bool HeadlessRunLoaders();
+
+// The window was closed (or --quit-after-frames ran out): the reset button is pressed now and
+// released at the next event pump, and FinishReset then ends the program instead of restarting.
+void RequestClose();
+bool CloseRequested();
+// Called at the start of each event pump: releases the reset button a close pressed.
+void ConsolePumpBegin();
+// Console: reads and writes the settings file (real backend).
+void ConsoleInit(const Options& options);
+void ConsoleShutdown();
+
+// 0-5 for a language code or locale name ("de", "fr_CA.UTF-8"), -1 for any other.
+int LanguageFromLocaleName(const std::string& name);
+
+// Display and pads: brought up and taken down by Init and Shutdown.
+bool DisplayInitReal(const Options& options, std::string& err);
+void DisplayShutdown();
+void PadsInit();
+void PadsShutdown();
+
+// Disc root resolution from the options; false with a message when --disc is not a folder.
+bool DiscInit(const Options& options, std::string& err);
+
+}  // namespace plat::detail

@@ -1,0 +1,211 @@
+// Command line, start-up and shut-down of the chosen backend.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "internal.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/log.h"
+#include "platform/pads.h"
+
+namespace plat {
+namespace {
+
+bool g_initialised = false;
+bool g_headless = true;
+Options g_options;
+
+// Decimal integer with nothing after it.
+bool ParseInt(const std::string& text, long long lo, long long hi, long long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0') return false;
+    if (v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+// "en", "de", ..., or a locale name ("de_DE.UTF-8"); -1 when not one of the six.
+int LanguageFromCode(const std::string& code) {
+    static const char* const kCodes[] = {"en", "de", "fr", "es", "it", "nl"};
+    if (code.size() < 2) return -1;
+    if (code.size() > 2 && code[2] != '_' && code[2] != '.' && code[2] != '@' && code[2] != '-') return -1;
+    char a = static_cast<char>(code[0] | 0x20), b = static_cast<char>(code[1] | 0x20);
+    for (int i = 0; i < 6; ++i) {
+        if (kCodes[i][0] == a && kCodes[i][1] == b) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+namespace detail {
+bool Headless() { return g_headless; }
+int LanguageFromLocaleName(const std::string& name) { return LanguageFromCode(name); }
+}  // namespace detail
+
+const char* UsageText() {
+    return "Usage: moxolar [options]\n"
+           "  --windowed               start in a window instead of full screen\n"
+           "  --disc DIR               read the game disc from DIR\n"
+           "  --language L             0-5 or en, de, fr, es, it, nl (default: the desktop locale)\n"
+           "  --verbose                engine diagnostics on stderr\n"
+           "  --screenshot-at N[,N...] save presented frames N... as PNG (first frame is 1)\n"
+           "  --screenshot-dir DIR     where screenshots go (default: the current folder)\n"
+           "  --quit-after-frames N    end as if the window were closed after N frames\n"
+           "  --offscreen              draw without a display (SDL's offscreen driver)\n"
+           "  --headless               no window, fake clock, no input (for tests)\n"
+           "  --help                   this text\n";
+}
+
+bool ParseArgs(int argc, char** argv, Options& out, std::string& err, bool* help) {
+    Options o;
+    if (help) *help = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i] ? argv[i] : "";
+        std::string value;
+        bool hasInlineValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                hasInlineValue = true;
+            }
+        }
+        auto flag = [&](bool& field) {
+            if (hasInlineValue) {
+                err = "option " + arg + " takes no value";
+                return false;
+            }
+            field = true;
+            return true;
+        };
+        auto needValue = [&]() {
+            if (hasInlineValue) return true;
+            if (i + 1 >= argc || !argv[i + 1]) {
+                err = "option " + arg + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            if (hasInlineValue) {
+                err = "option " + arg + " takes no value";
+                return false;
+            }
+            if (help) *help = true;
+        } else if (arg == "--headless") {
+            if (!flag(o.headless)) return false;
+        } else if (arg == "--windowed") {
+            if (!flag(o.windowed)) return false;
+        } else if (arg == "--offscreen") {
+            if (!flag(o.offscreen)) return false;
+        } else if (arg == "--verbose") {
+            if (!flag(o.verbose)) return false;
+        } else if (arg == "--disc") {
+            if (!needValue()) return false;
+            if (value.empty()) {
+                err = "--disc needs a folder";
+                return false;
+            }
+            o.discDir = value;
+        } else if (arg == "--language") {
+            if (!needValue()) return false;
+            long long n = 0;
+            if (ParseInt(value, 0, 5, n)) {
+                o.language = static_cast<int>(n);
+            } else if (value.size() == 2 && LanguageFromCode(value) >= 0) {
+                o.language = LanguageFromCode(value);
+            } else {
+                err = "--language takes 0-5 or one of en, de, fr, es, it, nl, not \"" + value + "\"";
+                return false;
+            }
+        } else if (arg == "--reset-code") {
+            if (!needValue()) return false;
+            long long n = 0;
+            if (!ParseInt(value, 0, INT_MAX, n)) {
+                err = "--reset-code takes a number, not \"" + value + "\"";
+                return false;
+            }
+            o.resetCode = static_cast<int>(n);
+        } else if (arg == "--screenshot-at") {
+            if (!needValue()) return false;
+            size_t start = 0;
+            while (true) {
+                size_t comma = value.find(',', start);
+                std::string item = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                long long n = 0;
+                if (!ParseInt(item, 1, LLONG_MAX, n)) {
+                    err = "--screenshot-at takes frame numbers from 1 separated by commas, not \"" + value + "\"";
+                    return false;
+                }
+                o.screenshotFrames.push_back(static_cast<uint64_t>(n));
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        } else if (arg == "--screenshot-dir") {
+            if (!needValue()) return false;
+            if (value.empty()) {
+                err = "--screenshot-dir needs a folder";
+                return false;
+            }
+            o.screenshotDir = value;
+        } else if (arg == "--quit-after-frames") {
+            if (!needValue()) return false;
+            long long n = 0;
+            if (!ParseInt(value, 1, LLONG_MAX, n)) {
+                err = "--quit-after-frames takes a number from 1, not \"" + value + "\"";
+                return false;
+            }
+            o.quitAfterFrames = n;
+        } else {
+            err = "unknown option \"" + arg + "\" (try --help)";
+            return false;
+        }
+    }
+    out = o;
+    return true;
+}
+
+bool Init(const Options& options, std::string& err) {
+    if (g_initialised) Shutdown();
+    g_options = options;
+    g_headless = options.headless;
+    if (!detail::DiscInit(options, err)) {
+        g_headless = true;
+        return false;
+    }
+    FakeClockSet(0);
+    detail::ConsoleInit(options);
+    if (!g_headless && !detail::DisplayInitReal(options, err)) {
+        detail::ConsoleShutdown();
+        g_headless = true;
+        return false;
+    }
+    detail::PadsInit();
+    g_initialised = true;
+    return true;
+}
+
+void Shutdown() {
+    if (!g_initialised) return;
+    detail::PadsShutdown();
+    detail::DisplayShutdown();
+    detail::ConsoleShutdown();
+    g_initialised = false;
+    g_headless = true;
+}
+
+bool IsInitialised() { return g_initialised; }
+const Options& GetOptions() { return g_options; }
+bool IsHeadless() { return g_headless; }
+
+}  // namespace plat
