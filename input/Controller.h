@@ -6,7 +6,7 @@
 class Controller {
 public:
     // The numbers are stored in controller recordings; keep them.
-    enum CONTROL_FUNCTION {
+    enum CONTROL_FUNCTION : int {
         CF_UP = 0,          // up / previous                 (D-pad up, main stick up)
         CF_DOWN = 1,        // down / next                   (D-pad down, main stick down)
         CF_LEFT = 2,        // left                          (D-pad left, main stick left)

@@ -9,7 +9,7 @@ class PadConfig;
 
 class GamePad : public Controller {
 public:
-    enum BUTTON_ID {
+    enum BUTTON_ID : int {
         BUTTON_NONE = -1,
         BUTTON_UP = 0,
         BUTTON_LEFT = 1,
