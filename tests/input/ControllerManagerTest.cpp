@@ -158,6 +158,25 @@ TEST_F(ManagerTest, ConnectionMessagesOverAPortScript) {
     }
 }
 
+TEST_F(ManagerTest, PadPresentBeforeRegistrationIsReportedOnTheFirstPoll) {
+    BeginScript();
+    Connect(0, 1);
+    Play();
+    std::vector<plat::PadEvent> events;
+    plat::PumpEvents(events);  // the platform knows the port before its pad exists
+    ASSERT_TRUE(plat::PadConnected(1));
+
+    static ControllerManager* s_late;
+    ControllerManager late;
+    s_late = &late;
+    GamePad* pad = late.AddGamePad(PadDevice(1));
+    EXPECT_FALSE(pad->IsConnected());
+    late.TempSendConnectionMessages([](void*, PadDevice d) { s_late->GetGamePad(d)->Connect(); },
+                                    nullptr);
+    EXPECT_TRUE(pad->IsConnected());
+    EXPECT_EQ(late.GetNumConnected(), 1);
+}
+
 TEST_F(ManagerTest, NoPadsNoMessages) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Frame(), "");
     EXPECT_EQ(manager.GetNumConnected(), 0);
@@ -280,9 +299,11 @@ TEST_F(ManagerTest, PadPulledOutWithBHeldReportsBAgainWhenBack) {
     EXPECT_TRUE(pad->IsButtonPressed(GamePad::BUTTON_B));  // frozen
     EXPECT_FALSE(manager.IsRefreshSelectRequested());      // only connected pads count
     Frame();
-    // Whether the platform still reports B held on a port that came back decides the replay.
+    // Plugged back with B still down: the connection's reset releases B and the replay sets it.
     EXPECT_EQ(Frame(), "+1");
-    EXPECT_EQ(pad->IsButtonPressed(GamePad::BUTTON_B), plat::PadButtonHeld(1, plat::button::B));
+    EXPECT_TRUE(pad->IsButtonPressed(GamePad::BUTTON_B));
+    EXPECT_EQ(Active(*pad), Functions{7});
+    EXPECT_TRUE(manager.IsRefreshSelectRequested());
 }
 
 }  // namespace
