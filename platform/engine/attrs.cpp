@@ -1,0 +1,174 @@
+// Attributes, vertex and index arrays, geometry and display lists.
+#include "engine/attrs.h"
+
+#include <algorithm>
+
+#include "engine/visual_context.h"
+#include "platform/log.h"
+
+namespace eng {
+
+ENG_DEFINE_KIND(Attr, Object, "Attr")
+ENG_DEFINE_KIND(MaterialAttr, Attr, "MaterialAttr")
+ENG_DEFINE_KIND(MaterialModeAttr, Attr, "MaterialModeAttr")
+ENG_DEFINE_KIND(ColorAttr, Attr, "ColorAttr")
+ENG_DEFINE_KIND(TextureAttr, Attr, "TextureAttr")
+ENG_DEFINE_KIND(TextureBindAttr, Attr, "TextureBindAttr")
+ENG_DEFINE_KIND(TextureStateAttr, Attr, "TextureStateAttr")
+ENG_DEFINE_KIND(TextureFunctionAttr, Attr, "TextureFunctionAttr")
+ENG_DEFINE_KIND(TextureCubeAttr, Attr, "TextureCubeAttr")
+ENG_DEFINE_KIND(BlendStateAttr, Attr, "BlendStateAttr")
+ENG_DEFINE_KIND(DepthWriteStateAttr, Attr, "DepthWriteStateAttr")
+ENG_DEFINE_KIND(DepthTestStateAttr, Attr, "DepthTestStateAttr")
+ENG_DEFINE_KIND(AlphaStateAttr, Attr, "AlphaStateAttr")
+ENG_DEFINE_KIND(LightingStateAttr, Attr, "LightingStateAttr")
+ENG_DEFINE_KIND(BlendFunctionAttr, Attr, "BlendFunctionAttr")
+ENG_DEFINE_KIND(CullFaceAttr, Attr, "CullFaceAttr")
+ENG_DEFINE_KIND(AlphaFunctionAttr, Attr, "AlphaFunctionAttr")
+ENG_DEFINE_KIND(LightAttr, Attr, "LightAttr")
+ENG_DEFINE_KIND(LightStateAttr, Attr, "LightStateAttr")
+ENG_DEFINE_KIND(ViewportAttr, Attr, "ViewportAttr")
+ENG_DEFINE_KIND(VertexArray, Object, "VertexArray")
+ENG_DEFINE_KIND(IndexArray, Object, "IndexArray")
+ENG_DEFINE_KIND(GeometryAttr, Attr, "GeometryAttr")
+ENG_DEFINE_KIND(DisplayListAttr, Attr, "DisplayListAttr")
+
+void Attr::Apply(VisualContext&) const {}
+
+void MaterialAttr::CopyValues(const MaterialAttr& o) {
+    ambient_ = o.ambient_;
+    diffuse_ = o.diffuse_;
+    specular_ = o.specular_;
+    emissive_ = o.emissive_;
+    shininess_ = o.shininess_;
+}
+
+void ColorAttr::Apply(VisualContext& vc) const { vc.SetColor(colour_); }
+
+void TextureAttr::SetImage(Image* image, int index) {
+    if (index == 0) image_.Reset(image);
+}
+
+const char* TextureAttr::Name() const { return image_ ? image_->Name().c_str() : ""; }
+
+void TextureBindAttr::Apply(VisualContext& vc) const { vc.SetTexture(texture_.Get()); }
+void TextureStateAttr::Apply(VisualContext& vc) const { vc.SetTextureEnabled(on_); }
+
+void TextureCubeAttr::SetImage(Image* image, int face) {
+    if (face >= 0 && face < 6) faces_[face].Reset(image);
+}
+
+const char* TextureCubeAttr::Name() const { return faces_[0] ? faces_[0]->Name().c_str() : ""; }
+
+void BlendStateAttr::Apply(VisualContext& vc) const { vc.SetBlendEnabled(on_); }
+void DepthWriteStateAttr::Apply(VisualContext& vc) const { vc.SetDepthWriteEnabled(on_); }
+void DepthTestStateAttr::Apply(VisualContext& vc) const { vc.SetDepthTestEnabled(on_); }
+void AlphaStateAttr::Apply(VisualContext&) const {}
+void LightingStateAttr::Apply(VisualContext& vc) const { vc.SetLightingEnabled(on_); }
+void BlendFunctionAttr::Apply(VisualContext& vc) const { vc.SetBlendFunction(src_, dst_); }
+void CullFaceAttr::Apply(VisualContext& vc) const {
+    vc.SetCullFaceEnabled(on_);
+    vc.SetCullFaceMode(mode_);
+}
+void ViewportAttr::Apply(VisualContext& vc) const { vc.SetViewport(region_); }
+
+namespace {
+constexpr int kMaxVertices = 1 << 22;
+}
+
+VertexArray::VertexArray() : Object(StaticKind()) {}
+
+VertexArray::VertexArray(const VertexArray& o)
+    : Object(o), format_(o.format_), count_(o.count_), positions_(o.positions_), normals_(o.normals_),
+      colours_(o.colours_), uvs_(o.uvs_) {}
+
+VertexArray::~VertexArray() { ReleaseGpuSlot(gpu); }
+
+VertexArray* VertexArray::Create(uint32_t format, int count) {
+    VertexArray* v = new VertexArray();
+    v->format_ = format | kVertexPosition;
+    v->Resize(count);
+    return v;
+}
+
+void VertexArray::Resize(int count) {
+    if (count < 0 || count > kMaxVertices) {
+        plat::Error("engine: vertex count %d refused", count);
+        count = 0;
+    }
+    count_ = count;
+    size_t n = static_cast<size_t>(count);
+    positions_.resize(n);
+    if (format_ & kVertexNormal) normals_.resize(n, Vec3f{0, 0, 1});
+    if (format_ & kVertexColour) colours_.resize(n, Vec4f{1, 1, 1, 1});
+    if (format_ & kVertexTexCoord0) uvs_.resize(n);
+    ++version_;
+}
+
+IndexArray::IndexArray() : Object(StaticKind()) {}
+IndexArray::IndexArray(const IndexArray& o) : Object(o), indices_(o.indices_) {}
+IndexArray::~IndexArray() { ReleaseGpuSlot(gpu); }
+
+IndexArray* IndexArray::Create(int count) {
+    IndexArray* a = new IndexArray();
+    a->Resize(count);
+    return a;
+}
+
+void IndexArray::Resize(int count) {
+    if (count < 0 || count > 3 * kMaxVertices) {
+        plat::Error("engine: index count %d refused", count);
+        count = 0;
+    }
+    indices_.resize(static_cast<size_t>(count));
+    ++version_;
+}
+
+void GeometryAttr::Apply(VisualContext& vc) const { vc.DrawImmediate(*this); }
+
+void GeometryAttr::ConfigurePrimitive(PrimitiveType type, int count, int offset) {
+    type_ = type;
+    count_ = count > 0 ? count : 0;
+    offset_ = offset > 0 ? offset : 0;
+    lengths_.clear();
+}
+
+void GeometryAttr::SetPrimitiveLength(int i, int length) {
+    if (i < 0 || i >= 1 << 20) return;
+    if (static_cast<size_t>(i) >= lengths_.size()) lengths_.resize(static_cast<size_t>(i) + 1, 0);
+    lengths_[static_cast<size_t>(i)] = length > 0 ? length : 0;
+}
+
+int GeometryAttr::GetPrimitiveLength(int i) const {
+    if (i < 0 || static_cast<size_t>(i) >= lengths_.size()) return 0;
+    return lengths_[static_cast<size_t>(i)];
+}
+
+int GeometryAttr::DrawnVertexCount() const {
+    if (!vertices_) return 0;
+    long n = 0;
+    switch (type_) {
+        case PrimitiveType::Points: n = count_; break;
+        case PrimitiveType::Lines: n = 2L * count_; break;
+        case PrimitiveType::Triangles: n = 3L * count_; break;
+        case PrimitiveType::LineStrip: n = count_ > 0 ? count_ + 1 : 0; break;
+        case PrimitiveType::TriangleStrip:
+        case PrimitiveType::TriangleFan:
+            if (!lengths_.empty()) {
+                for (int i = 0; i < count_ && static_cast<size_t>(i) < lengths_.size(); ++i) n += lengths_[static_cast<size_t>(i)];
+            } else {
+                n = count_ > 0 ? count_ + 2 : 0;
+            }
+            break;
+    }
+    long avail = indices_ ? indices_->Count() : vertices_->Count();
+    avail -= offset_;
+    if (avail < 0) avail = 0;
+    return static_cast<int>(std::min(n, avail));
+}
+
+void DisplayListAttr::Apply(VisualContext& vc) const {
+    for (Attr* a : list_) a->Apply(vc);
+}
+
+}  // namespace eng
