@@ -3,13 +3,13 @@
 #include "input/PadConfig.h"
 #include "platform/pads.h"
 
-GameCubePad::GameCubePad() = default;
+GameCubePad::GameCubePad() { resetTimer_.Set(kResetHoldSeconds); }
 GameCubePad::~GameCubePad() = default;
 
 GameCubePad* CreateGameCubePad() { return new GameCubePad(); }
 
 void GameCubePad::Reset() {
-    resetHeld_ = 0.0f;
+    resetTimer_.Reset();
     GamePad::Reset();
     // A B held while the pad (re)connects is replayed, so the pad reports it held.
     if (device_.IsButtonDown(plat::button::B)) HandleControllerButtonDown(BUTTON_B);
@@ -17,12 +17,11 @@ void GameCubePad::Reset() {
 
 void GameCubePad::Update(float dt) {
     if (IsButtonPressed(BUTTON_B) && IsButtonPressed(BUTTON_X) && IsButtonPressed(BUTTON_START)) {
-        resetHeld_ += dt;
-        if (resetHeld_ > kResetHoldSeconds) resetHeld_ = kResetHoldSeconds;
+        resetTimer_.Advance(dt);
         // Never cleared here: the request stands until the frame loop may act on it.
-        if (resetHeld_ >= kResetHoldSeconds) ActivateFunction(CF_RESET);
+        if (resetTimer_.IsFinished()) ActivateFunction(CF_RESET);
     } else {
-        resetHeld_ = 0.0f;
+        resetTimer_.Reset();
     }
 }
 

@@ -2,6 +2,7 @@
 // events, and times the reset combination (B, X and START held together for 0.5 s).
 #pragma once
 
+#include "app/Timer.h"
 #include "input/GamePad.h"
 #include "input/PadDevice.h"
 
@@ -27,8 +28,7 @@ public:
     void SetHardwareDevice(PadDevice device) { device_ = device; }
 
 private:
-    // The reset combination's hold time (a duration counter like the game's Timer).
-    float resetHeld_ = 0.0f;
+    Timer resetTimer_;  // how long the reset combination has been held, up to 0.5 s
     PadDevice device_;
 };
 
