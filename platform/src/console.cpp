@@ -22,7 +22,9 @@ struct ConsoleState {
     bool euRgb60 = false;
     int resetCodeAtStart = 0;
     bool resetKeyDown = false;   // F12 (real) or set by tests (headless)
-    bool closePressed = false;   // a window close holds the button for one pump
+    bool closePressed = false;   // a window close holds the button down ...
+    bool closeReleaseNext = false;  // ... until the next pump (or the one after)
+    bool pumping = false;           // inside PumpEvents
     bool closeRequested = false;
     bool resetRequested = false;
     int resetCode = 0;
@@ -115,11 +117,39 @@ void ConsoleShutdown() {
     g_console.persist = false;
 }
 
-void ConsolePumpBegin() { g_console.closePressed = false; }
+std::vector<std::string> RestartArguments(int argc, char** argv, int resetCode) {
+    // The same options, with the reset code in place of any earlier one.
+    std::vector<std::string> args;
+    args.emplace_back(argc > 0 && argv[0] ? argv[0] : "moxolar");
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i] ? argv[i] : "";
+        if (a == "--reset-code") {
+            ++i;
+            continue;
+        }
+        if (a.rfind("--reset-code=", 0) == 0) continue;
+        args.push_back(a);
+    }
+    args.emplace_back("--reset-code");
+    args.push_back(std::to_string(resetCode));
+    return args;
+}
+
+void ConsolePumpBegin() {
+    // The press lasts one frame: the next pump releases it, or the one after when the close
+    // came between two pumps (after a present).
+    g_console.pumping = true;
+    if (!g_console.closePressed) return;
+    if (g_console.closeReleaseNext) g_console.closePressed = false;
+    else g_console.closeReleaseNext = true;
+}
+
+void ConsolePumpEnd() { g_console.pumping = false; }
 
 void RequestClose() {
     g_console.closeRequested = true;
     g_console.closePressed = true;
+    g_console.closeReleaseNext = g_console.pumping;
 }
 
 bool CloseRequested() { return g_console.closeRequested; }
@@ -171,20 +201,7 @@ bool SystemResetToMenu() { return g_console.toMenu; }
 int FinishReset(int argc, char** argv) {
     if (!g_console.resetRequested || g_console.toMenu || g_console.closeRequested) return 0;
     if (GetOptions().headless) return 0;
-    // Restart the program with the same options and the reset code.
-    std::vector<std::string> args;
-    args.emplace_back(argc > 0 && argv[0] ? argv[0] : "moxolar");
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i] ? argv[i] : "";
-        if (a == "--reset-code") {
-            ++i;
-            continue;
-        }
-        if (a.rfind("--reset-code=", 0) == 0) continue;
-        args.push_back(a);
-    }
-    args.emplace_back("--reset-code");
-    args.push_back(std::to_string(g_console.resetCode));
+    std::vector<std::string> args = detail::RestartArguments(argc, argv, g_console.resetCode);
     std::vector<char*> cargs;
     for (auto& a : args) cargs.push_back(a.data());
     cargs.push_back(nullptr);

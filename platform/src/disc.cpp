@@ -67,8 +67,30 @@ bool ReadWholeFile(FILE* f, std::string& out) {
     return !std::ferror(f);
 }
 
+// "a/./b/../c" as "a/c" (for a path IsSafeDiscPath accepts).
+std::string Normalise(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        size_t end = slash == std::string::npos ? path.size() : slash;
+        std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
+    return out;
+}
+
 // The memory disc's bytes for path: the map first, then the mounted folder.
-std::shared_ptr<const std::string> MemoryLookup(const std::string& path) {
+std::shared_ptr<const std::string> MemoryLookup(const std::string& given) {
+    const std::string path = Normalise(given);
     MemoryDisc& d = Memory();
     std::string folder;
     {
@@ -291,11 +313,11 @@ void MemoryDiscClear() {
 }
 void MemoryDiscPut(const std::string& path, std::string bytes) {
     std::lock_guard<std::mutex> lock(Memory().m);
-    Memory().files[path] = std::make_shared<const std::string>(std::move(bytes));
+    Memory().files[Normalise(path)] = std::make_shared<const std::string>(std::move(bytes));
 }
 void MemoryDiscRemove(const std::string& path) {
     std::lock_guard<std::mutex> lock(Memory().m);
-    Memory().files.erase(path);
+    Memory().files.erase(Normalise(path));
 }
 void MemoryDiscMountFolder(const std::string& folder) {
     std::lock_guard<std::mutex> lock(Memory().m);

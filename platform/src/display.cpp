@@ -4,11 +4,15 @@
 #include "platform/display.h"
 
 #include <epoxy/gl.h>
+#include <unistd.h>
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "internal.h"
@@ -151,8 +155,31 @@ void SaveScreenshotIfAsked(uint64_t frameNumber) {
     else Error("moxolar: cannot save the screenshot %s\n", path.c_str());
 }
 
+// Milliseconds since the process started (/proc's start time, 10 ms steps), or -1.
+double MsSinceProcessStart() {
+    FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return -1;
+    char buf[1024];
+    size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = '\0';
+    const char* p = std::strrchr(buf, ')');  // the name may hold spaces
+    if (!p) return -1;
+    unsigned long long start = 0;
+    // Fields after the name: state is field 3, the start time field 22.
+    if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                    &start) != 1)
+        return -1;
+    struct timespec now;
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    double nowMs = now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    return nowMs - start * 1e3 / double(sysconf(_SC_CLK_TCK));
+}
+
 void AfterPresent() {
     ++g_display.presented;
+    if (g_display.presented == 1 && !detail::Headless())
+        Printf("display: first frame presented %.0f ms after the program started\n", MsSinceProcessStart());
     int64_t quitAfter = GetOptions().quitAfterFrames;
     if (quitAfter > 0 && g_display.presented == static_cast<uint64_t>(quitAfter)) detail::RequestClose();
 }
@@ -167,10 +194,30 @@ bool DisplayInitReal(const Options& options, std::string& err) {
     DisplayState& d = g_display;
     d = DisplayState{};
     d.fullScreen = !options.windowed;
-    if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    const char* noDisplay = "no display server to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                            "start it from a desktop session, or add --offscreen";
+    const char* driverAsked = std::getenv("SDL_VIDEODRIVER");
+    bool explicitDriver = options.offscreen || (driverAsked && *driverAsked);
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (options.offscreen) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    } else if (!explicitDriver) {
+        if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+            err = noDisplay;
+            return false;
+        }
+        if (!wayland || !*wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        err = std::string("no display to open a window on (") + SDL_GetError() +
-              "); start it from a desktop session, or add --offscreen";
+        err = std::string("cannot open the display (") + SDL_GetError() + "); start it from a desktop session, or add --offscreen";
+        return false;
+    }
+    // SDL falls back to drawing nowhere when no server answers; only tests ask for that.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!explicitDriver && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        err = "no display server answers; start it from a desktop session, or add --offscreen";
         return false;
     }
     d.sdlVideo = true;
@@ -225,8 +272,12 @@ bool DisplayOpen(const char* title) {
         return false;
     }
     SDL_GL_MakeCurrent(d.window, d.context);
-    if (epoxy_gl_version() < 33 || !CreateFrame()) {
+    if (epoxy_gl_version() < 33) {
         Error("moxolar: OpenGL 3.3 is needed (this one is %d.%d)\n", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+        DisplayClose();
+        return false;
+    }
+    if (!CreateFrame()) {
         DisplayClose();
         return false;
     }
@@ -328,6 +379,8 @@ bool ReadFrame(std::vector<uint8_t>& rgba) {
     }
     const size_t row = static_cast<size_t>(kFrameWidth) * 4;
     std::vector<uint8_t> bottomUp(row * kFrameHeight);
+    while (glGetError() != GL_NO_ERROR) {
+    }
     GLint readBinding = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);

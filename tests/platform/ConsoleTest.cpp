@@ -1,0 +1,209 @@
+// Console settings: the language from the locale, the EuRGB60 setting kept across runs, the
+// reset code and the restart.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Fixtures.h"
+#include "platform/console.h"
+#include "platform/src/internal.h"
+
+namespace {
+
+// Sets (or, for null, unsets) environment variables for one test and restores them after.
+class Env {
+public:
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old ? old : "", old != nullptr});
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~Env() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->had) setenv(it->name.c_str(), it->value.c_str(), 1);
+            else unsetenv(it->name.c_str());
+        }
+    }
+
+private:
+    struct Saved {
+        std::string name, value;
+        bool had;
+    };
+    std::vector<Saved> saved_;
+};
+
+int LanguageAtStart(const plat::Options& o) {
+    std::string err;
+    EXPECT_TRUE(plat::Init(o, err)) << err;
+    int language = plat::ConsoleLanguage();
+    plat::Shutdown();
+    return language;
+}
+
+TEST(ConsoleLanguage, ComesFromTheDesktopLocale) {
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        int language;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "de_DE.UTF-8", 1},
+        {nullptr, nullptr, "fr_CA.UTF-8", 2},
+        {nullptr, nullptr, "es_ES", 3},
+        {nullptr, nullptr, "it_IT@euro", 4},
+        {nullptr, nullptr, "nl_BE.UTF-8", 5},
+        {nullptr, nullptr, "en_GB.UTF-8", 0},
+        {nullptr, nullptr, "pt_BR.UTF-8", 0},
+        {nullptr, nullptr, "C", 0},
+        {nullptr, nullptr, "C.UTF-8", 0},
+        {nullptr, nullptr, "POSIX", 0},
+        {nullptr, nullptr, "dexx", 0},
+        {nullptr, nullptr, nullptr, 0},
+        {nullptr, "it_IT.UTF-8", "de_DE.UTF-8", 4},
+        {"es_ES.UTF-8", "it_IT.UTF-8", "de_DE.UTF-8", 3},
+        {"", "", "fr_FR", 2},
+    };
+    for (const Case& c : cases) {
+        Env env;
+        env.Set("LC_ALL", c.lcAll);
+        env.Set("LC_MESSAGES", c.lcMessages);
+        env.Set("LANG", c.lang);
+        EXPECT_EQ(LanguageAtStart(plattest::OffscreenOptions()), c.language)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
+}
+
+TEST(ConsoleLanguage, TheOptionWinsAndHeadlessIgnoresTheLocale) {
+    Env env;
+    env.Set("LC_ALL", "de_DE.UTF-8");
+    plat::Options o = plattest::OffscreenOptions();
+    o.language = 2;
+    EXPECT_EQ(LanguageAtStart(o), 2);
+    EXPECT_EQ(LanguageAtStart(plattest::HeadlessOptions()), 0) << "tests see the same language everywhere";
+    o = plattest::HeadlessOptions();
+    o.language = 4;
+    EXPECT_EQ(LanguageAtStart(o), 4);
+    std::string err;
+    ASSERT_TRUE(plat::Init(plattest::HeadlessOptions(), err));
+    plat::SetConsoleLanguage(5);
+    EXPECT_EQ(plat::ConsoleLanguage(), 5);
+    plat::SetConsoleLanguage(9);
+    EXPECT_EQ(plat::ConsoleLanguage(), 5) << "not a console language";
+    plat::Shutdown();
+}
+
+TEST(ConsoleSettings, EuRgb60IsKeptInTheConfigFolder) {
+    plattest::TempDir tmp;
+    Env env;
+    env.Set("XDG_CONFIG_HOME", (tmp.path() + "/config").c_str());
+    EXPECT_EQ(plat::ConsoleSettingsPath(), tmp.path() + "/config/moxolar/console.cfg");
+    std::string err;
+    ASSERT_TRUE(plat::Init(plattest::OffscreenOptions(), err)) << err;
+    EXPECT_FALSE(plat::ConsoleEuRgb60()) << "off until set";
+    plat::SetConsoleEuRgb60(true);
+    plat::Shutdown();
+
+    ASSERT_TRUE(plat::Init(plattest::OffscreenOptions(), err)) << err;
+    EXPECT_TRUE(plat::ConsoleEuRgb60()) << "remembered by the next run";
+    plat::SetConsoleEuRgb60(false);
+    plat::Shutdown();
+    ASSERT_TRUE(plat::Init(plattest::OffscreenOptions(), err)) << err;
+    EXPECT_FALSE(plat::ConsoleEuRgb60());
+    plat::Shutdown();
+
+    // Headless runs neither read nor write it.
+    std::ofstream(plat::ConsoleSettingsPath()) << "eurgb60=1\n";
+    ASSERT_TRUE(plat::Init(plattest::HeadlessOptions(), err));
+    EXPECT_FALSE(plat::ConsoleEuRgb60());
+    plat::SetConsoleEuRgb60(false);
+    plat::Shutdown();
+    std::ifstream in(plat::ConsoleSettingsPath());
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "eurgb60=1");
+}
+
+TEST(ConsoleSettings, FoldersFollowXdgWithHomeFallbacks) {
+    Env env;
+    env.Set("HOME", "/home/player");
+    env.Set("XDG_CONFIG_HOME", nullptr);
+    env.Set("XDG_DATA_HOME", nullptr);
+    EXPECT_EQ(plat::UserConfigFolder(), "/home/player/.config/moxolar");
+    EXPECT_EQ(plat::UserDataFolder(), "/home/player/.local/share/moxolar");
+    env.Set("XDG_CONFIG_HOME", "relative/is/ignored");
+    env.Set("XDG_DATA_HOME", "/data");
+    EXPECT_EQ(plat::UserConfigFolder(), "/home/player/.config/moxolar");
+    EXPECT_EQ(plat::UserDataFolder(), "/data/moxolar");
+    env.Set("HOME", nullptr);
+    env.Set("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(plat::UserConfigFolder(), "");
+}
+
+TEST(ConsoleSettings, AnUnwritableFolderIsReportedNotFatal) {
+    Env env;
+    env.Set("XDG_CONFIG_HOME", "/proc/moxolar-cannot-write-here");
+    std::string err;
+    ASSERT_TRUE(plat::Init(plattest::OffscreenOptions(), err)) << err;
+    testing::internal::CaptureStderr();
+    plat::SetConsoleEuRgb60(true);
+    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_TRUE(plat::ConsoleEuRgb60()) << "still on for this run";
+    plat::Shutdown();
+}
+
+TEST(ConsoleReset, TheResetCodeReachesTheRestartedProgram) {
+    plat::Options o = plattest::HeadlessOptions();
+    o.resetCode = 60;
+    std::string err;
+    ASSERT_TRUE(plat::Init(o, err));
+    EXPECT_EQ(plat::ResetCodeAtStart(), 60);
+    EXPECT_FALSE(plat::SystemResetRequested());
+    plat::SystemReset(50, false);
+    EXPECT_TRUE(plat::SystemResetRequested());
+    EXPECT_EQ(plat::SystemResetCode(), 50);
+    EXPECT_FALSE(plat::SystemResetToMenu());
+    plat::Shutdown();
+
+    char a0[] = "/usr/games/moxolar", a1[] = "--windowed", a2[] = "--reset-code", a3[] = "60", a4[] = "--reset-code=3",
+         a5[] = "--language", a6[] = "de";
+    char* argv[] = {a0, a1, a2, a3, a4, a5, a6, nullptr};
+    EXPECT_EQ(plat::detail::RestartArguments(7, argv, 50),
+              (std::vector<std::string>{"/usr/games/moxolar", "--windowed", "--language", "de", "--reset-code", "50"}));
+    EXPECT_EQ(plat::FinishReset(7, argv), 0) << "headless only records the reset";
+}
+
+TEST(ConsoleReset, NoResetOrAResetToTheMenuEndsTheProgram) {
+    std::string err;
+    char arg0[] = "moxolar";
+    char* argv[] = {arg0, nullptr};
+    ASSERT_TRUE(plat::Init(plattest::OffscreenOptions(), err)) << err;
+    plat::Shutdown();
+    EXPECT_EQ(plat::FinishReset(1, argv), 0);
+    ASSERT_TRUE(plat::Init(plattest::OffscreenOptions(), err)) << err;
+    plat::SystemReset(0, true);
+    EXPECT_TRUE(plat::SystemResetToMenu());
+    plat::Shutdown();
+    EXPECT_EQ(plat::FinishReset(1, argv), 0);
+}
+
+TEST(ConsoleReset, TheHeadlessResetButtonIsSettable) {
+    std::string err;
+    ASSERT_TRUE(plat::Init(plattest::HeadlessOptions(), err));
+    EXPECT_FALSE(plat::ResetButtonDown());
+    plat::SetResetButtonDown(true);
+    EXPECT_TRUE(plat::ResetButtonDown());
+    plat::SetResetButtonDown(false);
+    EXPECT_FALSE(plat::ResetButtonDown());
+    plat::SetResetCodeAtStart(50);
+    EXPECT_EQ(plat::ResetCodeAtStart(), 50);
+    plat::Shutdown();
+}
+
+}  // namespace

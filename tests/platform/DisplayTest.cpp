@@ -1,0 +1,249 @@
+// The clock, retrace pacing, presentation, screenshots and the GL frame.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "Fixtures.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/pads.h"
+#include "platform/threads.h"
+
+namespace {
+
+using plattest::HeadlessTest;
+
+bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& w, int& h) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    w = static_cast<int>(image.width);
+    h = static_cast<int>(image.height);
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    bool ok = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+TEST_F(HeadlessTest, TheFakeClockMovesOnlyWhenTold) {
+    EXPECT_EQ(plat::NowNs(), 0u);
+    plat::FakeClockAdvance(1500);
+    EXPECT_EQ(plat::NowNs(), 1500u);
+    plat::FakeClockSet(1000000000ull);
+    EXPECT_EQ(plat::NowNs(), 1000000000ull);
+    plat::SleepNs(250);
+    EXPECT_EQ(plat::NowNs(), 1000000250ull) << "a main-thread sleep passes on the fake clock";
+}
+
+TEST_F(HeadlessTest, EachRetraceIsOnePeriodOfTheVideoMode) {
+    struct Case {
+        int mode;      // asked for
+        int hz;        // in effect afterwards
+        uint64_t ns;   // one retrace
+    };
+    const Case cases[] = {{50, 50, 20000000}, {60, 60, 16683333}, {55, 60, 16683333}, {50, 50, 20000000}, {0, 50, 20000000}};
+    for (const Case& c : cases) {
+        plat::SetVideoMode(c.mode);
+        EXPECT_EQ(plat::VideoModeHz(), c.hz) << c.mode;
+        uint64_t before = plat::NowNs();
+        plat::WaitRetrace();
+        EXPECT_EQ(plat::NowNs() - before, c.ns) << c.mode;
+        before = plat::NowNs();
+        uint64_t frames = plat::PresentedFrames();
+        plat::PresentFrame();
+        EXPECT_EQ(plat::NowNs() - before, c.ns) << c.mode;
+        EXPECT_EQ(plat::PresentedFrames(), frames + 1) << "only a present counts";
+    }
+}
+
+TEST(HeadlessDisplay, QuitAfterFramesIsAWindowCloseAResetPressAndRelease) {
+    plat::Options o = plattest::HeadlessOptions();
+    o.quitAfterFrames = 2;
+    std::string err;
+    ASSERT_TRUE(plat::Init(o, err));
+    ASSERT_TRUE(plat::DisplayOpen("Moxolar"));
+    std::vector<plat::PadEvent> events;
+    std::vector<bool> down;
+    for (int frame = 0; frame < 5; ++frame) {
+        plat::PumpEvents(events);
+        down.push_back(plat::ResetButtonDown());
+        plat::PresentFrame();
+    }
+    EXPECT_EQ(down, (std::vector<bool>{false, false, true, false, false})) << "pressed for the frame after the second present, then released";
+    plat::SystemReset(0, false);
+    plat::Shutdown();
+    char arg0[] = "moxolar";
+    char* argv[] = {arg0, nullptr};
+    EXPECT_EQ(plat::FinishReset(1, argv), 0) << "a closed window ends the program";
+}
+
+TEST_F(HeadlessTest, ScreenshotsComeFromTheCaptureHook) {
+    std::vector<uint8_t> rgba;
+    EXPECT_FALSE(plat::ReadFrame(rgba)) << "no hook, no frame";
+    int calls = 0;
+    plat::SetHeadlessFrameCapture([&](std::vector<uint8_t>& out) {
+        ++calls;
+        out.assign(plat::kFrameWidth * plat::kFrameHeight * 4, 0);
+        out[0] = 200;  // top-left red
+        out[3] = 255;
+        return true;
+    });
+    ASSERT_TRUE(plat::ReadFrame(rgba));
+    EXPECT_EQ(rgba[0], 200);
+    plattest::TempDir tmp;
+    std::string path = tmp.path() + "/f.png";
+    ASSERT_TRUE(plat::SaveFramePng(path));
+    std::vector<uint8_t> back;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadPng(path, back, w, h));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_EQ(back, rgba);
+    plat::SetHeadlessFrameCapture([](std::vector<uint8_t>& out) {
+        out.assign(10, 0);  // wrong size
+        return true;
+    });
+    EXPECT_FALSE(plat::ReadFrame(rgba));
+    plat::SetHeadlessFrameCapture(nullptr);
+}
+
+TEST(HeadlessDisplay, ScreenshotFramesFromTheCommandLine) {
+    plattest::TempDir tmp;
+    plat::Options o = plattest::HeadlessOptions();
+    o.screenshotFrames = {2, 4};
+    o.screenshotDir = tmp.path();
+    std::string err;
+    ASSERT_TRUE(plat::Init(o, err));
+    uint8_t shade = 0;
+    plat::SetHeadlessFrameCapture([&](std::vector<uint8_t>& out) {
+        out.assign(plat::kFrameWidth * plat::kFrameHeight * 4, shade);
+        return true;
+    });
+    for (shade = 1; shade <= 5; ++shade) plat::PresentFrame();
+    plat::SetHeadlessFrameCapture(nullptr);
+    plat::Shutdown();
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.path())) files.push_back(e.path().filename());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files, (std::vector<std::string>{"frame-000002.png", "frame-000004.png"}));
+    std::vector<uint8_t> px;
+    int w, h;
+    ASSERT_TRUE(ReadPng(tmp.path() + "/frame-000004.png", px, w, h));
+    EXPECT_EQ(px[0], 4) << "the frame as it was when presented";
+}
+
+// ---- the real frame under SDL's offscreen driver ----
+
+class GlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string err;
+        ASSERT_TRUE(plat::Init(plattest::OffscreenOptions(), err)) << err;
+        ASSERT_TRUE(plat::DisplayOpen("Moxolar"));
+        ASSERT_TRUE(plat::DisplayHasGL());
+    }
+    void TearDown() override {
+        plat::DisplayClose();
+        plat::Shutdown();
+    }
+};
+
+TEST_F(GlTest, TheFrameIsA640x480FramebufferWhoseColourPersists) {
+    ASSERT_NE(plat::FrameFramebuffer(), 0u);
+    plat::BindFrame();
+    GLint fbo = 0, viewport[4];
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(static_cast<unsigned>(fbo), plat::FrameFramebuffer());
+    EXPECT_EQ(viewport[2], 640);
+    EXPECT_EQ(viewport[3], 480);
+
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(plat::ReadFrame(rgba));
+    ASSERT_EQ(rgba.size(), 640u * 480 * 4);
+    EXPECT_EQ(rgba[0], 0) << "a new frame is black";
+    EXPECT_EQ(rgba[3], 255);
+
+    // Red everywhere, then a green top band drawn with the scissor still on.
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 470, 640, 10);  // GL counts rows from the bottom
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    plat::PresentFrame();
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST)) << "presenting leaves the game's GL state alone";
+    glDisable(GL_SCISSOR_TEST);
+    plat::PresentFrame();  // nothing drawn: the colour stays
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+    EXPECT_EQ(static_cast<unsigned>(fbo), plat::FrameFramebuffer()) << "the frame is the draw target again";
+    EXPECT_EQ(plat::PresentedFrames(), 2u);
+
+    ASSERT_TRUE(plat::ReadFrame(rgba));
+    auto px = [&](int x, int y) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * 640 + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(px(0, 0), (std::vector<int>{0, 255, 0, 255})) << "top row first";
+    EXPECT_EQ(px(639, 9), (std::vector<int>{0, 255, 0, 255}));
+    EXPECT_EQ(px(0, 10), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(px(639, 479), (std::vector<int>{255, 0, 0, 255}));
+
+    plattest::TempDir tmp;
+    std::string path = tmp.path() + "/frame.png";
+    ASSERT_TRUE(plat::SaveFramePng(path));
+    std::vector<uint8_t> back;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadPng(path, back, w, h));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_TRUE(back == rgba) << "the PNG holds exactly the frame";
+}
+
+TEST_F(GlTest, BlankingPacesButKeepsTheFrame) {
+    plat::BindFrame();
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    plat::SetBlack(true);
+    plat::PresentFrame();
+    plat::SetBlack(false);
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(plat::ReadFrame(rgba));
+    EXPECT_EQ(rgba[2], 255);
+    EXPECT_EQ(plat::PresentedFrames(), 1u);
+}
+
+TEST_F(GlTest, FullScreenTogglesAndTheWindowIsReopenable) {
+    EXPECT_FALSE(plat::IsFullScreen()) << "--windowed";
+    plat::SetFullScreen(true);
+    EXPECT_TRUE(plat::IsFullScreen());
+    plat::SetFullScreen(false);
+    EXPECT_FALSE(plat::IsFullScreen());
+    EXPECT_TRUE(plat::DisplayOpen("Moxolar")) << "idempotent";
+    plat::DisplayClose();
+    EXPECT_FALSE(plat::DisplayIsOpen());
+    EXPECT_FALSE(plat::DisplayHasGL());
+    ASSERT_TRUE(plat::DisplayOpen("Moxolar"));
+    EXPECT_NE(plat::FrameFramebuffer(), 0u);
+}
+
+TEST(WritePng, RefusesNothingToWrite) {
+    plattest::TempDir tmp;
+    uint8_t px[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(plat::WritePng(tmp.path() + "/a.png", nullptr, 1, 1));
+    EXPECT_FALSE(plat::WritePng(tmp.path() + "/a.png", px, 0, 1));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(plat::WritePng(tmp.path() + "/no/such/folder/a.png", px, 1, 1));
+    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_TRUE(plat::WritePng(tmp.path() + "/a.png", px, 1, 1));
+}
+
+}  // namespace
