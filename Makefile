@@ -1,9 +1,14 @@
 # Two commands for a fresh Debian 12 machine: `make play` and `make test`.
 # Everything else is a thin wrapper around the CMake presets.
+#   make play [PLAY_ARGS="--windowed"]   build the optimised game and start it
+#   make test [CI=true]                  build and run every test (CI: warnings are errors, and
+#                                        the ASan+UBSan build's tests as well)
+#   make install [PREFIX=/usr/local] [DESTDIR=/staging]
 
 JOBS ?= $(shell nproc)
 PRESET_TEST := $(if $(CI),ci,dev)
 PLAY_ARGS ?=
+PREFIX ?=
 
 .PHONY: play test deps build bench install clean
 
@@ -24,18 +29,23 @@ test: build
 ifneq ($(CI),)
 	cmake --preset asan-ci
 	cmake --build --preset asan-ci -j $(JOBS)
-	ctest --preset asan-ci
+	@if bash scripts/lsan-works; then \
+	  ctest --preset asan-ci; \
+	else \
+	  echo "make test: LeakSanitizer cannot run here; the sanitizer tests run without leak checks"; \
+	  ASAN_OPTIONS=detect_leaks=0 ctest --preset asan-ci; \
+	fi
 endif
 
 bench: deps
 	cmake --preset release -DMOXOLAR_BENCHMARKS=ON
 	cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench/*; do [ -x "$$b" ] && "$$b"; done
+	@for b in build/release/bench/*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done; true
 
 install: deps
-	cmake --preset release
+	cmake --preset release $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(PREFIX))
 	cmake --build --preset release -j $(JOBS)
-	cmake --install build/release $(if $(PREFIX),--prefix $(PREFIX))
+	DESTDIR=$(DESTDIR) cmake --install build/release
 
 clean:
 	rm -rf build

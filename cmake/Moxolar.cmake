@@ -7,6 +7,7 @@ function(moxolar_defaults target)
 endfunction()
 
 # moxolar_test(NAME SOURCES... [LIBS ...]): one GoogleTest executable registered with CTest.
+# Its cases are named "NAME.Suite.Case", so `ctest -R test_app` runs one folder's tests.
 function(moxolar_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
@@ -16,5 +17,5 @@ function(moxolar_test name)
     MOXOLAR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MOXOLAR_TEST_DISC_DIR="${MOXOLAR_DISC_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

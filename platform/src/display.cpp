@@ -3,7 +3,9 @@
 // mode's retrace rate and save screenshots.
 #include "platform/display.h"
 
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 #include <unistd.h>
 #include <SDL.h>
 
@@ -89,6 +91,24 @@ void PaceRetrace(bool afterSwap) {
         SleepUntil(d.nextRetraceNs);
     }
     d.nextRetraceNs += period;
+}
+
+// Keeps every library loaded now (the GL driver among them) for the whole run: the driver's
+// one-time set-up is not repeated when the display reopens, and leak checkers still see the
+// driver's own memory after SDL lets go of it.
+void PinLoadedLibraries() {
+    static bool pinned = false;
+    if (pinned) return;
+    pinned = true;
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](struct dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const auto& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 bool CreateFrame() {
@@ -272,6 +292,7 @@ bool DisplayOpen(const char* title) {
         return false;
     }
     SDL_GL_MakeCurrent(d.window, d.context);
+    PinLoadedLibraries();
     if (epoxy_gl_version() < 33) {
         Error("moxolar: OpenGL 3.3 is needed (this one is %d.%d)\n", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
         DisplayClose();

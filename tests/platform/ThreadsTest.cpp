@@ -47,8 +47,8 @@ int TokenLoader(void* p) {
     while (t->steps < t->target) {
         if (t->mainInGameCode) ++t->violations;
         // Work without a yield point, then a disc operation (one).
-        volatile int spin = 0;
-        for (int i = 0; i < 2000; ++i) spin = spin + i;
+        volatile unsigned spin = 0;
+        for (int i = 0; i < 2000; ++i) spin = spin + static_cast<unsigned>(i);
         if (t->mainInGameCode) ++t->violations;
         if (!f.IsOpen()) f.Open("f.txt");
         if (!f.Gets(buf, sizeof buf)) f.Close();
@@ -65,8 +65,8 @@ TEST_P(ThreadsTest, ALoaderNeverRunsWhileTheMainThreadRunsGameCode) {
     int frames = 0;
     while (!thread->Poll(&result) && frames < 20000) {
         check.mainInGameCode = true;
-        volatile int spin = 0;
-        for (int i = 0; i < 20000; ++i) spin = spin + i;
+        volatile unsigned spin = 0;
+        for (int i = 0; i < 20000; ++i) spin = spin + static_cast<unsigned>(i);
         check.mainInGameCode = false;
         plat::SleepNs(100000);
         ++frames;
@@ -86,8 +86,8 @@ TEST_P(ThreadsTest, ANewThreadRunsOnlyOnceTheMainThreadWaits) {
     std::atomic<bool> ran{false};
     auto thread = plat::Thread::Start(SetFlag, &ran, 0, "late");
     ASSERT_TRUE(thread);
-    volatile int spin = 0;
-    for (int i = 0; i < 3000000; ++i) spin = spin + i;
+    volatile unsigned spin = 0;
+    for (int i = 0; i < 3000000; ++i) spin = spin + static_cast<unsigned>(i);
     EXPECT_FALSE(ran.load());
     EXPECT_FALSE(thread->Poll(nullptr));
     EXPECT_TRUE(thread->Join());

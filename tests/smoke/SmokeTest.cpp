@@ -1,0 +1,151 @@
+// The real `moxolar` program: a few frames under SDL's offscreen driver with a screenshot, and
+// the one-line errors for bad command lines.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Run {
+    int status = -1;  // exit status, or -1 when it did not exit by itself
+    std::string err;
+};
+
+class SmokeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "moxolar-smoke-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        tmp_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(tmp_, ec);
+    }
+
+    // Runs the program with args, its settings and card kept in the temporary folder, and
+    // kills it should it run for more than a minute.
+    Run Start(const std::vector<std::string>& args) {
+        std::string errPath = tmp_ + "/stderr.txt";
+        pid_t pid = fork();
+        if (pid == 0) {
+            int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) dup2(fd, 2);
+            setenv("XDG_CONFIG_HOME", (tmp_ + "/config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (tmp_ + "/data").c_str(), 1);
+            std::vector<std::string> all = {MOXOLAR_PROGRAM};
+            all.insert(all.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (auto& a : all) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(MOXOLAR_PROGRAM, argv.data());
+            _exit(127);
+        }
+        Run run;
+        if (pid < 0) return run;
+        int status = 0;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the program did not end";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+        std::ifstream in(errPath);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        run.err = ss.str();
+        return run;
+    }
+
+    std::string tmp_;
+};
+
+TEST_F(SmokeTest, AFewFramesEndCleanlyWithABlackScreenshot) {
+    std::string shots = tmp_ + "/shots";
+    std::filesystem::create_directories(shots);
+    Run run = Start({"--offscreen", "--windowed", "--screenshot-at", "3", "--screenshot-dir", shots,
+                     "--quit-after-frames", "5"});
+    EXPECT_EQ(run.status, 0) << run.err;
+
+    std::string png = shots + "/frame-000003.png";
+    ASSERT_TRUE(std::filesystem::exists(png)) << run.err;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
+    EXPECT_EQ(image.width, 640u);
+    EXPECT_EQ(image.height, 480u);
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+    png_image_free(&image);
+    // The first frames are black: no garbage, no stale colour (a caption may sit on it).
+    size_t black = 0, pixels = rgba.size() / 4;
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        if (p[0] == 0 && p[1] == 0 && p[2] == 0) ++black;
+        EXPECT_EQ(p[3], 255) << "pixel " << i;
+        if (p[3] != 255) break;
+    }
+    EXPECT_GE(black, pixels * 95 / 100) << black << " of " << pixels << " pixels black";
+}
+
+TEST_F(SmokeTest, BadCommandLinesAreOneLineAndStatusTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--disc", "/nonexistent"},
+        {"--language", "xx"},
+        {"--screenshot-at"},
+    };
+    for (const auto& args : cases) {
+        Run run = Start(args);
+        EXPECT_EQ(run.status, 2) << args[0] << ": " << run.err;
+        ASSERT_FALSE(run.err.empty()) << args[0];
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << args[0] << ": exactly one line: " << run.err;
+    }
+}
+
+TEST_F(SmokeTest, WithoutADisplayServerItSaysSoAndStops) {
+    // No DISPLAY, no WAYLAND_DISPLAY, no driver asked for.
+    std::string errPath = tmp_ + "/stderr.txt";
+    pid_t pid = fork();
+    if (pid == 0) {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) dup2(fd, 2);
+        execl(MOXOLAR_PROGRAM, MOXOLAR_PROGRAM, "--windowed", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream in(errPath);
+    std::string line, rest;
+    std::getline(in, line);
+    EXPECT_NE(line.find("display"), std::string::npos) << line;
+    EXPECT_FALSE(std::getline(in, rest)) << "one line only, not: " << rest;
+}
+
+}  // namespace
