@@ -19,7 +19,7 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
     int status = -1;  // exit status, or -1 when it did not exit by itself
     std::string err;
 };
@@ -38,7 +38,7 @@ protected:
 
     // Runs the program with args, its settings and card kept in the temporary folder, and
     // kills it should it run for more than a minute.
-    Run Start(const std::vector<std::string>& args) {
+    Outcome Start(const std::vector<std::string>& args) {
         std::string errPath = tmp_ + "/stderr.txt";
         pid_t pid = fork();
         if (pid == 0) {
@@ -54,7 +54,7 @@ protected:
             execv(MOXOLAR_PROGRAM, argv.data());
             _exit(127);
         }
-        Run run;
+        Outcome run;
         if (pid < 0) return run;
         int status = 0;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -81,7 +81,7 @@ protected:
 TEST_F(SmokeTest, AFewFramesEndCleanlyWithABlackScreenshot) {
     std::string shots = tmp_ + "/shots";
     std::filesystem::create_directories(shots);
-    Run run = Start({"--offscreen", "--windowed", "--screenshot-at", "3", "--screenshot-dir", shots,
+    Outcome run = Start({"--offscreen", "--windowed", "--screenshot-at", "3", "--screenshot-dir", shots,
                      "--quit-after-frames", "5"});
     EXPECT_EQ(run.status, 0) << run.err;
 
@@ -116,7 +116,7 @@ TEST_F(SmokeTest, BadCommandLinesAreOneLineAndStatusTwo) {
         {"--screenshot-at"},
     };
     for (const auto& args : cases) {
-        Run run = Start(args);
+        Outcome run = Start(args);
         EXPECT_EQ(run.status, 2) << args[0] << ": " << run.err;
         ASSERT_FALSE(run.err.empty()) << args[0];
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << args[0] << ": exactly one line: " << run.err;
