@@ -1,10 +1,743 @@
-// The OpenGL 3.3 core renderer.
+// The OpenGL 3.3 core renderer: one shader for lit, textured, vertex-coloured geometry with one
+// directional light and ambient (chrome mixes in a sphere-mapped reflection; particles are
+// camera-facing sprites), the 2-D path, and the movie's YUV planes. Resources are uploaded on
+// first use and again when their version changes; nothing is allocated per frame once the
+// staging buffers have grown.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "engine/renderers.h"
+#include "platform/display.h"
 #include "platform/log.h"
+#include "platform/threads.h"
 
 namespace eng {
-std::unique_ptr<Renderer> CreateGlRenderer(bool) {
-    plat::Error("engine: GL renderer not built yet");
-    return nullptr;
+namespace {
+
+const char* kMainVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uWorld;
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec3 vNormalW;
+out vec3 vNormalE;
+out vec3 vPosE;
+out vec4 vColour;
+out vec2 vUv;
+void main() {
+    vec4 w = uWorld * vec4(aPos, 1.0);
+    vec4 e = uView * w;
+    vNormalW = mat3(uWorld) * aNormal;
+    vNormalE = mat3(uView) * vNormalW;
+    vPosE = e.xyz;
+    vColour = aColour;
+    vUv = aUv;
+    gl_Position = uProj * e;
 }
+)";
+
+const char* kMainFragment = R"(#version 330 core
+in vec3 vNormalW;
+in vec3 vNormalE;
+in vec3 vPosE;
+in vec4 vColour;
+in vec2 vUv;
+uniform int uMode;            // 0 unlit, 1 lit, 2 chrome
+uniform bool uVertexColour;
+uniform vec4 uColour;
+uniform vec4 uAmbient;
+uniform vec4 uDiffuse;
+uniform vec4 uSpecular;
+uniform vec4 uEmissive;
+uniform float uShininess;
+uniform bool uLightOn;
+uniform vec3 uLightDir;       // towards the light, world space
+uniform vec4 uLightAmbient;
+uniform vec4 uLightDiffuse;
+uniform vec4 uLightSpecular;
+uniform bool uTextured;
+uniform int uTexFunc;         // 0 decal, 1 modulate, 2 replace, 3 blend
+uniform sampler2D uTex;
+uniform sampler2D uEnv;
+uniform bool uEnvOn;
+uniform float uReflection;
+uniform bool uAlphaTest;
+uniform int uAlphaFunc;
+uniform float uAlphaRef;
+out vec4 fragColour;
+bool passes(float a) {
+    if (uAlphaFunc == 0) return false;
+    if (uAlphaFunc == 1) return a < uAlphaRef;
+    if (uAlphaFunc == 2) return a == uAlphaRef;
+    if (uAlphaFunc == 3) return a <= uAlphaRef;
+    if (uAlphaFunc == 4) return a > uAlphaRef;
+    if (uAlphaFunc == 5) return a != uAlphaRef;
+    if (uAlphaFunc == 6) return a >= uAlphaRef;
+    return true;
+}
+void main() {
+    vec4 base = uVertexColour ? vColour : uColour;
+    vec4 c = base;
+    if (uMode != 0) {
+        vec3 n = normalize(vNormalW);
+        vec3 la = uLightOn ? uLightAmbient.rgb : vec3(0.2);
+        vec3 lit = uEmissive.rgb + uAmbient.rgb * la;
+        vec3 spec = vec3(0.0);
+        if (uLightOn) {
+            float d = max(dot(n, uLightDir), 0.0);
+            lit += uDiffuse.rgb * uLightDiffuse.rgb * d;
+            if (d > 0.0 && uShininess > 0.0) {
+                vec3 h = normalize(uLightDir + vec3(0.0, 0.0, 1.0));
+                spec = uSpecular.rgb * uLightSpecular.rgb * pow(max(dot(n, h), 0.0), uShininess);
+            }
+        }
+        c = vec4(base.rgb * lit, base.a * uDiffuse.a);
+        c.rgb += spec;
+    }
+    vec4 t = vec4(1.0);
+    if (uTextured) {
+        t = texture(uTex, vUv);
+        if (uTexFunc == 2) c = t;
+        else if (uTexFunc == 0) c.rgb = mix(c.rgb, t.rgb, t.a);
+        else c *= t;
+    }
+    if (uMode == 2 && uEnvOn) {
+        vec3 r = reflect(normalize(vPosE), normalize(vNormalE));
+        float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));
+        vec2 suv = m > 0.0 ? r.xy / m + 0.5 : vec2(0.5);
+        vec3 env = texture(uEnv, suv).rgb;
+        vec3 tint = uTextured ? t.rgb : vec3(1.0);
+        c.rgb = mix(c.rgb, env * tint, clamp(uReflection, 0.0, 1.0));
+    }
+    if (uAlphaTest && !passes(c.a)) discard;
+    fragColour = c;
+}
+)";
+
+const char* kYuvVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uProj;
+out vec2 vUv;
+void main() { vUv = aUv; gl_Position = uProj * vec4(aPos, 0.0, 1.0); }
+)";
+
+// The movie's conversion, in 0..255 units as the console's texture stages compute it.
+const char* kYuvFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uY;
+uniform sampler2D uU;
+uniform sampler2D uV;
+uniform float uAlpha;
+out vec4 fragColour;
+void main() {
+    float y = texture(uY, vUv).r * 255.0;
+    float u = texture(uU, vUv).r * 255.0;
+    float v = texture(uV, vUv).r * 255.0;
+    float r = clamp(y + 2.0 * (179.0 * v / 255.0 - 90.0), 0.0, 255.0);
+    float b = clamp(y + 2.0 * (226.0 * u / 255.0 - 114.0), 0.0, 255.0);
+    float ga = clamp(y + 135.0 - 88.0 * u / 255.0 - 182.0 * v / 255.0, 0.0, 255.0);
+    float g = clamp((1.0 - 128.0 / 255.0) * ga + 128.0 / 255.0 * y, 0.0, 255.0);
+    fragColour = vec4(r / 255.0, g / 255.0, b / 255.0, uAlpha);
+}
+)";
+
+// Interleaved vertex: position 3, normal 3, colour 4, uv 2.
+constexpr int kFloatsPerVertex = 12;
+
+// GL names freed where GL lives: at once on the main thread, else at the next frame.
+std::vector<GpuSlot> g_pendingRelease;
+bool g_glAlive = false;
+
+void DeleteSlotNow(const GpuSlot& s, bool isTexture) {
+    if (isTexture) {
+        if (s.name) glDeleteTextures(1, &s.name);
+    } else {
+        if (s.name) glDeleteBuffers(1, &s.name);
+        if (s.name2) glDeleteVertexArrays(1, &s.name2);
+    }
+}
+
+void ReleaseHook(GpuSlot& slot) {
+    if (!g_glAlive) return;
+    g_pendingRelease.push_back(slot);
+}
+
+GLuint Compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        plat::Error("engine: shader does not compile: %s", log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    if (!v || !f) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        plat::Error("engine: shader does not link: %s", log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GLenum GlBlend(BlendFactor f) {
+    switch (f) {
+        case BlendFactor::Zero: return GL_ZERO;
+        case BlendFactor::One: return GL_ONE;
+        case BlendFactor::SrcColor: return GL_SRC_COLOR;
+        case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::DstColor: return GL_DST_COLOR;
+        case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
+    }
+    return GL_ONE;
+}
+
+GLenum GlPrimitive(PrimitiveType t) {
+    switch (t) {
+        case PrimitiveType::Points: return GL_POINTS;
+        case PrimitiveType::Lines: return GL_LINES;
+        case PrimitiveType::LineStrip: return GL_LINE_STRIP;
+        case PrimitiveType::Triangles: return GL_TRIANGLES;
+        case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
+        case PrimitiveType::TriangleFan: return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+struct Uniforms {
+    GLint world, view, proj, mode, vertexColour, colour, ambient, diffuse, specular, emissive, shininess, lightOn,
+        lightDir, lightAmbient, lightDiffuse, lightSpecular, textured, texFunc, tex, env, envOn, reflection,
+        alphaTest, alphaFunc, alphaRef;
+};
+
+// The GL state a draw asks for; the renderer sets only what differs from the last draw.
+struct PipelineState {
+    bool blend = false;
+    GLenum src = GL_SRC_ALPHA, dst = GL_ONE_MINUS_SRC_ALPHA;
+    bool depthTest = true, depthWrite = true;
+    bool cull = false;
+    GLenum cullFace = GL_BACK;
+};
+
+class GlRenderer : public Renderer {
+public:
+    explicit GlRenderer(bool present) : present_(present) {}
+    ~GlRenderer() override;
+    bool Init();
+    const char* Name() const override { return "gl"; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void Clear(unsigned mask, const Vec4f& colour, const Viewport& viewport) override;
+    void SetViewport(const Viewport& viewport) override;
+    void SetLights(const PositionedLight* lights, int count) override;
+    void Draw(const DrawItem& item, const Matrix4f& view, const Matrix4f& projection) override;
+    void DrawImmediate(const GeometryAttr& g, const ImmediateState& s, const Matrix4f& modelView,
+                       const Matrix4f& projection) override;
+    void DrawYuv(const Image& y, const Image& u, const Image& v, int x, int yPos, int w, int h, float alpha) override;
+
+private:
+    void ResetStateCache();
+    void Apply(const PipelineState& p);
+    void UseMain();
+    bool BindGeometry(const GeometryAttr& g);
+    void DrawGeometry(const GeometryAttr& g);
+    GLuint TextureOf(const Image& img);
+    void BindTexture(int unit, const TextureAttr* t);
+    void BindImage(int unit, const Image& img, TextureFilter mag, TextureFilter min, TextureWrap s, TextureWrap t);
+    GLuint Sampler(TextureFilter mag, TextureFilter min, TextureWrap s, TextureWrap t);
+    void SetMatrix(GLint loc, const Matrix4f& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.Data()); }
+    void FlushReleases();
+    void SetupLight(const LightAttr* light);
+
+    bool present_;
+    GLuint main_ = 0, yuv_ = 0;
+    Uniforms u_{};
+    GLint yuvProj_ = -1, yuvAlpha_ = -1;
+    GLuint samplers_[16] = {};
+    GLuint streamVbo_ = 0, streamVao_ = 0, yuvVbo_ = 0, yuvVao_ = 0;
+    std::vector<float> staging_;
+    std::vector<PositionedLight> lights_;
+    PipelineState cur_;
+    bool stateKnown_ = false;
+    GLuint program_ = 0;
+    Viewport viewport_;
+};
+
+GlRenderer::~GlRenderer() {
+    g_glAlive = false;
+    SetGpuReleaseHook(nullptr);
+    if (!plat::DisplayHasGL()) return;
+    FlushReleases();
+    if (main_) glDeleteProgram(main_);
+    if (yuv_) glDeleteProgram(yuv_);
+    for (GLuint s : samplers_)
+        if (s) glDeleteSamplers(1, &s);
+    if (streamVbo_) glDeleteBuffers(1, &streamVbo_);
+    if (yuvVbo_) glDeleteBuffers(1, &yuvVbo_);
+    if (streamVao_) glDeleteVertexArrays(1, &streamVao_);
+    if (yuvVao_) glDeleteVertexArrays(1, &yuvVao_);
+}
+
+void SetupVertexLayout() {
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+}
+
+bool GlRenderer::Init() {
+    main_ = Link(kMainVertex, kMainFragment);
+    yuv_ = Link(kYuvVertex, kYuvFragment);
+    if (!main_ || !yuv_) return false;
+    auto L = [this](const char* n) { return glGetUniformLocation(main_, n); };
+    u_ = {L("uWorld"), L("uView"), L("uProj"), L("uMode"), L("uVertexColour"), L("uColour"), L("uAmbient"),
+          L("uDiffuse"), L("uSpecular"), L("uEmissive"), L("uShininess"), L("uLightOn"), L("uLightDir"),
+          L("uLightAmbient"), L("uLightDiffuse"), L("uLightSpecular"), L("uTextured"), L("uTexFunc"), L("uTex"),
+          L("uEnv"), L("uEnvOn"), L("uReflection"), L("uAlphaTest"), L("uAlphaFunc"), L("uAlphaRef")};
+    glUseProgram(main_);
+    glUniform1i(u_.tex, 0);
+    glUniform1i(u_.env, 1);
+    glUseProgram(yuv_);
+    glUniform1i(glGetUniformLocation(yuv_, "uY"), 0);
+    glUniform1i(glGetUniformLocation(yuv_, "uU"), 1);
+    glUniform1i(glGetUniformLocation(yuv_, "uV"), 2);
+    yuvProj_ = glGetUniformLocation(yuv_, "uProj");
+    yuvAlpha_ = glGetUniformLocation(yuv_, "uAlpha");
+    glUseProgram(0);
+
+    glGenBuffers(1, &streamVbo_);
+    glGenVertexArrays(1, &streamVao_);
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    SetupVertexLayout();
+    glGenBuffers(1, &yuvVbo_);
+    glGenVertexArrays(1, &yuvVao_);
+    glBindVertexArray(yuvVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, yuvVbo_);
+    glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    glBindVertexArray(0);
+    staging_.reserve(4096);
+    lights_.reserve(8);
+    g_pendingRelease.reserve(64);
+    g_glAlive = true;
+    SetGpuReleaseHook(ReleaseHook);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::FlushReleases() {
+    for (const GpuSlot& s : g_pendingRelease) {
+        // Textures keep name3 == 1 to tell them from buffers.
+        DeleteSlotNow(s, s.name3 == 1);
+    }
+    g_pendingRelease.clear();
+}
+
+void GlRenderer::ResetStateCache() {
+    stateKnown_ = false;
+    program_ = 0;
+}
+
+void GlRenderer::Apply(const PipelineState& p) {
+    if (!stateKnown_ || p.blend != cur_.blend) p.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    if (!stateKnown_ || p.src != cur_.src || p.dst != cur_.dst) glBlendFunc(p.src, p.dst);
+    if (!stateKnown_ || p.depthTest != cur_.depthTest) p.depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+    if (!stateKnown_ || p.depthWrite != cur_.depthWrite) glDepthMask(p.depthWrite ? GL_TRUE : GL_FALSE);
+    if (!stateKnown_ || p.cull != cur_.cull) p.cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    if (!stateKnown_ || p.cullFace != cur_.cullFace) glCullFace(p.cullFace);
+    cur_ = p;
+    stateKnown_ = true;
+}
+
+void GlRenderer::UseMain() {
+    if (program_ != main_) {
+        glUseProgram(main_);
+        program_ = main_;
+    }
+}
+
+void GlRenderer::BeginFrame() {
+    plat::BindFrame();
+    FlushReleases();
+    ResetStateCache();
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CCW);
+    SetViewport(viewport_);
+}
+
+void GlRenderer::EndFrame() {
+    glBindVertexArray(0);
+    if (present_) plat::PresentFrame();
+    ResetStateCache();
+}
+
+void GlRenderer::SetViewport(const Viewport& v) {
+    viewport_ = v;
+    glViewport(v.x, plat::kFrameHeight - (v.y + v.height), v.width, v.height);
+}
+
+void GlRenderer::Clear(unsigned mask, const Vec4f& colour, const Viewport& v) {
+    GLbitfield bits = 0;
+    if (mask & kClearColour) bits |= GL_COLOR_BUFFER_BIT;
+    if (mask & kClearDepth) bits |= GL_DEPTH_BUFFER_BIT;
+    if (!bits) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(v.x, plat::kFrameHeight - (v.y + v.height), v.width, v.height);
+    glClearColor(colour.x, colour.y, colour.z, colour.w);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearDepth(1.0);
+    glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
+    if (stateKnown_ && !cur_.depthWrite) glDepthMask(GL_FALSE);
+}
+
+void GlRenderer::SetLights(const PositionedLight* lights, int count) { lights_.assign(lights, lights + std::max(0, count)); }
+
+GLuint GlRenderer::Sampler(TextureFilter mag, TextureFilter min, TextureWrap s, TextureWrap t) {
+    int key = (mag == TextureFilter::Linear ? 1 : 0) | (min == TextureFilter::Linear ? 2 : 0) |
+              (s == TextureWrap::Repeat ? 4 : 0) | (t == TextureWrap::Repeat ? 8 : 0);
+    GLuint& sm = samplers_[key];
+    if (!sm) {
+        glGenSamplers(1, &sm);
+        glSamplerParameteri(sm, GL_TEXTURE_MAG_FILTER, mag == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST);
+        glSamplerParameteri(sm, GL_TEXTURE_MIN_FILTER, min == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST);
+        glSamplerParameteri(sm, GL_TEXTURE_WRAP_S, s == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(sm, GL_TEXTURE_WRAP_T, t == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    }
+    return sm;
+}
+
+GLuint GlRenderer::TextureOf(const Image& img) {
+    GpuSlot& slot = img.gpu;
+    if (slot.name != 0 && slot.version == img.Version()) return slot.name;
+    bool fresh = slot.name == 0;
+    if (fresh) {
+        glGenTextures(1, &slot.name);
+        slot.name3 = 1;  // marks a texture for the release hook
+    }
+    glBindTexture(GL_TEXTURE_2D, slot.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (img.Format() == ImageFormat::Intensity8) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, img.Width(), img.Height(), 0, GL_RED, GL_UNSIGNED_BYTE, img.Pixels());
+        GLint swz[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swz);
+    } else if (img.Format() == ImageFormat::RGBA8888) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.Width(), img.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, img.Pixels());
+    } else {
+        std::vector<uint8_t> rgba;  // indexed images are expanded once per upload
+        img.ExpandRgba(rgba);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.Width(), img.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    slot.version = img.Version();
+    return slot.name;
+}
+
+void GlRenderer::BindImage(int unit, const Image& img, TextureFilter mag, TextureFilter min, TextureWrap s, TextureWrap t) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    GLuint name = TextureOf(img);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glBindSampler(static_cast<GLuint>(unit), Sampler(mag, min, s, t));
+}
+
+void GlRenderer::BindTexture(int unit, const TextureAttr* t) {
+    if (!t || !t->GetImage()) return;
+    BindImage(unit, *t->GetImage(), t->GetMagnificationFilter(), t->GetMinificationFilter(), t->GetWrapS(), t->GetWrapT());
+}
+
+bool GlRenderer::BindGeometry(const GeometryAttr& g) {
+    const VertexArray* va = g.GetVertexArray();
+    if (!va || va->Count() == 0) return false;
+    GpuSlot& slot = va->gpu;
+    if (slot.name2 == 0) {
+        glGenVertexArrays(1, &slot.name2);
+        glGenBuffers(1, &slot.name);
+        glBindVertexArray(slot.name2);
+        glBindBuffer(GL_ARRAY_BUFFER, slot.name);
+        SetupVertexLayout();
+    } else {
+        glBindVertexArray(slot.name2);
+    }
+    if (slot.version != va->Version()) {
+        int n = va->Count();
+        staging_.resize(static_cast<size_t>(n) * kFloatsPerVertex);
+        const Vec3f* p = va->Positions();
+        const Vec3f* nr = va->Normals();
+        const Vec4f* c = va->Colours();
+        const Vec2f* t = va->TexCoords();
+        float* o = staging_.data();
+        for (int i = 0; i < n; ++i, o += kFloatsPerVertex) {
+            o[0] = p[i].x; o[1] = p[i].y; o[2] = p[i].z;
+            Vec3f nn = nr ? nr[i] : Vec3f{0, 0, 1};
+            o[3] = nn.x; o[4] = nn.y; o[5] = nn.z;
+            Vec4f cc = c ? c[i] : Vec4f{1, 1, 1, 1};
+            o[6] = cc.x; o[7] = cc.y; o[8] = cc.z; o[9] = cc.w;
+            Vec2f tt = t ? t[i] : Vec2f{};
+            o[10] = tt.x; o[11] = tt.y;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, slot.name);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(), GL_DYNAMIC_DRAW);
+        slot.version = va->Version();
+    }
+    if (const IndexArray* ia = g.GetIndexArray()) {
+        GpuSlot& is = ia->gpu;
+        if (is.name == 0) glGenBuffers(1, &is.name);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, is.name);
+        if (is.version != ia->Version()) {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ia->Count()) * 4, ia->Data(), GL_DYNAMIC_DRAW);
+            is.version = ia->Version();
+        }
+    }
+    return true;
+}
+
+void GlRenderer::DrawGeometry(const GeometryAttr& g) {
+    if (!BindGeometry(g)) return;
+    const IndexArray* ia = g.GetIndexArray();
+    int n = g.DrawnVertexCount();
+    if (n <= 0) return;
+    GLenum prim = GlPrimitive(g.GetPrimitiveType());
+    bool strips = (g.GetPrimitiveType() == PrimitiveType::TriangleStrip || g.GetPrimitiveType() == PrimitiveType::TriangleFan) &&
+                  g.HasPrimitiveLengths();
+    int offset = g.GetOffset();
+    auto draw = [&](int first, int count) {
+        if (count <= 0) return;
+        if (ia) glDrawElements(prim, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4));
+        else glDrawArrays(prim, first, count);
+    };
+    if (!strips) {
+        draw(offset, n);
+        return;
+    }
+    int first = offset, left = n;
+    for (int i = 0; i < g.GetPrimitiveCount() && left > 0; ++i) {
+        int len = std::min(g.GetPrimitiveLength(i), left);
+        draw(first, len);
+        first += len;
+        left -= len;
+    }
+}
+
+void GlRenderer::SetupLight(const LightAttr* light) {
+    const PositionedLight* pl = nullptr;
+    if (light)
+        for (const PositionedLight& l : lights_)
+            if (l.light == light) { pl = &l; break; }
+    if (!pl) {
+        glUniform1i(u_.lightOn, 0);
+        return;
+    }
+    Vec3f toLight = pl->light->GetType() == LightType::Directional ? -pl->direction : pl->position.Normalized();
+    toLight.Normalize();
+    glUniform1i(u_.lightOn, 1);
+    glUniform3f(u_.lightDir, toLight.x, toLight.y, toLight.z);
+    const Vec4f& a = pl->light->GetAmbient();
+    const Vec4f& d = pl->light->GetDiffuse();
+    const Vec4f& s = pl->light->GetSpecular();
+    glUniform4f(u_.lightAmbient, a.x, a.y, a.z, a.w);
+    glUniform4f(u_.lightDiffuse, d.x, d.y, d.z, d.w);
+    glUniform4f(u_.lightSpecular, s.x, s.y, s.z, s.w);
+}
+
+void GlRenderer::Draw(const DrawItem& item, const Matrix4f& view, const Matrix4f& projection) {
+    const RenderState& s = item.state;
+    PipelineState p;
+    p.blend = s.blend;
+    p.src = GlBlend(s.blendSrc);
+    p.dst = GlBlend(s.blendDst);
+    p.depthTest = s.depthTest;
+    p.depthWrite = s.depthWrite;
+    p.cull = s.cull && item.kind != DrawKind::Particles;
+    p.cullFace = s.cullMode == CullMode::Front ? GL_FRONT : s.cullMode == CullMode::Both ? GL_FRONT_AND_BACK : GL_BACK;
+    Apply(p);
+    UseMain();
+    SetMatrix(u_.view, view);
+    SetMatrix(u_.proj, projection);
+    bool textured = s.Textured();
+    glUniform1i(u_.textured, textured ? 1 : 0);
+    if (textured) BindTexture(0, s.texture);
+    glUniform1i(u_.texFunc, static_cast<int>(s.textureFunction));
+    glUniform1i(u_.alphaTest, s.alphaTest ? 1 : 0);
+    glUniform1i(u_.alphaFunc, static_cast<int>(s.alphaFunction));
+    glUniform1f(u_.alphaRef, s.alphaReference);
+    glUniform4f(u_.colour, s.colour.x, s.colour.y, s.colour.z, s.colour.w);
+
+    if (item.kind == DrawKind::Particles) {
+        const ParticleAttr* pa = item.particles;
+        const ParticleArray* arr = pa ? pa->GetParticleArray() : nullptr;
+        if (!arr) return;
+        glUniform1i(u_.mode, 0);
+        glUniform1i(u_.vertexColour, 1);
+        SetMatrix(u_.world, Matrix4f{});
+        // Sprites face the camera: its right and up axes in world space.
+        Vec3f right{view.m[0][0], view.m[1][0], view.m[2][0]};
+        Vec3f up{view.m[0][1], view.m[1][1], view.m[2][1]};
+        int first = pa->GetFirst();
+        int count = std::min(pa->GetCount(), arr->Count() - first);
+        if (count <= 0) return;
+        staging_.resize(static_cast<size_t>(count) * 6 * kFloatsPerVertex);
+        float* o = staging_.data();
+        static const float kCorner[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        for (int i = 0; i < count; ++i) {
+            Vec3f pos;
+            Vec4f col;
+            Vec2f size;
+            arr->Evaluate(first + i, pa->GetCurrentTime(), pos, col, size);
+            Vec3f w = pos.TransformPoint(item.world);
+            for (const auto& c : kCorner) {
+                Vec3f v = w + right * (c[0] * size.x * 0.5f) + up * (c[1] * size.y * 0.5f);
+                o[0] = v.x; o[1] = v.y; o[2] = v.z;
+                o[3] = 0; o[4] = 0; o[5] = 1;
+                o[6] = s.colour.x * col.x; o[7] = s.colour.y * col.y; o[8] = s.colour.z * col.z; o[9] = s.colour.w * col.w;
+                o[10] = (c[0] + 1) * 0.5f; o[11] = (c[1] + 1) * 0.5f;
+                o += kFloatsPerVertex;
+            }
+        }
+        glBindVertexArray(streamVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, count * 6);
+        return;
+    }
+
+    if (!item.geometry) return;
+    SetMatrix(u_.world, item.world);
+    const VertexArray* va = item.geometry->GetVertexArray();
+    glUniform1i(u_.vertexColour, va && va->Colours() ? 1 : 0);
+    int mode = s.chrome ? 2 : (s.lighting ? 1 : 0);
+    glUniform1i(u_.mode, mode);
+    if (mode != 0) {
+        glUniform4f(u_.ambient, s.ambient.x, s.ambient.y, s.ambient.z, s.ambient.w);
+        glUniform4f(u_.diffuse, s.diffuse.x, s.diffuse.y, s.diffuse.z, s.diffuse.w);
+        glUniform4f(u_.specular, s.specular.x, s.specular.y, s.specular.z, s.specular.w);
+        glUniform4f(u_.emissive, s.emissive.x, s.emissive.y, s.emissive.z, s.emissive.w);
+        glUniform1f(u_.shininess, s.shininess);
+        if (s.lighting) SetupLight(s.light);
+        else {
+            // Chrome without lighting: full brightness under the reflection.
+            glUniform1i(u_.lightOn, 0);
+            glUniform4f(u_.ambient, 5, 5, 5, 1);
+        }
+    }
+    bool envOn = s.chrome && s.reflectionTexture && s.reflectionTexture->GetImage();
+    glUniform1i(u_.envOn, envOn ? 1 : 0);
+    if (envOn) {
+        BindImage(1, *s.reflectionTexture->GetImage(), TextureFilter::Linear, TextureFilter::Linear, TextureWrap::Clamp,
+                  TextureWrap::Clamp);
+        glUniform1f(u_.reflection, s.reflectionAmount);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    DrawGeometry(*item.geometry);
+}
+
+void GlRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateState& s, const Matrix4f& modelView,
+                               const Matrix4f& projection) {
+    PipelineState p;
+    p.blend = s.blend;
+    p.src = GlBlend(s.blendSrc);
+    p.dst = GlBlend(s.blendDst);
+    p.depthTest = s.depthTest;
+    p.depthWrite = s.depthWrite;
+    p.cull = s.cull;
+    p.cullFace = s.cullMode == CullMode::Front ? GL_FRONT : s.cullMode == CullMode::Both ? GL_FRONT_AND_BACK : GL_BACK;
+    Apply(p);
+    UseMain();
+    SetMatrix(u_.world, modelView);
+    SetMatrix(u_.view, Matrix4f{});
+    SetMatrix(u_.proj, projection);
+    const VertexArray* va = g.GetVertexArray();
+    glUniform1i(u_.vertexColour, va && va->Colours() ? 1 : 0);
+    glUniform4f(u_.colour, s.colour.x, s.colour.y, s.colour.z, s.colour.w);
+    glUniform1i(u_.mode, 0);
+    glUniform1i(u_.envOn, 0);
+    glUniform1i(u_.alphaTest, 0);
+    bool textured = s.texturing && s.texture && s.texture->GetImage();
+    glUniform1i(u_.textured, textured ? 1 : 0);
+    glUniform1i(u_.texFunc, 1);
+    if (textured) BindTexture(0, s.texture);
+    DrawGeometry(g);
+}
+
+void GlRenderer::DrawYuv(const Image& y, const Image& u, const Image& v, int x, int yPos, int w, int h, float alpha) {
+    PipelineState p;
+    p.blend = true;
+    p.depthTest = false;  // compare always
+    p.depthWrite = false;
+    p.cull = false;
+    Apply(p);
+    glUseProgram(yuv_);
+    program_ = yuv_;
+    BindImage(0, y, TextureFilter::Nearest, TextureFilter::Nearest, TextureWrap::Clamp, TextureWrap::Clamp);
+    BindImage(1, u, TextureFilter::Nearest, TextureFilter::Nearest, TextureWrap::Clamp, TextureWrap::Clamp);
+    BindImage(2, v, TextureFilter::Nearest, TextureFilter::Nearest, TextureWrap::Clamp, TextureWrap::Clamp);
+    glActiveTexture(GL_TEXTURE0);
+    Matrix4f proj;
+    proj.MakeOrthographic(0, static_cast<float>(plat::kFrameWidth), static_cast<float>(plat::kFrameHeight), 0, -1, 1);
+    glUniformMatrix4fv(yuvProj_, 1, GL_FALSE, proj.Data());
+    float a = std::clamp(alpha, 0.0f, 1.0f);
+    float k = std::floor(255.0f * a) / 255.0f;
+    glUniform1f(yuvAlpha_, k * k);  // the constant alpha is applied twice
+    // Planes are stored bottom row first; the movie's first row is its top.
+    float x0 = static_cast<float>(x), y0 = static_cast<float>(yPos), x1 = x0 + static_cast<float>(w), y1 = y0 + static_cast<float>(h);
+    const float quad[16] = {x0, y0, 0, 1, x1, y0, 1, 1, x0, y1, 0, 0, x1, y1, 1, 0};
+    glBindVertexArray(yuvVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, yuvVbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> CreateGlRenderer(bool present) {
+    if (!plat::DisplayHasGL() || !plat::IsMainThread()) {
+        plat::Error("engine: no GL context on this thread; the GL renderer is not available");
+        return nullptr;
+    }
+    auto r = std::make_unique<GlRenderer>(present);
+    if (!r->Init()) return nullptr;
+    return r;
+}
+
 }  // namespace eng

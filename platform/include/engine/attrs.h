@@ -526,8 +526,8 @@ public:
     static DisplayListAttr* Create() { return new DisplayListAttr(); }
     AttrSlot Slot() const override { return AttrSlot::DisplayList; }
     void Apply(VisualContext& vc) const override;
-    ObjectList<Attr>& Attributes() { return list_; }
-    const ObjectList<Attr>& Attributes() const { return list_; }
+    ObjectList<Attr>& GetAttributes() { return list_; }
+    const ObjectList<Attr>& GetAttributes() const { return list_; }
 
 protected:
     explicit DisplayListAttr(const Kind& k = StaticKind()) : Attr(k) {}

@@ -51,7 +51,8 @@ public:
     virtual void DrawImmediate(const GeometryAttr& g, const ImmediateState& s, const Matrix4f& modelView,
                                const Matrix4f& projection) = 0;
     // A movie frame: Y at full size, U and V at half, converted to RGB, drawn as one quad at
-    // (x, y, w, h) of the viewport's 640x480 frame with the given opacity.
+    // (x, y, w, h) of the viewport's 640x480 frame with the given opacity. Planes are
+    // Intensity8 images stored bottom row first like every image.
     virtual void DrawYuv(const Image& y, const Image& u, const Image& v, int x, int yPos, int w, int h,
                          float alpha) = 0;
 };

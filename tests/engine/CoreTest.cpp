@@ -1,0 +1,241 @@
+// Reference counts, kinds, live counts, copies, find by kind, pools, sequences and morphs.
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+
+namespace {
+
+using eng::Ref;
+
+TEST(Core, KindsAnswerExactAndKindOf) {
+    Ref<eng::Joint> j = Ref<eng::Joint>::Adopt(eng::Joint::Create());
+    EXPECT_TRUE(j->IsExactly<eng::Joint>());
+    EXPECT_FALSE(j->IsExactly<eng::Transform>());
+    EXPECT_TRUE(j->Is<eng::Transform>());
+    EXPECT_TRUE(j->Is<eng::Group>());
+    EXPECT_TRUE(j->Is<eng::Node>());
+    EXPECT_FALSE(j->Is<eng::AttrSet>());
+    EXPECT_EQ(eng::As<eng::AttrSet>(j.Get()), nullptr);
+    EXPECT_EQ(eng::As<eng::Transform>(j.Get()), j.Get());
+    EXPECT_EQ(eng::Kind::Find("Joint"), &eng::Joint::StaticKind());
+    EXPECT_STREQ(eng::Joint::StaticKind().Parent()->Name(), "Transform");
+}
+
+// A user node kind registered at run time, the way the game's fade node registers itself.
+class UserNode : public eng::Group {
+public:
+    static const eng::Kind& StaticKind() { return eng::RegisterKind("TestUserNode", eng::Group::StaticKind()); }
+    static UserNode* Create() { return new UserNode(); }
+
+protected:
+    UserNode() : eng::Group(StaticKind()) {}
+    eng::Object* Clone() const override { return new UserNode(*this); }
+};
+
+TEST(Core, UserKindsRegisterOnceAndCountInstances) {
+    const eng::Kind& k = UserNode::StaticKind();
+    EXPECT_EQ(&eng::RegisterKind("TestUserNode", eng::Group::StaticKind()), &k);
+    EXPECT_TRUE(k.IsKindOf(eng::Group::StaticKind()));
+    int before = k.LiveCount();
+    UserNode* a = UserNode::Create();
+    UserNode* b = UserNode::Create();
+    EXPECT_EQ(k.LiveCount(), before + 2);
+    EXPECT_GE(eng::Group::StaticKind().LiveCountWithSubkinds(), 2);
+    a->Release();
+    EXPECT_EQ(k.LiveCount(), before + 1);
+    eng::ReleaseRef(b);
+    EXPECT_EQ(b, nullptr);
+    eng::ReleaseRef(b);  // a second release of the nulled pointer does nothing
+    EXPECT_EQ(k.LiveCount(), before);
+}
+
+TEST(Core, ChildrenAndParentsHoldReferences) {
+    int before = eng::LiveObjectCount();
+    {
+        eng::Group* g = eng::Group::Create();
+        eng::Group* h = eng::Group::Create();
+        eng::Transform* t = eng::Transform::Create();
+        EXPECT_TRUE(g->AppendChild(t));
+        EXPECT_TRUE(h->AppendChild(t));  // shared under two parents
+        EXPECT_EQ(t->RefCount(), 3);
+        EXPECT_EQ(t->GetParentCount(), 2);
+        EXPECT_EQ(t->GetParent(1), h);
+        t->Release();  // the parents keep it alive
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(t->AppendChild(g));  // a cycle is refused
+        EXPECT_FALSE(g->AppendChild(g));
+        testing::internal::GetCapturedStderr();
+        Ref<eng::Node> removed = g->RemoveChild(0);  // by index: the reference comes back
+        EXPECT_EQ(removed.Get(), t);
+        EXPECT_EQ(t->GetParentCount(), 1);
+        EXPECT_TRUE(h->RemoveChild(t));
+        EXPECT_FALSE(h->RemoveChild(t));
+        EXPECT_EQ(t->GetParentCount(), 0);
+        removed = nullptr;
+        g->Release();
+        h->Release();
+    }
+    EXPECT_EQ(eng::LiveObjectCount(), before);
+}
+
+struct Tree {
+    Ref<eng::AttrSet> root;
+    eng::Group* group;
+    eng::Transform* transform;
+    eng::Geometry* geometry;
+    eng::MaterialAttr* material;
+};
+
+Tree MakeTree() {
+    Tree t;
+    t.root = Ref<eng::AttrSet>::Adopt(eng::AttrSet::Create());
+    t.root->SetName("root");
+    t.material = eng::MaterialAttr::Create();
+    t.material->SetDiffuse({1, 0, 0, 1});
+    t.root->GetAttributes().Append(t.material);
+    t.material->Release();
+    t.transform = eng::Transform::Create();
+    t.group = eng::Group::Create();
+    t.geometry = eng::Geometry::Create();
+    eng::GeometryAttr* ga = eng::GeometryAttr::Create();
+    t.geometry->GetAttributes().Append(ga);
+    ga->Release();
+    t.root->AppendChild(t.transform);
+    t.transform->AppendChild(t.group);
+    t.group->AppendChild(t.geometry);
+    t.transform->Release();
+    t.group->Release();
+    t.geometry->Release();
+    return t;
+}
+
+TEST(Core, FindNodeByKindMatchesExactKindsDepthFirst) {
+    Tree t = MakeTree();
+    EXPECT_EQ(eng::FindNodeByKind(eng::Group::StaticKind(), t.root.Get()), t.group);  // not the attribute set root
+    EXPECT_EQ(eng::FindNodeByKind(eng::AttrSet::StaticKind(), t.root.Get()), t.root.Get());
+    EXPECT_EQ(eng::FindNodeByKind(eng::Geometry::StaticKind(), t.root.Get()), t.geometry);
+    EXPECT_EQ(eng::FindNodeByKind(eng::Joint::StaticKind(), t.root.Get()), nullptr);
+    EXPECT_EQ(eng::FindNodeByKind(eng::Group::StaticKind(), nullptr), nullptr);
+}
+
+TEST(Core, CopiesShareOrDuplicateAsAsked) {
+    int before = eng::LiveObjectCount();
+    {
+        Tree t = MakeTree();
+        eng::Object* same = t.root->CreateCopy(eng::CopyMethod::Reference);
+        EXPECT_EQ(same, t.root.Get());
+        same->Release();
+
+        Ref<eng::AttrSet> shallow = Ref<eng::AttrSet>::Adopt(eng::As<eng::AttrSet>(t.root->CreateCopy(eng::CopyMethod::Shallow)));
+        ASSERT_TRUE(shallow);
+        EXPECT_NE(shallow.Get(), t.root.Get());
+        EXPECT_EQ(shallow->GetName(), "root");
+        EXPECT_EQ(shallow->GetChild(0), t.transform);  // children shared
+        EXPECT_EQ(t.transform->GetParentCount(), 2);
+        EXPECT_EQ(shallow->GetAttributes().Get(0), t.material);
+        EXPECT_EQ(shallow->GetParentCount(), 0);
+
+        Ref<eng::AttrSet> deep = Ref<eng::AttrSet>::Adopt(eng::As<eng::AttrSet>(t.root->CreateCopy(eng::CopyMethod::Deep)));
+        ASSERT_TRUE(deep);
+        auto* dt = eng::As<eng::Transform>(deep->GetChild(0));
+        ASSERT_NE(dt, nullptr);
+        EXPECT_NE(dt, t.transform);
+        EXPECT_EQ(dt->GetParent(0), deep.Get());
+        auto* dm = eng::As<eng::MaterialAttr>(deep->GetAttributes().Get(0));
+        ASSERT_NE(dm, nullptr);
+        EXPECT_NE(dm, t.material);
+        EXPECT_EQ(dm->GetDiffuse(), t.material->GetDiffuse());
+        auto* dg = eng::As<eng::Geometry>(eng::FindNodeByKind(eng::Geometry::StaticKind(), deep.Get()));
+        ASSERT_NE(dg, nullptr);
+        EXPECT_NE(dg, t.geometry);
+        // A shallow copy of an attribute copies its values.
+        Ref<eng::MaterialAttr> m1 = Ref<eng::MaterialAttr>::Adopt(eng::As<eng::MaterialAttr>(t.material->CreateCopy(eng::CopyMethod::Shallow)));
+        m1->SetDiffuse({0, 0, 1, 1});
+        EXPECT_EQ(t.material->GetDiffuse(), (eng::Vec4f{1, 0, 0, 1}));
+    }
+    EXPECT_EQ(eng::LiveObjectCount(), before);
+}
+
+TEST(Core, PoolGrowsByItsIncrementAndIsReused) {
+    eng::ObjectPool<eng::MaterialAttr> pool(4);
+    eng::MaterialAttr* first = nullptr;
+    for (int i = 0; i < 5; ++i) {
+        eng::MaterialAttr* m = pool.Take();
+        if (i == 0) first = m;
+    }
+    EXPECT_EQ(pool.UsedCount(), 5);
+    EXPECT_EQ(pool.Count(), 8);
+    pool.Reset();
+    EXPECT_EQ(pool.Take(), first);
+    EXPECT_EQ(pool.Count(), 8);
+}
+
+TEST(Core, SequencesLoopOrPlayOnceFromTheirOffset) {
+    eng::ManualKeyFrameClock clock(0);
+    Ref<eng::TransformSequence> s = Ref<eng::TransformSequence>::Adopt(eng::TransformSequence::Create());
+    s->AddTranslationKey(0, {0, 0, 0});
+    s->AddTranslationKey(1000, {10, 0, 0});
+    EXPECT_NEAR(s->Evaluate(500).GetTranslation().x, 5, 1e-4f);
+    EXPECT_NEAR(s->Evaluate(1501).GetTranslation().x, 5, 0.02f);  // loops
+    s->SetPlayMode(eng::PlayMode::Clamp);
+    s->SetKeyFrameTimeOffset(10000);
+    EXPECT_NEAR(s->Evaluate(9000).GetTranslation().x, 0, 1e-4f);   // before the start: first key
+    EXPECT_NEAR(s->Evaluate(10250).GetTranslation().x, 2.5f, 1e-4f);
+    EXPECT_NEAR(s->Evaluate(99999).GetTranslation().x, 10, 1e-4f);  // holds the last key
+    Ref<eng::Transform> t = Ref<eng::Transform>::Adopt(eng::Transform::Create());
+    t->SetTransformInput(s.Get());
+    clock.Set(10500);
+    t->UpdateFromInput();
+    EXPECT_NEAR(t->GetMatrix().GetTranslation().x, 5, 1e-4f);
+    EXPECT_EQ(eng::KeyFrameTimeNs(), 10500);
+}
+
+TEST(Core, MorphInstanceAddsWeightedDisplacements) {
+    Ref<eng::VertexArray> va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(eng::kVertexNormal, 3));
+    va->SetPosition(0, {0, 0, 0});
+    va->SetPosition(1, {1, 0, 0});
+    va->SetPosition(2, {0, 1, 0});
+    Ref<eng::MorphBase> base = Ref<eng::MorphBase>::Adopt(eng::MorphBase::Create());
+    base->SetVertexArray(va.Get());
+    base->ConfigurePrimitive(eng::PrimitiveType::Triangles, 1, 0);
+    base->SetMaxCoefficients(2);
+    for (int k = 0; k < 2; ++k) {
+        Ref<eng::IntList> idx = Ref<eng::IntList>::Adopt(eng::IntList::Create());
+        Ref<eng::Vec3fList> d = Ref<eng::Vec3fList>::Adopt(eng::Vec3fList::Create());
+        idx->Append(1);
+        d->Append(k == 0 ? eng::Vec3f{0, 0, 1} : eng::Vec3f{0, 2, 0});
+        base->SetPositionIndexArray(k, idx.Get());
+        base->SetPositionDisplacementVec(k, d.Get());
+    }
+    Ref<eng::MorphInstance> mi = Ref<eng::MorphInstance>::Adopt(eng::MorphInstance::Create());
+    mi->SetBase(base.Get());
+    ASSERT_EQ(mi->GetWeightCount(), 2);
+    EXPECT_EQ(mi->Blended()->Position(1), (eng::Vec3f{1, 0, 0}));
+    mi->SetWeight(0, 0.5f);
+    mi->SetWeight(1, 0.25f);
+    mi->SetWeight(7, 1.0f);  // out of range: ignored
+    EXPECT_EQ(mi->Blended()->Position(1), (eng::Vec3f{1, 0.5f, 0.5f}));
+    EXPECT_EQ(mi->Blended()->Position(0), (eng::Vec3f{0, 0, 0}));
+    EXPECT_EQ(mi->BlendedGeometry()->DrawnVertexCount(), 3);
+}
+
+TEST(Core, IndexedImagesUseTheirColourTable) {
+    uint8_t px[4] = {0, 1, 2, 255};
+    Ref<eng::Image> img = Ref<eng::Image>::Adopt(eng::Image::Create(2, 2, eng::ImageFormat::Indexed8, px));
+    uint32_t table[256];
+    for (int i = 0; i < 256; ++i) table[i] = 0xFFFFFF00u | static_cast<uint32_t>(i);
+    table[1] = 0x11223344u;
+    img->SetColourTable(table);
+    uint8_t out[4];
+    img->TexelRgba(1, 0, out);
+    EXPECT_EQ(out[0], 0x11);
+    EXPECT_EQ(out[3], 0x44);
+    img->TexelRgba(1, 1, out);
+    EXPECT_EQ(out[0], 255);
+    EXPECT_EQ(out[3], 255);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(eng::Image::Create(0, 10, eng::ImageFormat::RGBA8888, nullptr), nullptr);
+    testing::internal::GetCapturedStderr();
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The GL renderer under SDL's offscreen driver, read back pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/display.h"
+#include "platform/platform.h"
+
+namespace {
+
+using eng::Ref;
+
+template <class T> Ref<T> Make() { return Ref<T>::Adopt(T::Create()); }
+
+class GlRenderer : public testing::Test {
+protected:
+    void SetUp() override {
+        plat::Options o;
+        o.offscreen = true;
+        o.windowed = true;
+        o.discDir = "/tmp";
+        std::string err;
+        if (!plat::Init(o, err) || !plat::DisplayOpen("engine test") || !plat::DisplayHasGL())
+            GTEST_SKIP() << "no GL here: " << err;
+        std::unique_ptr<eng::Renderer> gl = eng::CreateGlRenderer(false);
+        ASSERT_TRUE(gl);
+        vc_ = Ref<eng::VisualContext>::Adopt(eng::VisualContext::Create(std::move(gl)));
+        ortho_.MakeOrthographic(0, 640, 480, 0, -10, 10);
+    }
+    void TearDown() override {
+        vc_ = nullptr;
+        plat::DisplayClose();
+        plat::Shutdown();
+    }
+
+    // A rectangle in frame pixels at depth z (larger is nearer), in one flat colour.
+    static Ref<eng::AttrSet> Rect(float x0, float y0, float x1, float y1, float z, eng::Vec4f colour) {
+        auto set = Make<eng::AttrSet>();
+        auto lighting = Make<eng::LightingStateAttr>();
+        lighting->SetState(false);
+        set->GetAttributes().Append(lighting.Get());
+        auto c = Make<eng::ColorAttr>();
+        c->SetColor(colour);
+        set->GetAttributes().Append(c.Get());
+        auto va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(eng::kVertexNormal | eng::kVertexTexCoord0, 6));
+        const eng::Vec3f p[6] = {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y0, z}, {x1, y1, z}, {x0, y1, z}};
+        for (int i = 0; i < 6; ++i) va->SetPosition(i, p[i]);
+        auto ga = Make<eng::GeometryAttr>();
+        ga->SetVertexArray(va.Get());
+        ga->ConfigurePrimitive(eng::PrimitiveType::Triangles, 2, 0);
+        auto g = Make<eng::Geometry>();
+        g->GetAttributes().Append(ga.Get());
+        set->AppendChild(g.Get());
+        return set;
+    }
+
+    void Draw3D(eng::Node* root) {
+        vc_->SetMatrix(eng::MatrixStack::Projection, ortho_);
+        Ref<eng::FrustumTraversal> t = Make<eng::FrustumTraversal>();
+        t->Apply(root);
+        t->GetOutput().Apply(*vc_);
+    }
+
+    std::vector<uint8_t> Pixels() {
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(plat::ReadFrame(rgba));
+        return rgba;
+    }
+    // Pixel at (x, y), y down from the top.
+    static const uint8_t* At(const std::vector<uint8_t>& px, int x, int y) { return &px[(static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 4]; }
+    static void ExpectColour(const std::vector<uint8_t>& px, int x, int y, int r, int g, int b) {
+        const uint8_t* p = At(px, x, y);
+        EXPECT_NEAR(p[0], r, 3) << "at " << x << "," << y;
+        EXPECT_NEAR(p[1], g, 3) << "at " << x << "," << y;
+        EXPECT_NEAR(p[2], b, 3) << "at " << x << "," << y;
+    }
+
+    Ref<eng::VisualContext> vc_;
+    eng::Matrix4f ortho_;
+};
+
+TEST_F(GlRenderer, DepthOnlyClearKeepsTheColour) {
+    // Frame 1: red background, green 2-D quad on the left, a near blue rectangle on the right.
+    vc_->BeginDraw();
+    vc_->SetClearColor({1, 0, 0, 1});
+    vc_->ClearRenderDestination(eng::kClearColour | eng::kClearDepth);
+    auto blue = Rect(400, 200, 560, 280, 5, {0, 0, 1, 1});
+    Draw3D(blue.Get());
+    auto va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(0, 6));
+    const eng::Vec3f q[6] = {{0, 0, 1}, {0, 480, 1}, {320, 0, 1}, {0, 480, 1}, {320, 480, 1}, {320, 0, 1}};
+    for (int i = 0; i < 6; ++i) va->SetPosition(i, q[i]);
+    auto quad = Make<eng::GeometryAttr>();
+    quad->SetVertexArray(va.Get());
+    quad->ConfigurePrimitive(eng::PrimitiveType::Triangles, 2, 0);
+    vc_->PushMatrix(eng::MatrixStack::Projection);
+    eng::Matrix4f ortho2d;
+    ortho2d.MakeOrthographic(0, 640, 480, 0, -0.1f, -2);
+    vc_->SetMatrix(eng::MatrixStack::Projection, ortho2d);
+    vc_->SetDepthTestEnabled(false);
+    vc_->SetLightingEnabled(false);
+    vc_->SetColor({0, 1, 0, 1});
+    vc_->DrawImmediate(*quad);
+    vc_->PopMatrix(eng::MatrixStack::Projection);
+    vc_->EndDraw();
+    std::vector<uint8_t> px = Pixels();
+    ExpectColour(px, 100, 240, 0, 255, 0);
+    ExpectColour(px, 600, 20, 255, 0, 0);
+    ExpectColour(px, 480, 240, 0, 0, 255);
+
+    // Frame 2: a depth-only clear (the clear colour is ignored), then a far yellow rectangle
+    // over the whole right half. The colour stays where nothing covers it; the yellow passes
+    // the depth test where the near blue stood, so depth was cleared.
+    vc_->BeginDraw();
+    vc_->SetClearColor({0, 0, 0, 1});
+    vc_->ClearRenderDestination(eng::kClearDepth);
+    auto yellow = Rect(320, 100, 640, 480, -5, {1, 1, 0, 1});
+    Draw3D(yellow.Get());
+    vc_->EndDraw();
+    px = Pixels();
+    ExpectColour(px, 100, 240, 0, 255, 0);
+    ExpectColour(px, 600, 20, 255, 0, 0);
+    ExpectColour(px, 480, 240, 255, 255, 0);
+
+    // Frame 3: without any clear, a far rectangle does not cover a nearer one.
+    vc_->BeginDraw();
+    vc_->ClearRenderDestination(eng::kClearDepth);
+    auto nearRect = Rect(0, 0, 100, 100, 5, {1, 1, 1, 1});
+    Draw3D(nearRect.Get());
+    auto farRect = Rect(0, 0, 200, 200, -5, {0, 0, 0, 1});
+    Draw3D(farRect.Get());
+    vc_->EndDraw();
+    px = Pixels();
+    ExpectColour(px, 50, 50, 255, 255, 255);
+    ExpectColour(px, 150, 150, 0, 0, 0);
+}
+
+TEST_F(GlRenderer, ViewportsClearAndDrawTheirPartOnly) {
+    vc_->BeginDraw();
+    vc_->SetClearColor({0, 0, 0, 1});
+    vc_->ClearRenderDestination(eng::kClearColour | eng::kClearDepth);
+    vc_->SetViewport({320, 240, 320, 240});  // bottom-right quarter (y counts down)
+    vc_->SetClearColor({0, 0, 1, 1});
+    vc_->ClearRenderDestination(eng::kClearColour);
+    vc_->EndDraw();
+    std::vector<uint8_t> px = Pixels();
+    ExpectColour(px, 10, 10, 0, 0, 0);
+    ExpectColour(px, 630, 470, 0, 0, 255);
+    ExpectColour(px, 630, 10, 0, 0, 0);
+    vc_->SetViewport({0, 0, 640, 480});
+}
+
+TEST_F(GlRenderer, LitTexturedGeometryShowsItsTexture) {
+    // A magenta texture on a quad facing a light along -Z.
+    std::vector<uint8_t> magenta(4 * 4, 255);
+    for (int i = 0; i < 4; ++i) magenta[static_cast<size_t>(i) * 4 + 1] = 0;
+    Ref<eng::Image> img = Ref<eng::Image>::Adopt(eng::Image::Create(2, 2, eng::ImageFormat::RGBA8888, magenta.data()));
+    auto root = Make<eng::AttrSet>();
+    auto light = Make<eng::LightAttr>();
+    light->SetDirection({0, 0, -1});
+    light->SetDiffuse({1, 1, 1, 1});
+    light->SetAmbient({0, 0, 0, 1});
+    auto ls = Make<eng::LightSet>();
+    ls->GetLights().Append(light.Get());
+    root->AppendChild(ls.Get());
+    auto sw = Make<eng::LightStateAttr>();
+    sw->SetLight(light.Get());
+    root->GetAttributes().Append(sw.Get());
+    auto model = Rect(200, 100, 440, 380, 0, {1, 1, 1, 1});
+    // Lit instead of flat, with a material and the texture.
+    model->GetAttributes().RemoveAt(0);
+    auto mat = Make<eng::MaterialAttr>();
+    mat->SetAmbient({0, 0, 0, 1});
+    model->GetAttributes().Append(mat.Get());
+    auto tex = Make<eng::TextureAttr>();
+    tex->SetImage(img.Get());
+    auto bind = Make<eng::TextureBindAttr>();
+    bind->SetTexture(tex.Get());
+    model->GetAttributes().Append(bind.Get());
+    root->AppendChild(model.Get());
+    // Normals face +Z; the rectangle is wound clockwise on screen, which culling off allows.
+    vc_->BeginDraw();
+    vc_->SetClearColor({0, 0, 0, 1});
+    vc_->ClearRenderDestination(eng::kClearColour | eng::kClearDepth);
+    Draw3D(root.Get());
+    vc_->EndDraw();
+    std::vector<uint8_t> px = Pixels();
+    ExpectColour(px, 320, 240, 255, 0, 255);
+    ExpectColour(px, 20, 20, 0, 0, 0);
+}
+
+TEST_F(GlRenderer, MoviePlanesConvertToRgb) {
+    std::vector<uint8_t> plane(16 * 16, 128);
+    Ref<eng::Image> y = Ref<eng::Image>::Adopt(eng::Image::Create(16, 16, eng::ImageFormat::Intensity8, plane.data()));
+    Ref<eng::Image> u = Ref<eng::Image>::Adopt(eng::Image::Create(8, 8, eng::ImageFormat::Intensity8, plane.data()));
+    Ref<eng::Image> v = Ref<eng::Image>::Adopt(eng::Image::Create(8, 8, eng::ImageFormat::Intensity8, plane.data()));
+    vc_->BeginDraw();
+    vc_->SetClearColor({0, 0, 0, 1});
+    vc_->ClearRenderDestination(eng::kClearColour | eng::kClearDepth);
+    vc_->DrawYuv(*y, *u, *v, 0, 0, 640, 480, 1.0f);
+    vc_->EndDraw();
+    std::vector<uint8_t> px = Pixels();
+    // Mid-grey: red 128 + 2 (179 * 128 / 255 - 90), blue 128 + 2 (226 * 128 / 255 - 114).
+    ExpectColour(px, 320, 240, 127, 128, 127);
+}
+
+}  // namespace

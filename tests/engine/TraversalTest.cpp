@@ -1,0 +1,422 @@
+// Attribute stacks, traversal order, node selection, replaced traversal functions and the
+// recording renderer's records.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/engine.h"
+
+namespace {
+
+using eng::Ref;
+
+template <class T> Ref<T> Make() { return Ref<T>::Adopt(T::Create()); }
+
+TEST(AttrStacks, PushPopAndOverrides) {
+    eng::AttrStackManager st;
+    auto a = Make<eng::MaterialAttr>(), b = Make<eng::MaterialAttr>(), o1 = Make<eng::MaterialAttr>(),
+         o2 = Make<eng::MaterialAttr>();
+    EXPECT_EQ(st.Top(eng::AttrSlot::Material), nullptr);
+    st.Push(a.Get());
+    EXPECT_EQ(st.Top(eng::AttrSlot::Material), a.Get());
+    st.PushOverride(o1.Get());
+    EXPECT_EQ(st.Top(eng::AttrSlot::Material), o1.Get());  // hides the earlier push
+    st.Push(b.Get());
+    EXPECT_EQ(st.Top(eng::AttrSlot::Material), o1.Get());  // and the later one
+    st.PushOverride(o2.Get());
+    EXPECT_EQ(st.Top(eng::AttrSlot::Material), o2.Get());  // the latest override wins
+    st.PopOverride(eng::AttrSlot::Material);
+    EXPECT_EQ(st.Top(eng::AttrSlot::Material), o1.Get());
+    st.PopOverride(eng::AttrSlot::Material);
+    EXPECT_EQ(st.Top(eng::AttrSlot::Material), b.Get());
+    st.Pop(eng::AttrSlot::Material);
+    EXPECT_EQ(st.Top(eng::AttrSlot::Material), a.Get());
+    EXPECT_EQ(st.Top(eng::AttrSlot::Color), nullptr);  // slots are independent
+    st.Pop(eng::AttrSlot::Material);
+    st.Pop(eng::AttrSlot::Material);  // popping an empty stack is harmless
+    EXPECT_EQ(st.Depth(eng::AttrSlot::Material), 0);
+}
+
+eng::Geometry* AddGeometry(eng::Group& parent, const char* name, int vertices = 3) {
+    auto va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(eng::kVertexNormal, vertices));
+    auto ga = Make<eng::GeometryAttr>();
+    ga->SetVertexArray(va.Get());
+    ga->ConfigurePrimitive(eng::PrimitiveType::Triangles, vertices / 3, 0);
+    eng::Geometry* g = eng::Geometry::Create();
+    g->SetName(name);
+    g->GetAttributes().Append(ga.Get());
+    parent.AppendChild(g);
+    g->Release();
+    return g;
+}
+
+eng::MaterialAttr* AddMaterial(eng::AttrSet& set, eng::Vec4f diffuse) {
+    eng::MaterialAttr* m = eng::MaterialAttr::Create();
+    m->SetDiffuse(diffuse);
+    set.GetAttributes().Append(m);
+    m->Release();
+    return m;
+}
+
+// A scene shaped like the game's: root (lighting on) -> light set under a transform, light
+// switches -> world transform -> models.
+struct Scene {
+    Ref<eng::AttrSet> root = Make<eng::AttrSet>();
+    Ref<eng::LightAttr> light = Make<eng::LightAttr>();
+    eng::Transform* world = nullptr;
+    eng::LightSet* lightSet = nullptr;
+    Scene() {
+        auto lighting = Make<eng::LightingStateAttr>();
+        root->GetAttributes().Append(lighting.Get());
+        auto rig = Make<eng::Transform>();
+        rig->MutableMatrix().MakeTranslation({0, 10, 0});
+        auto ls = Make<eng::LightSet>();
+        lightSet = ls.Get();
+        light->SetPosition({2, 0, 8});
+        light->SetDirection({-1, 0, -1});
+        ls->GetLights().Append(light.Get());
+        rig->AppendChild(ls.Get());
+        root->AppendChild(rig.Get());
+        auto switches = Make<eng::LightStateSet>();
+        auto sw = Make<eng::LightStateAttr>();
+        sw->SetLight(light.Get());
+        switches->GetAttributes().Append(sw.Get());
+        auto w = Make<eng::Transform>();
+        world = w.Get();
+        switches->AppendChild(w.Get());
+        root->AppendChild(switches.Get());
+    }
+};
+
+int LightPassSelect(eng::Traversal&, eng::Node& n) {
+    if ((n.GetFlags() & eng::kNodeFlagLightPath) == 0) return 1;
+    if (n.IsExactly<eng::Transform>() || n.IsExactly<eng::LightSet>()) return 0;
+    return 2;
+}
+int DrawPassSelect(eng::Traversal&, eng::Node& n) { return n.IsExactly<eng::LightSet>() ? 1 : 0; }
+
+// Two passes as the camera runs them: lights first, then everything but light sets.
+void DrawTwoPasses(eng::FrustumTraversal& t, eng::VisualContext& vc, eng::Node* root) {
+    t.SetFlags(t.GetFlags() & ~eng::kTraversalDraw);
+    t.SetNodeSelectFunction(LightPassSelect);
+    t.SetNodeSelectEnabled(true);
+    t.Apply(root);
+    t.GetOutput().Apply(vc);
+    t.Reset();
+    t.SetFlags(t.GetFlags() | eng::kTraversalDraw);
+    t.SetNodeSelectFunction(DrawPassSelect);
+    t.Apply(root);
+    t.GetOutput().Apply(vc);
+    t.Reset();
+}
+
+TEST(Traversal, DrawsInTraversalOrderWithResolvedStates) {
+    Scene s;
+    auto model = Make<eng::Transform>();
+    model->MutableMatrix().MakeTranslation({1, 2, 3});
+    auto set = Make<eng::AttrSet>();
+    eng::MaterialAttr* red = AddMaterial(*set, {1, 0, 0, 1});
+    (void)red;
+    AddGeometry(*set, "first");
+    auto inner = Make<eng::AttrSet>();
+    AddMaterial(*inner, {0, 0, 1, 0.5f});
+    auto blend = Make<eng::BlendStateAttr>();
+    blend->SetState(true);
+    inner->GetAttributes().Append(blend.Get());
+    AddGeometry(*inner, "second", 6);
+    set->AppendChild(inner.Get());
+    AddGeometry(*set, "third");
+    model->AppendChild(set.Get());
+    s.world->AppendChild(model.Get());
+    // A model under the light set is never drawn by the draw pass.
+    AddGeometry(*s.lightSet, "hidden");
+
+    Ref<eng::VisualContext> vc = Ref<eng::VisualContext>::Adopt(eng::VisualContext::Create(nullptr));
+    auto* rec = eng::RecordingRenderer::Of(*vc);
+    ASSERT_NE(rec, nullptr);
+    Ref<eng::FrustumTraversal> t = Make<eng::FrustumTraversal>();
+    vc->BeginDraw();
+    vc->ClearRenderDestination(eng::kClearDepth);
+    DrawTwoPasses(*t, *vc, s.root.Get());
+    vc->EndDraw();
+
+    const eng::FrameRecord& f = rec->Last();
+    ASSERT_EQ(f.draws.size(), 3u);
+    EXPECT_STREQ(f.draws[0].tag, "first");
+    EXPECT_STREQ(f.draws[1].tag, "second");
+    EXPECT_STREQ(f.draws[2].tag, "third");
+    EXPECT_LT(f.draws[0].sequence, f.draws[1].sequence);
+    EXPECT_EQ(f.CountDraws("hidden"), 0);
+    EXPECT_EQ(f.draws[0].world.GetTranslation(), (eng::Vec3f{1, 2, 3}));
+    EXPECT_EQ(f.draws[1].state.diffuse, (eng::Vec4f{0, 0, 1, 0.5f}));
+    EXPECT_FLOAT_EQ(f.draws[1].materialAlpha, 0.5f);
+    EXPECT_TRUE(f.draws[1].state.blend);
+    EXPECT_EQ(f.draws[1].vertexCount, 6);
+    // The inner set's attributes were popped: the third draw is back to red, opaque.
+    EXPECT_EQ(f.draws[2].state.diffuse, (eng::Vec4f{1, 0, 0, 1}));
+    EXPECT_FALSE(f.draws[2].state.blend);
+    EXPECT_EQ(f.draws[2].state.light, s.light.Get());
+    EXPECT_TRUE(f.draws[2].state.lighting);
+    EXPECT_EQ(f.draws[2].shader, eng::ShaderKind::Lit);
+    EXPECT_TRUE(f.draws[0].HasAncestor(model.Get()));
+    EXPECT_EQ(f.CountDrawsUnder(inner.Get()), 1);
+    // The light, positioned by the light pass under its rig.
+    ASSERT_EQ(f.lights.size(), 1u);
+    EXPECT_EQ(f.lights[0].position, (eng::Vec3f{2, 10, 8}));
+    EXPECT_NEAR(f.lights[0].direction.x, -0.7071068f, 1e-5f);
+    ASSERT_EQ(f.clears.size(), 1u);
+    EXPECT_EQ(f.clears[0].mask, eng::kClearDepth);
+    EXPECT_LT(f.clears[0].sequence, f.draws[0].sequence);
+}
+
+int SkipNamed(eng::Traversal&, eng::Node& n) {
+    if (n.GetName() == "skip") return 1;
+    if (n.GetName() == "flat") return 2;
+    return 0;
+}
+
+TEST(Traversal, NodeSelectSkipsOrFlattens) {
+    auto root = Make<eng::Group>();
+    auto skip = Make<eng::AttrSet>();
+    skip->SetName("skip");
+    AddGeometry(*skip, "a");
+    auto flat = Make<eng::AttrSet>();
+    flat->SetName("flat");
+    AddMaterial(*flat, {0, 1, 0, 1});  // not pushed: the node is visited as a plain group
+    AddGeometry(*flat, "b");
+    root->AppendChild(skip.Get());
+    root->AppendChild(flat.Get());
+    Ref<eng::FrustumTraversal> t = Make<eng::FrustumTraversal>();
+    t->SetNodeSelectFunction(SkipNamed);
+    t->SetNodeSelectEnabled(true);
+    t->Apply(root.Get());
+    const auto& items = t->GetOutput().Items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_STREQ(items[0].Tag(), "b");
+    EXPECT_FALSE(items[0].state.hasMaterial);
+    t->Reset();
+    t->SetNodeSelectEnabled(false);  // disabled: the callback is not asked
+    t->Apply(root.Get());
+    ASSERT_EQ(t->GetOutput().Items().size(), 2u);
+    EXPECT_TRUE(t->GetOutput().Items()[1].state.hasMaterial);
+}
+
+// A user node kind with its own traversal function that overrides states and swaps the
+// geometry function while it traverses, the way the game's fade node works.
+class FadeNode : public eng::Group {
+public:
+    static const eng::Kind& StaticKind() { return eng::RegisterKind("TestFadeNode", eng::Group::StaticKind()); }
+    static FadeNode* Create() { return new FadeNode(); }
+    bool enabled = false;
+    float alpha = 1;
+
+protected:
+    FadeNode() : eng::Group(StaticKind()) {}
+};
+
+eng::ObjectPool<eng::MaterialAttr>* g_pool = nullptr;
+float g_alpha = 1;
+eng::TraverseFn g_savedGeometry = nullptr;
+Ref<eng::BlendStateAttr> g_blendOn;
+
+eng::TraverseResult FadeGeometry(eng::Traversal& t, eng::Node& n) {
+    auto& st = t.GetAttrStackManager();
+    const auto* top = st.TopAs<eng::MaterialAttr>(eng::AttrSlot::Material);
+    if (!top) return eng::TraverseGeometry(t, n);
+    eng::MaterialAttr* copy = g_pool->Take();
+    copy->CopyValues(*top);
+    eng::Vec4f d = copy->GetDiffuse();
+    d.w = g_alpha;
+    copy->SetDiffuse(d);
+    st.PushOverride(copy);
+    eng::TraverseResult r = eng::TraverseGeometry(t, n);
+    st.PopOverride(eng::AttrSlot::Material);
+    return r;
+}
+
+eng::TraverseResult FadeTraverse(eng::Traversal& t, eng::Node& n) {
+    auto& f = static_cast<FadeNode&>(n);
+    if (!f.enabled) return eng::TraverseGroup(t, n);
+    g_savedGeometry = t.GetFunction(eng::Geometry::StaticKind());
+    t.SetFunction(eng::Geometry::StaticKind(), FadeGeometry);
+    t.GetAttrStackManager().PushOverride(g_blendOn.Get());
+    g_alpha = f.alpha;
+    eng::TraverseResult r = eng::TraverseGroup(t, n);
+    t.GetAttrStackManager().PopOverride(eng::AttrSlot::BlendState);
+    t.SetFunction(eng::Geometry::StaticKind(), g_savedGeometry);
+    return r;
+}
+
+TEST(Traversal, UserKindsGetTheirOwnFunctions) {
+    eng::ObjectPool<eng::MaterialAttr> pool(8);
+    g_pool = &pool;
+    g_blendOn = Make<eng::BlendStateAttr>();
+    g_blendOn->SetState(true);
+    auto root = Make<eng::AttrSet>();
+    AddMaterial(*root, {1, 1, 1, 1});
+    Ref<FadeNode> fade = Ref<FadeNode>::Adopt(FadeNode::Create());
+    auto noBlend = Make<eng::AttrSet>();
+    auto off = Make<eng::BlendStateAttr>();
+    noBlend->GetAttributes().Append(off.Get());  // overridden below an enabled node
+    AddGeometry(*noBlend, "faded");
+    fade->AppendChild(noBlend.Get());
+    root->AppendChild(fade.Get());
+    AddGeometry(*root, "outside");
+
+    Ref<eng::FrustumTraversal> t = Make<eng::FrustumTraversal>();
+    // Without an entry of its own the user kind traverses as its parent kind, a group.
+    EXPECT_EQ(t->GetFunction(FadeNode::StaticKind()), nullptr);
+    EXPECT_EQ(t->FunctionFor(FadeNode::StaticKind()), &eng::TraverseGroup);
+    t->SetFunction(FadeNode::StaticKind(), FadeTraverse);
+
+    t->Apply(root.Get());  // disabled: exactly as a plain group
+    ASSERT_EQ(t->GetOutput().Items().size(), 2u);
+    EXPECT_FALSE(t->GetOutput().Items()[0].state.blend);
+    EXPECT_FLOAT_EQ(t->GetOutput().Items()[0].state.diffuse.w, 1);
+    t->Reset();
+
+    fade->enabled = true;
+    fade->alpha = 0.25f;
+    for (int frame = 0; frame < 3; ++frame) {
+        t->Apply(root.Get());
+        const auto& items = t->GetOutput().Items();
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_TRUE(items[0].state.blend);
+        EXPECT_FLOAT_EQ(items[0].state.diffuse.w, 0.25f);
+        EXPECT_FALSE(items[1].state.blend);  // the function table is restored after the node
+        EXPECT_FLOAT_EQ(items[1].state.diffuse.w, 1);
+        EXPECT_EQ(t->GetFunction(eng::Geometry::StaticKind()), &eng::TraverseGeometry);
+        t->Reset();
+        EXPECT_EQ(pool.UsedCount(), 1);
+        pool.Reset();
+    }
+    EXPECT_EQ(pool.Count(), 8);  // grown once, then reused
+    g_blendOn = nullptr;
+}
+
+TEST(Traversal, ChromeReplacesTheTextureAndReportsItsAmount) {
+    auto root = Make<eng::AttrSet>();
+    auto own = Make<eng::TextureBindAttr>();
+    auto ownTex = Make<eng::TextureAttr>();
+    Ref<eng::Image> ownImg = Ref<eng::Image>::Adopt(eng::Image::Create(1, 1, eng::ImageFormat::RGBA8888, nullptr));
+    ownImg->SetName("own.png");
+    ownTex->SetImage(ownImg.Get());
+    own->SetTexture(ownTex.Get());
+    root->GetAttributes().Append(own.Get());
+    auto chrome = Make<eng::EnvironmentMapShader>();
+    auto tint = Make<eng::TextureBindAttr>();
+    auto tintTex = Make<eng::TextureAttr>();
+    Ref<eng::Image> tintImg = Ref<eng::Image>::Adopt(eng::Image::Create(1, 1, eng::ImageFormat::RGBA8888, nullptr));
+    tintImg->SetName("igb/diffuse_blue.png");
+    tintTex->SetImage(tintImg.Get());
+    tint->SetTexture(tintTex.Get());
+    chrome->SetDiffuseTexture(tint.Get());
+    auto cube = Make<eng::TextureCubeAttr>();
+    cube->SetImage(ownImg.Get());
+    chrome->SetEnvironmentMapTexture(cube.Get());
+    chrome->SetReflectionAmount(0.2f);
+    AddGeometry(*chrome, "chromed");
+    root->AppendChild(chrome.Get());
+    AddGeometry(*root, "plain");
+
+    Ref<eng::VisualContext> vc = Ref<eng::VisualContext>::Adopt(eng::VisualContext::Create(nullptr));
+    Ref<eng::FrustumTraversal> t = Make<eng::FrustumTraversal>();
+    t->Apply(root.Get());
+    t->GetOutput().Apply(*vc);
+    const eng::FrameRecord& f = eng::RecordingRenderer::Of(*vc)->Current();
+    ASSERT_EQ(f.draws.size(), 2u);
+    EXPECT_EQ(f.draws[0].shader, eng::ShaderKind::Chrome);
+    EXPECT_STREQ(f.draws[0].textureName, "igb/diffuse_blue.png");
+    EXPECT_FLOAT_EQ(f.draws[0].state.reflectionAmount, 0.2f);
+    EXPECT_STREQ(f.draws[1].textureName, "own.png");
+    EXPECT_EQ(f.draws[1].state.chrome, nullptr);
+}
+
+TEST(TwoD, DisplayListsRecordQuadsInTheTwoDFrame) {
+    Ref<eng::VisualContext> vc = Ref<eng::VisualContext>::Adopt(eng::VisualContext::Create(nullptr));
+    auto* rec = eng::RecordingRenderer::Of(*vc);
+    // A HUD box: six vertices of two triangles, as the HUD builds them.
+    auto va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(eng::kVertexTexCoord0, 6));
+    const float x = 10, y = 20, w = 100, h = 50;
+    const eng::Vec3f p[6] = {{x, y, 1}, {x, y + h, 1}, {x + w, y, 1}, {x, y + h, 1}, {x + w, y + h, 1}, {x + w, y, 1}};
+    const eng::Vec2f uv[6] = {{0, 1}, {0, 0.5f}, {0.5f, 1}, {0, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}};
+    for (int i = 0; i < 6; ++i) {
+        va->SetPosition(i, p[i]);
+        va->SetTexCoord(i, uv[i]);
+    }
+    auto geo = Make<eng::GeometryAttr>();
+    geo->SetVertexArray(va.Get());
+    geo->ConfigurePrimitive(eng::PrimitiveType::Triangles, 2, 0);
+    auto colour = Make<eng::ColorAttr>();
+    colour->SetColor(0, 1, 1, 0.5f);
+    auto tex = Make<eng::TextureAttr>();
+    Ref<eng::Image> img = Ref<eng::Image>::Adopt(eng::Image::Create(2, 2, eng::ImageFormat::RGBA8888, nullptr));
+    img->SetName("igb/hud.png");
+    tex->SetImage(img.Get());
+    auto bind = Make<eng::TextureBindAttr>();
+    bind->SetTexture(tex.Get());
+    auto list = Make<eng::DisplayListAttr>();
+    list->GetAttributes().Append(colour.Get());
+    list->GetAttributes().Append(bind.Get());
+    list->GetAttributes().Append(geo.Get());
+
+    vc->BeginDraw();
+    eng::Matrix4f ortho, at;
+    ortho.MakeOrthographic(0, 640, 480, 0, -0.1f, -2);
+    vc->PushMatrix(eng::MatrixStack::Projection);
+    vc->SetMatrix(eng::MatrixStack::Projection, ortho);
+    vc->SetDepthTestEnabled(false);
+    vc->SetBlendEnabled(true);
+    at.MakeTranslation({5, 5, 0});
+    vc->SetMatrix(eng::MatrixStack::ModelView, at);
+    list->Apply(*vc);
+    vc->SetTextureEnabled(false);  // the gauge switches texturing off around its draw
+    list->Apply(*vc);
+    vc->PopMatrix(eng::MatrixStack::Projection);
+    vc->EndDraw();
+
+    const eng::FrameRecord& f = rec->Last();
+    ASSERT_EQ(f.quads.size(), 2u);
+    const eng::QuadRecord& q = f.quads[0];
+    EXPECT_FLOAT_EQ(q.left, 15);
+    EXPECT_FLOAT_EQ(q.top, 25);
+    EXPECT_FLOAT_EQ(q.right, 115);
+    EXPECT_FLOAT_EQ(q.bottom, 75);
+    EXPECT_EQ(q.uvTopLeft, (eng::Vec2f{0, 1}));
+    EXPECT_EQ(q.uvBottomRight, (eng::Vec2f{0.5f, 0.5f}));
+    EXPECT_EQ(q.colour, (eng::Vec4f{0, 1, 1, 0.5f}));
+    EXPECT_TRUE(q.textured);
+    EXPECT_STREQ(q.textureName, "igb/hud.png");
+    EXPECT_TRUE(q.blend);
+    EXPECT_FALSE(f.quads[1].textured);
+    EXPECT_EQ(f.CountQuads("igb/hud.png"), 1);
+    EXPECT_EQ(vc->GetMatrix(eng::MatrixStack::Projection), eng::Matrix4f{});
+}
+
+TEST(Leaks, EverythingGoesWhenTheSceneIsReleased) {
+    int before = eng::LiveObjectCount();
+    {
+        Scene s;
+        for (int i = 0; i < 20; ++i) {
+            auto m = Make<eng::Transform>();
+            auto set = Make<eng::AttrSet>();
+            AddMaterial(*set, {1, 1, 1, 1});
+            AddGeometry(*set, "model");
+            m->AppendChild(set.Get());
+            s.world->AppendChild(m.Get());
+        }
+        Ref<eng::VisualContext> vc = Ref<eng::VisualContext>::Adopt(eng::VisualContext::Create(nullptr));
+        Ref<eng::FrustumTraversal> t = Make<eng::FrustumTraversal>();
+        for (int frame = 0; frame < 3; ++frame) {
+            vc->BeginDraw();
+            DrawTwoPasses(*t, *vc, s.root.Get());
+            vc->EndDraw();
+        }
+        EXPECT_EQ(eng::RecordingRenderer::Of(*vc)->Last().draws.size(), 20u);
+        EXPECT_GT(eng::LiveObjectCount(), before + 60);
+    }
+    EXPECT_EQ(eng::LiveObjectCount(), before);
+    EXPECT_EQ(eng::Geometry::StaticKind().LiveCount(), 0);
+}
+
+}  // namespace
