@@ -2,6 +2,7 @@
 // head's top is +Y, and its back rests on the face at z = 0, about one object size across.
 #include "tools/discgen/Builders.h"
 
+#include <algorithm>
 #include <array>
 
 #include "tools/discgen/Kit.h"
@@ -806,14 +807,29 @@ Mesh BuildAnimal(int id) {
                                    Lizard,  Walrus,  Ostrich,   Skunk,     Deer,     Goat};
   if (id < 0 || id >= 36) return {};
   Mesh m = kBuilders[id]();
+  // Rest the animal's back on the face, and grow it towards one object size (the stack's
+  // spacing) as far as its width allows.
+  Vec3 lo{1e9f, 1e9f, 1e9f}, hi = -lo;
+  for (const Vec3& p : m.pos) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  float grow = std::min(0.95f / (hi.z - lo.z), 1.2f / std::max(hi.x - lo.x, hi.y - lo.y));
+  grow = std::clamp(grow, 1.0f, 1.35f);
+  m.Transform(Scale(grow) * Translate({0, 0, -lo.z}));
   m.SphereUV({0, 0, 0.45f});
   return m;
 }
 
 Mesh BuildAnimalHead(int id) {
   Mesh m = BuildAnimal(id);
-  // The flying head's own frame: it faces -Y and its top is +Z; the game turns it upright.
-  m.Transform(Rotate({1, 0, 0}, 90) * Translate({0, 0, -0.45f}));
+  Vec3 lo{1e9f, 1e9f, 1e9f}, hi = -lo;
+  for (const Vec3& p : m.pos) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  // The flying head's own frame: centred, facing -Y with its top +Z; the game turns it upright.
+  m.Transform(Rotate({1, 0, 0}, 90) * Translate(-(lo + hi) * 0.5f));
   return m;
 }
 
