@@ -8,6 +8,7 @@
 
 #include "internal.h"
 #include "platform/clock.h"
+#include "platform/disc.h"
 #include "platform/display.h"
 #include "platform/log.h"
 #include "platform/pads.h"
@@ -192,6 +193,7 @@ bool Init(const Options& options, std::string& err) {
     }
     detail::PadsInit();
     g_initialised = true;
+    if (!g_headless) Printf("disc: %s\n", DiscRoot().c_str());
     return true;
 }
 
