@@ -1,16 +1,22 @@
-// First run: open the window, clear to black at the paced rate, end on reset or window close.
-// The application object replaces this loop.
+// The program: makes the one application object, runs it until a reset, and restarts (or ends)
+// afterwards.
 #include <cstdio>
 #include <string>
-#include <vector>
 
+#include "app/SkipPrintf.h"
 #include "app/Version.h"
+#include "app/ZuziDaz.h"
 #include "platform/console.h"
-#include "platform/display.h"
-#include "platform/pads.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 
+namespace {
+ZuziDaz* s_pApp = nullptr;
+}
+
 int main(int argc, char** argv) {
+    SkipPrintf::skipper.nop();
+
     plat::Options options;
     std::string err;
     bool help = false;
@@ -26,16 +32,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "moxolar: %s\n", err.c_str());
         return 2;
     }
-    plat::DisplayOpen("Moxolar");
-    std::vector<plat::PadEvent> events;
-    bool latched = false;
-    while (plat::DisplayIsOpen() && !plat::SystemResetRequested()) {
-        plat::PumpEvents(events);
-        plat::PresentFrame();
-        bool down = plat::ResetButtonDown();
-        if (latched && !down) plat::SystemReset(0, false);
-        latched = latched || down;
-    }
+    // The game silences the engine's diagnostics; --verbose is the developer asking for them.
+    if (options.verbose) plat::SetEngineOutput(true);
+
+    s_pApp = new ZuziDaz();
+    s_pApp->create();
+    s_pApp->run();
+    s_pApp->Destroy();
+    delete s_pApp;
+    s_pApp = nullptr;
+
     plat::Shutdown();
     return plat::FinishReset(argc, argv);
 }

@@ -1,0 +1,401 @@
+#include "app/ZuziDaz.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Headless.h"
+#include "app/DiscHandler.h"
+#include "app/ModeLoadingState.h"
+#include "app/Services.h"
+#include "app/StateSequence.h"
+#include "input/ControllerManager.h"
+#include "input/GamePad.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/pads.h"
+#include "platform/threads.h"
+#include "ui/Strings.h"
+
+namespace {
+
+// A screen that records each time step it is given and never finishes.
+class StepRecorder : public State {
+public:
+    void Enter() override {}
+    void Update(float dt) override { steps.push_back(dt); }
+    void Leave() override { left = true; }
+    bool IsFinished() const override { return false; }
+    const char* NextBranch() const override { return nullptr; }
+    std::vector<float> steps;
+    bool left = false;
+};
+
+class ZuziDazTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        Start();
+    }
+    void TearDown() override {
+        if (app_) Stop();
+        HeadlessTest::TearDown();
+    }
+    // A fresh application with its own pads, created and begun on a sequence running screen.
+    void Start(State* screen = nullptr) {
+        controllers_ = std::make_unique<ControllerManager>();
+        app_ = std::make_unique<ZuziDaz>();
+        app_->SetControllerManager(*controllers_);
+        app_->create();
+        auto* seq = new StateSequence();
+        seq->SetState(screen ? screen : &recorder_);
+        ASSERT_TRUE(app_->BeginRun(seq));
+    }
+    void Stop() {
+        if (!app_) return;
+        if (!plat::SystemResetRequested()) app_->EndRun();
+        app_->Destroy();
+        app_.reset();
+        controllers_.reset();
+    }
+    // A fresh platform (as a restarted program sees it) without an application.
+    void Reinit(plat::Options options = {}) {
+        Stop();
+        options.headless = true;
+        std::string err;
+        ASSERT_TRUE(plat::Init(options, err)) << err;
+    }
+    // Runs frames until quit (or at most n); the number run.
+    int RunFrames(int n) {
+        int i = 0;
+        while (i < n && !app_->m_bQuit) {
+            app_->RunFrame();
+            ++i;
+        }
+        return i;
+    }
+    void Script(std::vector<plat::ScriptedPadEvent> events) { plat::PadScriptSet(std::move(events)); }
+    // The pump call the next frame makes (events of that frame are delivered then).
+    uint64_t NextPump() const { return plat::PadPumpCount(); }
+
+    StepRecorder recorder_;
+    std::unique_ptr<ControllerManager> controllers_;
+    std::unique_ptr<ZuziDaz> app_;
+};
+
+plat::ScriptedPadEvent Ev(uint64_t frame, plat::EventKind kind, int port = 0, int button = 0) {
+    plat::ScriptedPadEvent e;
+    e.frame = frame;
+    e.event.kind = kind;
+    e.event.port = port;
+    e.event.button = button;
+    return e;
+}
+
+TEST(ZuziDazTimeStep, TableOfSteps) {
+    struct Case {
+        uint32_t now, last;
+        float dt;
+    } cases[] = {
+        {0, 0, 0.0f},
+        {20000000, 0, 0.02f},
+        {100000000, 0, 0.1f},
+        {100000001, 0, 0.1f},         // just above 0.1: clamped
+        {5000000000ull & 0xFFFFFFFF, 0, 0.1f},  // a 5 s stall wraps to 0.705 s: clamped
+        {0, 20000000, 0.1f},          // backwards: clamped
+        {0x00000010, 0xFFFFFFF0, 32e-9f},       // the low 32 bits wrapped between frames
+        {0x80000000, 0, 0.1f},        // half the range is negative
+        {0x7FFFFFFF, 0, 0.1f},
+        {16683333, 0, 0.016683333f},  // one 59.94 Hz frame
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(ZuziDaz::TimeStep(c.now, c.last), c.dt) << c.now << " " << c.last;
+    }
+}
+
+TEST(ZuziDazLanguage, ConsoleLanguageTable) {
+    struct Case {
+        int console, language;
+    } cases[] = {
+        {0, LANGUAGE_ENGLISH}, {1, LANGUAGE_GERMAN},  {2, LANGUAGE_FRENCH}, {3, LANGUAGE_SPANISH},
+        {4, LANGUAGE_ITALIAN}, {5, LANGUAGE_ENGLISH}, {6, -1},              {255, -1},
+        {0x102, LANGUAGE_FRENCH},  // only the low byte counts
+    };
+    for (const Case& c : cases) EXPECT_EQ(ZuziDaz::LanguageFromConsole(c.console), c.language) << c.console;
+}
+
+TEST_F(ZuziDazTest, CreateTakesTheConsoleLanguage) {
+    for (int console : {1, 2, 3, 4, 5, 0}) {
+        Reinit();
+        plat::SetConsoleLanguage(console);
+        Start();
+        EXPECT_EQ(Strings::GetLanguage(), ZuziDaz::LanguageFromConsole(console)) << console;
+    }
+}
+
+TEST_F(ZuziDazTest, ResetCodeAtStartSetsTheRefreshRate) {
+    struct Case {
+        int code, rate;
+        bool ask;
+    } cases[] = {{0, 50, true}, {50, 50, false}, {60, 60, false}, {55, 50, true}, {61, 50, true}};
+    for (const Case& c : cases) {
+        Reinit();
+        plat::SetResetCodeAtStart(c.code);
+        Start();
+        EXPECT_EQ(app_->m_RefreshRate, c.rate) << c.code;
+        EXPECT_EQ(app_->m_bAskRefreshRate, c.ask) << c.code;
+        EXPECT_EQ(plat::VideoModeHz(), c.rate) << c.code;
+    }
+}
+
+TEST_F(ZuziDazTest, FirstStepIsZeroThenRetracePacedThenAStallGivesATenth) {
+    RunFrames(3);
+    plat::FakeClockAdvance(5000000000ull);  // a 5 s stall inside one frame
+    RunFrames(2);
+    ASSERT_EQ(recorder_.steps.size(), 5u);
+    EXPECT_EQ(recorder_.steps[0], 0.0f);
+    // The screen draws nothing, so each frame is paced by one presented frame at 50 Hz.
+    EXPECT_FLOAT_EQ(recorder_.steps[1], 0.02f);
+    EXPECT_FLOAT_EQ(recorder_.steps[2], 0.02f);
+    EXPECT_FLOAT_EQ(recorder_.steps[3], 0.1f);
+    EXPECT_FLOAT_EQ(recorder_.steps[4], 0.02f);
+}
+
+TEST_F(ZuziDazTest, StepAcrossTheWrapOfTheLow32Bits) {
+    RunFrames(1);
+    // Move the frame timer to 5 ms before its low 32 bits wrap; the next frames cross it.
+    uint64_t toWrap = (uint64_t(1) << 32) - (app_->GetFrameTime() & 0xFFFFFFFFull);
+    plat::FakeClockAdvance(toWrap - 5000000);
+    RunFrames(1);
+    EXPECT_LT(app_->GetFrameTime() & 0xFFFFFFFFull, 20000000u);  // the low 32 bits have just wrapped
+    RunFrames(2);
+    ASSERT_EQ(recorder_.steps.size(), 4u);
+    EXPECT_FLOAT_EQ(recorder_.steps[1], 0.1f);  // the long jump itself
+    EXPECT_FLOAT_EQ(recorder_.steps[2], 0.02f);
+    EXPECT_FLOAT_EQ(recorder_.steps[3], 0.02f);
+}
+
+TEST_F(ZuziDazTest, NoCurrentStateStillRunsPacedFrames) {
+    app_->m_pModeSequence->SetState(nullptr);
+    uint64_t presented = plat::PresentedFrames();
+    uint64_t clock = plat::NowNs();
+    RunFrames(10);
+    EXPECT_EQ(plat::PresentedFrames(), presented + 10);
+    EXPECT_EQ(plat::NowNs() - clock, 10 * 20000000ull);
+    EXPECT_FALSE(app_->m_bQuit);
+}
+
+TEST_F(ZuziDazTest, ResetButtonActsOnRelease) {
+    plat::SetResetButtonDown(true);
+    RunFrames(20);
+    EXPECT_FALSE(app_->m_bQuit);  // held: nothing
+    plat::SetResetButtonDown(false);
+    EXPECT_EQ(RunFrames(1), 1);
+    EXPECT_TRUE(app_->m_bQuit);  // the first frame after the release
+}
+
+TEST_F(ZuziDazTest, ResetButtonWaitsWhileResetsAreForbidden) {
+    app_->m_bResetsAllowed = false;
+    plat::SetResetButtonDown(true);
+    RunFrames(2);
+    plat::SetResetButtonDown(false);
+    RunFrames(10);
+    EXPECT_FALSE(app_->m_bQuit);
+    EXPECT_TRUE(app_->IsResetRequested());
+    app_->m_bResetsAllowed = true;
+    EXPECT_EQ(RunFrames(5), 1);
+    EXPECT_TRUE(app_->m_bQuit);
+}
+
+// B, X and START held on pad 0 for the reset combination's time.
+std::vector<plat::ScriptedPadEvent> ResetCombination(uint64_t from, uint64_t releaseAt) {
+    return {
+        Ev(from - 1, plat::EventKind::Connected),
+        Ev(from, plat::EventKind::ButtonDown, 0, plat::button::B),
+        Ev(from, plat::EventKind::ButtonDown, 0, plat::button::X),
+        Ev(from, plat::EventKind::ButtonDown, 0, plat::button::START),
+        Ev(releaseAt, plat::EventKind::ButtonUp, 0, plat::button::B),
+        Ev(releaseAt, plat::EventKind::ButtonUp, 0, plat::button::X),
+        Ev(releaseAt, plat::EventKind::ButtonUp, 0, plat::button::START),
+    };
+}
+
+TEST_F(ZuziDazTest, PadResetCombinationResets) {
+    uint64_t base = NextPump();
+    Script(ResetCombination(base + 2, base + 1000));
+    int frames = RunFrames(100);
+    EXPECT_TRUE(app_->m_bQuit);
+    // 0.5 s of 0.02 s frames after the press, give or take the frame that starts the timing.
+    EXPECT_GE(frames, 2 + 25);
+    EXPECT_LE(frames, 2 + 27);
+}
+
+TEST_F(ZuziDazTest, PadResetMadeWhileForbiddenTakesEffectWhenAllowed) {
+    app_->m_bResetsAllowed = false;
+    uint64_t base = NextPump();
+    Script(ResetCombination(base + 2, base + 40));
+    RunFrames(80);  // held 0.76 s, then released long before resets are allowed again
+    EXPECT_FALSE(app_->m_bQuit);
+    EXPECT_TRUE(app_->IsResetRequested());
+    app_->m_bResetsAllowed = true;
+    EXPECT_EQ(RunFrames(5), 1);
+    EXPECT_TRUE(app_->m_bQuit);
+}
+
+TEST_F(ZuziDazTest, PadResetOnlyFromAPadInUse) {
+    uint64_t base = NextPump();
+    std::vector<plat::ScriptedPadEvent> script = {Ev(base, plat::EventKind::Connected, 1)};
+    for (int b : {plat::button::B, plat::button::X, plat::button::START})
+        script.push_back(Ev(base + 2, plat::EventKind::ButtonDown, 1, b));
+    Script(script);
+    RunFrames(60);
+    EXPECT_FALSE(app_->m_bQuit);  // pad 1 is not in use: only pad 0 is marked by the loop
+    EXPECT_TRUE(controllers_->GetGamePad(0)->IsInUse());
+    EXPECT_FALSE(controllers_->GetGamePad(1)->IsInUse());
+}
+
+TEST_F(ZuziDazTest, DiscErrorFreezesPadsAndScreensButNotTheResetButton) {
+    RunFrames(2);
+    ASSERT_EQ(recorder_.steps.size(), 2u);
+    ASSERT_NE(GetDiscHandler(), nullptr);
+
+    // The pad's reset combination starts while the cover is open: it is not timed.
+    plat::SetDiscDriveStatus(plat::drive::COVER_OPEN);
+    uint64_t base = NextPump();
+    Script(ResetCombination(base + 1, base + 1000));
+    uint64_t presented = plat::PresentedFrames();
+    RunFrames(50);
+    EXPECT_EQ(recorder_.steps.size(), 2u);                // the screen stood still
+    EXPECT_EQ(plat::PresentedFrames(), presented + 50);   // the message was drawn each frame
+    EXPECT_EQ(GetDiscHandler()->GetState(), DiscHandler::DISC_COVER_OPEN);
+    EXPECT_FALSE(app_->m_bQuit);
+    EXPECT_FALSE(controllers_->GetGamePad(0)->IsFunctionActive(Controller::CF_RESET));
+
+    // Closing the cover resumes the same screen with a normal step.
+    plat::SetDiscDriveStatus(plat::drive::READY);
+    RunFrames(1);
+    ASSERT_EQ(recorder_.steps.size(), 3u);
+    EXPECT_LE(recorder_.steps[2], 0.1f);
+    EXPECT_FALSE(GetDiscHandler()->HasMessage());
+
+    // The reset button works during a disc error.
+    plat::SetDiscDriveStatus(plat::drive::NO_DISC);
+    Script({});
+    plat::SetResetButtonDown(true);
+    RunFrames(1);
+    plat::SetResetButtonDown(false);
+    EXPECT_EQ(RunFrames(3), 1);
+    EXPECT_TRUE(app_->m_bQuit);
+    EXPECT_EQ(recorder_.steps.size(), 3u);
+}
+
+TEST_F(ZuziDazTest, RefreshSelectRequestIsLatchedFromAnyPadHoldingB) {
+    uint64_t base = NextPump();
+    Script({Ev(base, plat::EventKind::Connected, 2), Ev(base + 1, plat::EventKind::ButtonDown, 2, plat::button::B),
+            Ev(base + 3, plat::EventKind::ButtonUp, 2, plat::button::B)});
+    RunFrames(1);
+    EXPECT_FALSE(app_->m_bRefreshSelectRequested);
+    RunFrames(1);
+    EXPECT_TRUE(app_->m_bRefreshSelectRequested);
+    RunFrames(5);
+    EXPECT_TRUE(app_->m_bRefreshSelectRequested);  // never cleared
+}
+
+TEST_F(ZuziDazTest, ButtonEventsReachTheRegisteredPad) {
+    uint64_t base = NextPump();
+    Script({Ev(base, plat::EventKind::Connected, 0), Ev(base + 1, plat::EventKind::ButtonDown, 0, plat::button::A)});
+    RunFrames(2);
+    EXPECT_TRUE(controllers_->GetGamePad(0)->IsButtonPressed(GamePad::BUTTON_A));
+    // An event from a controller without a pad is ignored.
+    ControllerButtonDown(nullptr, PadDevice(), plat::button::A);
+    ControllerJoystickMotion(nullptr, PadDevice(), 0, 1.0f, 0.0f);
+    ControllerConnection(nullptr, PadDevice());
+    ControllerDisconnection(nullptr, PadDevice());
+}
+
+TEST_F(ZuziDazTest, ResetWaitsForARunningLoadBeforeTheShutDown) {
+    struct SlowLoad : ModeLoadingState {
+        std::string* log;
+        void Load() override {
+            for (int i = 0; i < 200; ++i) plat::YieldPoint();
+            *log += "loaded ";
+        }
+        void NonLoadingEnter() override {}
+        void NonLoadingUpdate(float) override {}
+        bool IsNonLoadingStateFinished() const override { return false; }
+        void Leave() override { *log += "leave "; }
+        const char* NextBranch() const override { return nullptr; }
+    };
+    std::string log;
+    SlowLoad screen;
+    screen.log = &log;
+    Reinit();
+    Start(&screen);
+    plat::SetResetButtonDown(true);
+    RunFrames(3);
+    plat::SetResetButtonDown(false);
+    RunFrames(1);
+    ASSERT_TRUE(app_->m_bQuit);
+    EXPECT_EQ(log, "");  // still loading when the reset takes effect
+    app_->EndRun();
+    EXPECT_EQ(log, "loaded leave ");
+    EXPECT_TRUE(plat::SystemResetRequested());
+    EXPECT_EQ(GetDiscHandler(), nullptr);
+}
+
+TEST_F(ZuziDazTest, RunReturnsAtOnceWhenTheWindowIsNotOpen) {
+    Reinit();
+    // Never created: no window.
+    {
+        ZuziDaz app;
+        app.run();
+        EXPECT_EQ(app.m_pModeSequence, nullptr);
+        EXPECT_EQ(GetDiscHandler(), nullptr);
+    }
+    // Created, then the window closed.
+    ControllerManager pads;
+    ZuziDaz app;
+    app.SetControllerManager(pads);
+    app.create();
+    plat::DisplayClose();
+    uint64_t presented = plat::PresentedFrames();
+    app.run();
+    EXPECT_EQ(plat::PresentedFrames(), presented);
+    EXPECT_EQ(GetDiscHandler(), nullptr);
+    EXPECT_FALSE(plat::SystemResetRequested());
+    EXPECT_FALSE(app.BeginRun(new StateSequence()));  // the sequence is not leaked
+    app.Destroy();
+    Strings::Close();
+}
+
+TEST_F(ZuziDazTest, RunEndsOnWindowCloseAfterTheShutDownOrder) {
+    plat::Options options;
+    options.quitAfterFrames = 8;  // closing the window is a reset press and release
+    Reinit(options);
+    ControllerManager pads;
+    ZuziDaz app;
+    app.SetControllerManager(pads);
+    app.create();
+    // run() itself, with a cap on the frames so that a fault fails instead of hanging.
+    ASSERT_TRUE(app.BeginRun());
+    int frames = 0;
+    while (!app.m_bQuit && frames < 100) {
+        app.RunFrame();
+        ++frames;
+    }
+    ASSERT_TRUE(app.m_bQuit);
+    app.EndRun();
+    EXPECT_TRUE(plat::SystemResetRequested());
+    EXPECT_GE(plat::PresentedFrames(), 8u);  // the frame after the close ends the loop
+    EXPECT_LE(plat::PresentedFrames(), 9u);
+    EXPECT_EQ(GetDiscHandler(), nullptr);
+    EXPECT_EQ(Strings::Get(STR_OK), nullptr);  // the string table is closed
+    app.Destroy();
+    EXPECT_FALSE(plat::DisplayIsOpen());
+}
+
+}  // namespace
