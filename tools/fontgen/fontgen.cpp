@@ -42,15 +42,16 @@ using namespace fontlayout;
 
 constexpr int kAtlasBytes = kTextureSize * kTextureSize;
 
-// The two looks. Sizes are pixels per em; the baseline is counted in texels from the cell's top.
+// The two looks. Sizes are pixels per em; the baseline is counted in texels from the cell's top
+// (the outline needs a texel more below the baseline for the cedilla and the descenders).
 struct Style {
     const char* name;
     int pixelSize;
     double stroke;  // outline radius in texels, 0 for none
+    int baseline;
 };
-constexpr Style kPlain = {"plain", 19, 0.0};
-constexpr Style kOutlined = {"outlined", 17, 1.0};
-constexpr int kBaseline = 19;
+constexpr Style kPlain = {"plain", 19, 0.0, 19};
+constexpr Style kOutlined = {"outlined", 18, 1.0, 18};
 constexpr double kMinNarrowing = 0.7;
 
 // Widths the game's layout prescribes; every other glyph takes its font advance.
@@ -256,8 +257,8 @@ CellImage DrawCell(Face& f, int cell, int width, const Style& style, Fit* fitOut
         return image;
     }
     const FT_Pos available = static_cast<FT_Pos>(width - 2) * 64;
-    const FT_Pos top = static_cast<FT_Pos>(kBaseline - 1) * 64;                  // above baseline
-    const FT_Pos bottom = static_cast<FT_Pos>(kCellHeight - 1 - kBaseline) * 64;  // below it
+    const FT_Pos top = static_cast<FT_Pos>(style.baseline - 1) * 64;                  // above it
+    const FT_Pos bottom = static_cast<FT_Pos>(kCellHeight - 1 - style.baseline) * 64;  // below
     Fit fit;
     FT_BBox box{};
     std::vector<FT_Glyph> outer;
@@ -297,7 +298,7 @@ CellImage DrawCell(Face& f, int cell, int width, const Style& style, Fit* fitOut
             break;
         }
     }
-    const FT_Pos dy = static_cast<FT_Pos>(kCellHeight - kBaseline) * 64;
+    const FT_Pos dy = static_cast<FT_Pos>(kCellHeight - style.baseline) * 64;
     std::vector<FT_Glyph> inner = Transformed(f, parts, fit.sx * fit.scale, fit.scale, 0);
     RenderInto(f, inner, dx, dy, image.fill);
     RenderInto(f, outer, dx, dy, image.grown);
