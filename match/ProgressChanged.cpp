@@ -1,9 +1,7 @@
 #include "match/ProgressChanged.h"
 
-namespace {
-bool s_ProgressChanged = false;
-}
+#include "app/ZuziDaz.h"
 
-void MarkProgressChanged() { s_ProgressChanged = true; }
-bool IsProgressChanged() { return s_ProgressChanged; }
-void ClearProgressChanged() { s_ProgressChanged = false; }
+void MarkProgressChanged() {
+    if (ZuziDaz::_pSingleton != nullptr) ZuziDaz::_pSingleton->m_bProgressChanged = true;
+}

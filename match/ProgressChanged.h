@@ -1,9 +1,6 @@
-// Every raise of the unlock state (levels, loads, speeds) marks the progress as changed, so
-// the configuration menu can offer to save it.
-//
-// Interim home of the flag until the application object carries it; then these forward to it.
+// Every raise of the unlock state (levels, loads, speeds) sets the application's
+// progress-changed flag, so the configuration menu can offer to save it.
 #pragma once
 
+// Sets ZuziDaz's progress-changed flag; does nothing while there is no application object.
 void MarkProgressChanged();
-bool IsProgressChanged();
-void ClearProgressChanged();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "match/ProgressChanged.h"
+#include "app/ZuziDaz.h"
 #include "ui/Strings.h"
 
 namespace {
@@ -85,14 +85,15 @@ TEST(GameSpeed, UnlockOnlyRaisesTheHighestClass) {
         {GameSpeed::NORMAL, 3, false}, {GameSpeed::BUS, 3, false}, {GameSpeed::ROCKET, 5, true},
         {GameSpeed::EXPRESS, 5, false}, {9, 5, false}, {-1, 5, false}, {GameSpeed::WARP_SPEED, 8, true},
     };
+    ZuziDaz zuzi;
     ASSERT_EQ(GameSpeed::MaxUnlockedSpeed(), GameSpeed::NORMAL);
     for (const Case& c : cases) {
-        ClearProgressChanged();
+        zuzi.m_bProgressChanged = false;
         testing::internal::CaptureStderr();
         GameSpeed::Unlock(static_cast<GameSpeed::Speed>(c.speed));
         const std::string messages = testing::internal::GetCapturedStderr();
         EXPECT_EQ(GameSpeed::MaxUnlockedSpeed(), c.highestAfter) << c.speed;
-        EXPECT_EQ(IsProgressChanged(), c.changed) << c.speed;
+        EXPECT_EQ(zuzi.m_bProgressChanged, c.changed) << c.speed;
         EXPECT_EQ(!messages.empty(), !GameSpeed::IsValidSpeed(c.speed)) << c.speed;
     }
     GameSpeed::s_MaxUnlockedSpeed = GameSpeed::NORMAL;

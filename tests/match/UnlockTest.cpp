@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "match/GameLevelManager.h"
-#include "match/ProgressChanged.h"
+#include "app/ZuziDaz.h"
 
 namespace {
 
@@ -19,6 +19,11 @@ TEST(Unlock, StartsWithThreeLevelsOfTheSightedTypesAndSilver) {
     EXPECT_EQ(manager.m_HighestOpenLoad, GLM::SILVER);
     EXPECT_EQ(manager.NumberOfLevels(), 7);
     EXPECT_FALSE(manager.IsGulfUnlocked());
+
+    // Before the application object exists an unlock still counts; there is no flag to set.
+    ASSERT_EQ(ZuziDaz::_pSingleton, nullptr);
+    manager.UnlockLevel(GLM::LEVEL_MED, GLM::CLASSIC, GLM::SILVER);
+    EXPECT_EQ(manager.MaximumUnlockedLevel(GLM::CLASSIC, GLM::SILVER), 3);
 }
 
 TEST(Unlock, LevelsOnlyRiseAndOnlyARiseMarksProgress) {
@@ -45,15 +50,16 @@ TEST(Unlock, LevelsOnlyRiseAndOnlyARiseMarksProgress) {
         {"game type 4", 5, static_cast<GLM::eGameType>(4), GLM::SILVER, -1, false, 7},
         {"stack load 3", 5, GLM::CLASSIC, static_cast<GLM::eStackLoad>(3), -1, false, 7},
     };
+    ZuziDaz zuzi;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameLevelManager manager;
-        ClearProgressChanged();
+        zuzi.m_bProgressChanged = false;
         testing::internal::CaptureStderr();
         manager.UnlockLevel(static_cast<GLM::eLevel>(c.level), c.type, c.load);
         const std::string messages = testing::internal::GetCapturedStderr();
         EXPECT_EQ(manager.MaximumUnlockedLevel(c.type, c.load), c.highestAfter);
-        EXPECT_EQ(IsProgressChanged(), c.changed);
+        EXPECT_EQ(zuzi.m_bProgressChanged, c.changed);
         EXPECT_EQ(manager.NumberOfLevels(), c.numberOfLevels);
         EXPECT_EQ(manager.IsGulfUnlocked(), c.numberOfLevels == 8);
         const bool outside = c.level < -1 || c.level > 7 || c.type > 3 || c.load > 2;
@@ -62,12 +68,13 @@ TEST(Unlock, LevelsOnlyRiseAndOnlyARiseMarksProgress) {
 }
 
 TEST(Unlock, AfterLevelSevenMoreLevelsChangeNothing) {
+    ZuziDaz zuzi;
     GameLevelManager manager;
     manager.UnlockLevel(GLM::LEVEL_GULF, GLM::CLASSIC, GLM::SILVER);
-    ClearProgressChanged();
+    zuzi.m_bProgressChanged = false;
     manager.UnlockLevel(GLM::LEVEL_ARCTIC, GLM::CLASSIC, GLM::SILVER);
     EXPECT_EQ(manager.MaximumUnlockedLevel(GLM::CLASSIC, GLM::SILVER), 7);
-    EXPECT_FALSE(IsProgressChanged());
+    EXPECT_FALSE(zuzi.m_bProgressChanged);
     EXPECT_EQ(manager.NumberOfLevels(), 8);
 }
 
@@ -79,14 +86,15 @@ TEST(Unlock, LoadsOnlyRise) {
     };
     // Applied in turn to one manager.
     const Case cases[] = {{0, 0, false}, {2, 2, true}, {1, 2, false}, {2, 2, false}, {3, 2, false}, {-1, 2, false}};
+    ZuziDaz zuzi;
     GameLevelManager manager;
     for (const Case& c : cases) {
-        ClearProgressChanged();
+        zuzi.m_bProgressChanged = false;
         testing::internal::CaptureStderr();
         manager.UnlockLoad(static_cast<GLM::eStackLoad>(c.load));
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(manager.m_HighestOpenLoad, c.highestAfter) << c.load;
-        EXPECT_EQ(IsProgressChanged(), c.changed) << c.load;
+        EXPECT_EQ(zuzi.m_bProgressChanged, c.changed) << c.load;
     }
 }
 
