@@ -22,9 +22,7 @@ struct ConsoleState {
     bool euRgb60 = false;
     int resetCodeAtStart = 0;
     bool resetKeyDown = false;   // F12 (real) or set by tests (headless)
-    bool closePressed = false;   // a window close holds the button down ...
-    bool closeReleaseNext = false;  // ... until the next pump (or the one after)
-    bool pumping = false;           // inside PumpEvents
+    bool closePressed = false;   // a window close holds the button until the next pump
     bool closeRequested = false;
     bool resetRequested = false;
     int resetCode = 0;
@@ -136,20 +134,14 @@ std::vector<std::string> RestartArguments(int argc, char** argv, int resetCode) 
 }
 
 void ConsolePumpBegin() {
-    // The press lasts one frame: the next pump releases it, or the one after when the close
-    // came between two pumps (after a present).
-    g_console.pumping = true;
-    if (!g_console.closePressed) return;
-    if (g_console.closeReleaseNext) g_console.closePressed = false;
-    else g_console.closeReleaseNext = true;
+    // A close is a press until the next pump, which releases it: the frame's reset check (after
+    // the frame is drawn) sees the press, the next frame's the release.
+    g_console.closePressed = false;
 }
-
-void ConsolePumpEnd() { g_console.pumping = false; }
 
 void RequestClose() {
     g_console.closeRequested = true;
     g_console.closePressed = true;
-    g_console.closeReleaseNext = g_console.pumping;
 }
 
 bool CloseRequested() { return g_console.closeRequested; }

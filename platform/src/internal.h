@@ -38,7 +38,6 @@ void RequestClose();
 bool CloseRequested();
 // Called at the start of each event pump: releases the reset button a close pressed.
 void ConsolePumpBegin();
-void ConsolePumpEnd();
 // The command line FinishReset restarts the program with.
 std::vector<std::string> RestartArguments(int argc, char** argv, int resetCode);
 // Console: reads and writes the settings file (real backend).

@@ -181,7 +181,6 @@ void PumpEvents(std::vector<PadEvent>& out) {
     detail::ConsolePumpBegin();
     if (detail::Headless()) PumpHeadless(out);
     else PumpReal(out);
-    detail::ConsolePumpEnd();
     ++g_pads.pumps;
 }
 

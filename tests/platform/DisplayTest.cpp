@@ -70,14 +70,15 @@ TEST(HeadlessDisplay, QuitAfterFramesIsAWindowCloseAResetPressAndRelease) {
     std::string err;
     ASSERT_TRUE(plat::Init(o, err));
     ASSERT_TRUE(plat::DisplayOpen("Moxolar"));
+    // The game's frame order: events, the frame drawn and presented, then the reset check.
     std::vector<plat::PadEvent> events;
     std::vector<bool> down;
     for (int frame = 0; frame < 5; ++frame) {
         plat::PumpEvents(events);
-        down.push_back(plat::ResetButtonDown());
         plat::PresentFrame();
+        down.push_back(plat::ResetButtonDown());
     }
-    EXPECT_EQ(down, (std::vector<bool>{false, false, true, false, false})) << "pressed for the frame after the second present, then released";
+    EXPECT_EQ(down, (std::vector<bool>{false, true, false, false, false}));
     plat::SystemReset(0, false);
     plat::Shutdown();
     char arg0[] = "moxolar";
