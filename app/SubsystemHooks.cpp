@@ -1,5 +1,6 @@
 #include "app/SubsystemHooks.h"
 
+#include "engine/visual_context.h"
 #include "platform/display.h"
 
 namespace hooks {
@@ -8,12 +9,19 @@ namespace hooks {
 StateSequence* MakeGameModeSequence() { return nullptr; }
 
 // ---- Engine stand-in
-eng::VisualContext* MakeVisualContext(int /*refreshHz*/) { return nullptr; }
+// The context draws into the display's one 640x480 frame (GL when the window has a GL context,
+// else the recording renderer), so there is no separate render destination: its id stays -1.
+eng::VisualContext* MakeVisualContext(int refreshHz) {
+    plat::SetVideoMode(refreshHz == 60 ? 60 : 50);
+    return eng::VisualContext::CreateForDisplay();
+}
 int CreateRenderDestination(eng::VisualContext* /*vc*/, int /*width*/, int /*height*/) { return -1; }
 void DeleteRenderDestination(eng::VisualContext* /*vc*/, int /*id*/) {}
-void SetClearColour(eng::VisualContext* /*vc*/, float /*r*/, float /*g*/, float /*b*/, float /*a*/) {}
-void AttachVisualContext(eng::VisualContext* /*vc*/) {}
-void ReleaseVisualContext(eng::VisualContext*& vc) { vc = nullptr; }
+void SetClearColour(eng::VisualContext* vc, float r, float g, float b, float a) {
+    if (vc) vc->SetClearColor(eng::Vec4f(r, g, b, a));
+}
+void AttachVisualContext(eng::VisualContext* /*vc*/) {}  // the context belongs to the display
+void ReleaseVisualContext(eng::VisualContext*& vc) { eng::ReleaseRef(vc); }
 
 // ---- render/
 void CameraSetVisualContext(eng::VisualContext* /*vc*/) {}

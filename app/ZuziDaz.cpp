@@ -91,6 +91,8 @@ void ZuziDaz::create() {
 }
 
 void ZuziDaz::StartUpNonDiscVisualSystems() {
+    // The visual context draws through the window's GL context, so the window opens first.
+    m_pWindow->Open("Moxolar", GameParameters::GetScreenWidth(), GameParameters::GetScreenHeight());
     m_pVisualContext = hooks::MakeVisualContext(m_RefreshRate);
     m_RenderDestination = hooks::CreateRenderDestination(m_pVisualContext, GameParameters::GetScreenWidth(),
                                                          GameParameters::GetScreenHeight());
@@ -99,7 +101,6 @@ void ZuziDaz::StartUpNonDiscVisualSystems() {
     hooks::TextInitialiseTextPool();
     hooks::FontManagerInit();
     hooks::AttachVisualContext(m_pVisualContext);
-    m_pWindow->Open("Moxolar", GameParameters::GetScreenWidth(), GameParameters::GetScreenHeight());
 }
 
 void ZuziDaz::LoadNonVisualSystems() {

@@ -390,8 +390,9 @@ TEST_F(ZuziDazTest, RunEndsOnWindowCloseAfterTheShutDownOrder) {
     ASSERT_TRUE(app.m_bQuit);
     app.EndRun();
     EXPECT_TRUE(plat::SystemResetRequested());
-    EXPECT_GE(plat::PresentedFrames(), 8u);  // the frame after the close ends the loop
-    EXPECT_LE(plat::PresentedFrames(), 9u);
+    // The press of the close lasts a frame; the frame of its release ends the loop.
+    EXPECT_GE(plat::PresentedFrames(), 9u);
+    EXPECT_LE(plat::PresentedFrames(), 10u);
     EXPECT_EQ(GetDiscHandler(), nullptr);
     EXPECT_EQ(Strings::Get(STR_OK), nullptr);  // the string table is closed
     app.Destroy();
