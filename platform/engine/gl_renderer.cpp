@@ -23,7 +23,7 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec2 aUv;
-uniform mat4 uWorld;
+uniform mat4 uWorld[64];  // one per instance of a batched draw
 uniform mat4 uView;
 uniform mat4 uProj;
 out vec3 vNormalW;
@@ -32,9 +32,10 @@ out vec3 vPosE;
 out vec4 vColour;
 out vec2 vUv;
 void main() {
-    vec4 w = uWorld * vec4(aPos, 1.0);
+    mat4 world = uWorld[gl_InstanceID];
+    vec4 w = world * vec4(aPos, 1.0);
     vec4 e = uView * w;
-    vNormalW = mat3(uWorld) * aNormal;
+    vNormalW = mat3(world) * aNormal;
     vNormalE = mat3(uView) * vNormalW;
     vPosE = e.xyz;
     vColour = aColour;
@@ -152,6 +153,9 @@ void main() {
 // Interleaved vertex: position 3, normal 3, colour 4, uv 2.
 constexpr int kFloatsPerVertex = 12;
 
+// Textures mark their slot's second name, which buffers use for their vertex array object.
+constexpr uint32_t kTextureMark = 0xFFFFFFFFu;
+
 // GL names freed where GL lives: at once on the main thread, else at the next frame.
 std::vector<GpuSlot> g_pendingRelease;
 bool g_glAlive = false;
@@ -159,6 +163,7 @@ bool g_glAlive = false;
 void DeleteSlotNow(const GpuSlot& s, bool isTexture) {
     if (isTexture) {
         if (s.name) glDeleteTextures(1, &s.name);
+        return;
     } else {
         if (s.name) glDeleteBuffers(1, &s.name);
         if (s.name2) glDeleteVertexArrays(1, &s.name2);
@@ -271,12 +276,14 @@ private:
     void Apply(const PipelineState& p);
     void UseMain();
     bool BindGeometry(const GeometryAttr& g);
-    void DrawGeometry(const GeometryAttr& g);
+    void DrawGeometry(const GeometryAttr& g, int instances = 1);
     GLuint TextureOf(const Image& img);
     void BindTexture(int unit, const TextureAttr* t);
     void BindImage(int unit, const Image& img, TextureFilter mag, TextureFilter min, TextureWrap s, TextureWrap t);
     GLuint Sampler(TextureFilter mag, TextureFilter min, TextureWrap s, TextureWrap t);
     void SetMatrix(GLint loc, const Matrix4f& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.Data()); }
+    void SetView(const Matrix4f& m) { if (!uc_.viewSet || !(uc_.view == m)) { SetMatrix(u_.view, m); uc_.view = m; uc_.viewSet = true; } }
+    void SetProj(const Matrix4f& m) { if (!uc_.projSet || !(uc_.proj == m)) { SetMatrix(u_.proj, m); uc_.proj = m; uc_.projSet = true; } }
     void FlushReleases();
     void SetupLight(const LightAttr* light);
 
@@ -292,6 +299,30 @@ private:
     bool stateKnown_ = false;
     GLuint program_ = 0;
     Viewport viewport_;
+    GLuint boundTexture_[4] = {};
+    GLuint boundSampler_[4] = {};
+    GLuint boundVao_ = 0;
+    // Last values given to the main program's uniforms, to skip repeats.
+    struct UniformCache {
+        Matrix4f view, proj;
+        bool viewSet = false, projSet = false;
+        int ints[32];
+        float floats[32][4];
+    } uc_{};
+    void Int(GLint loc, int v);
+    void Vec4(GLint loc, const Vec4f& v);
+    void Float(GLint loc, float v);
+    void BindVao(GLuint vao) { if (boundVao_ != vao) { glBindVertexArray(vao); boundVao_ = vao; } }
+
+    // Consecutive draws of the same geometry in the same state become one instanced draw.
+    static constexpr int kMaxBatch = 64;
+    void Flush() override;
+    void DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int count, const Matrix4f& view, const Matrix4f& projection);
+    bool batchOpen_ = false;
+    DrawItem batch_;
+    Matrix4f batchView_, batchProj_;
+    Matrix4f batchWorlds_[kMaxBatch];
+    int batchCount_ = 0;
 };
 
 GlRenderer::~GlRenderer() {
@@ -326,7 +357,7 @@ bool GlRenderer::Init() {
     yuv_ = Link(kYuvVertex, kYuvFragment);
     if (!main_ || !yuv_) return false;
     auto L = [this](const char* n) { return glGetUniformLocation(main_, n); };
-    u_ = {L("uWorld"), L("uView"), L("uProj"), L("uMode"), L("uVertexColour"), L("uColour"), L("uAmbient"),
+    u_ = {L("uWorld[0]"), L("uView"), L("uProj"), L("uMode"), L("uVertexColour"), L("uColour"), L("uAmbient"),
           L("uDiffuse"), L("uSpecular"), L("uEmissive"), L("uShininess"), L("uLightOn"), L("uLightDir"),
           L("uLightAmbient"), L("uLightDiffuse"), L("uLightSpecular"), L("uTextured"), L("uTexFunc"), L("uTex"),
           L("uEnv"), L("uEnvOn"), L("uReflection"), L("uAlphaTest"), L("uAlphaFunc"), L("uAlphaRef")};
@@ -348,7 +379,7 @@ bool GlRenderer::Init() {
     SetupVertexLayout();
     glGenBuffers(1, &yuvVbo_);
     glGenVertexArrays(1, &yuvVao_);
-    glBindVertexArray(yuvVao_);
+    BindVao(yuvVao_);
     glBindBuffer(GL_ARRAY_BUFFER, yuvVbo_);
     glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
     glEnableVertexAttribArray(0);
@@ -366,8 +397,7 @@ bool GlRenderer::Init() {
 
 void GlRenderer::FlushReleases() {
     for (const GpuSlot& s : g_pendingRelease) {
-        // Textures keep name3 == 1 to tell them from buffers.
-        DeleteSlotNow(s, s.name3 == 1);
+        DeleteSlotNow(s, s.name2 == kTextureMark);
     }
     g_pendingRelease.clear();
 }
@@ -375,6 +405,42 @@ void GlRenderer::FlushReleases() {
 void GlRenderer::ResetStateCache() {
     stateKnown_ = false;
     program_ = 0;
+    for (GLuint& t : boundTexture_) t = 0;
+    for (GLuint& t : boundSampler_) t = 0;
+    boundVao_ = 0;
+    uc_.viewSet = uc_.projSet = false;
+    for (int& i : uc_.ints) i = -12345;
+    for (auto& f : uc_.floats) f[0] = f[1] = f[2] = f[3] = -12345.0f;
+}
+
+// Uniform locations are small integers in practice; others are always set.
+void GlRenderer::Int(GLint loc, int v) {
+    if (loc < 0) return;
+    if (loc < 32) {
+        if (uc_.ints[loc] == v) return;
+        uc_.ints[loc] = v;
+    }
+    glUniform1i(loc, v);
+}
+
+void GlRenderer::Float(GLint loc, float v) {
+    if (loc < 0) return;
+    if (loc < 32) {
+        float* c = uc_.floats[loc];
+        if (c[0] == v) return;
+        c[0] = v;
+    }
+    glUniform1f(loc, v);
+}
+
+void GlRenderer::Vec4(GLint loc, const Vec4f& v) {
+    if (loc < 0) return;
+    if (loc < 32) {
+        float* c = uc_.floats[loc];
+        if (c[0] == v.x && c[1] == v.y && c[2] == v.z && c[3] == v.w) return;
+        c[0] = v.x; c[1] = v.y; c[2] = v.z; c[3] = v.w;
+    }
+    glUniform4f(loc, v.x, v.y, v.z, v.w);
 }
 
 void GlRenderer::Apply(const PipelineState& p) {
@@ -407,17 +473,20 @@ void GlRenderer::BeginFrame() {
 }
 
 void GlRenderer::EndFrame() {
+    Flush();
     glBindVertexArray(0);
     if (present_) plat::PresentFrame();
     ResetStateCache();
 }
 
 void GlRenderer::SetViewport(const Viewport& v) {
+    Flush();
     viewport_ = v;
     glViewport(v.x, plat::kFrameHeight - (v.y + v.height), v.width, v.height);
 }
 
 void GlRenderer::Clear(unsigned mask, const Vec4f& colour, const Viewport& v) {
+    Flush();
     GLbitfield bits = 0;
     if (mask & kClearColour) bits |= GL_COLOR_BUFFER_BIT;
     if (mask & kClearDepth) bits |= GL_DEPTH_BUFFER_BIT;
@@ -433,7 +502,10 @@ void GlRenderer::Clear(unsigned mask, const Vec4f& colour, const Viewport& v) {
     if (stateKnown_ && !cur_.depthWrite) glDepthMask(GL_FALSE);
 }
 
-void GlRenderer::SetLights(const PositionedLight* lights, int count) { lights_.assign(lights, lights + std::max(0, count)); }
+void GlRenderer::SetLights(const PositionedLight* lights, int count) {
+    Flush();
+    lights_.assign(lights, lights + std::max(0, count));
+}
 
 GLuint GlRenderer::Sampler(TextureFilter mag, TextureFilter min, TextureWrap s, TextureWrap t) {
     int key = (mag == TextureFilter::Linear ? 1 : 0) | (min == TextureFilter::Linear ? 2 : 0) |
@@ -455,7 +527,7 @@ GLuint GlRenderer::TextureOf(const Image& img) {
     bool fresh = slot.name == 0;
     if (fresh) {
         glGenTextures(1, &slot.name);
-        slot.name3 = 1;  // marks a texture for the release hook
+        slot.name2 = kTextureMark;
     }
     glBindTexture(GL_TEXTURE_2D, slot.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -476,10 +548,19 @@ GLuint GlRenderer::TextureOf(const Image& img) {
 }
 
 void GlRenderer::BindImage(int unit, const Image& img, TextureFilter mag, TextureFilter min, TextureWrap s, TextureWrap t) {
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    GLuint name = TextureOf(img);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glBindSampler(static_cast<GLuint>(unit), Sampler(mag, min, s, t));
+    bool upload = img.gpu.name == 0 || img.gpu.version != img.Version();
+    if (upload || boundTexture_[unit] != img.gpu.name) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        GLuint name = TextureOf(img);
+        glBindTexture(GL_TEXTURE_2D, name);
+        boundTexture_[unit] = name;
+        glActiveTexture(GL_TEXTURE0);
+    }
+    GLuint sampler = Sampler(mag, min, s, t);
+    if (boundSampler_[unit] != sampler) {
+        glBindSampler(static_cast<GLuint>(unit), sampler);
+        boundSampler_[unit] = sampler;
+    }
 }
 
 void GlRenderer::BindTexture(int unit, const TextureAttr* t) {
@@ -494,11 +575,11 @@ bool GlRenderer::BindGeometry(const GeometryAttr& g) {
     if (slot.name2 == 0) {
         glGenVertexArrays(1, &slot.name2);
         glGenBuffers(1, &slot.name);
-        glBindVertexArray(slot.name2);
+        BindVao(slot.name2);
         glBindBuffer(GL_ARRAY_BUFFER, slot.name);
         SetupVertexLayout();
     } else {
-        glBindVertexArray(slot.name2);
+        BindVao(slot.name2);
     }
     if (slot.version != va->Version()) {
         int n = va->Count();
@@ -524,7 +605,11 @@ bool GlRenderer::BindGeometry(const GeometryAttr& g) {
     if (const IndexArray* ia = g.GetIndexArray()) {
         GpuSlot& is = ia->gpu;
         if (is.name == 0) glGenBuffers(1, &is.name);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, is.name);
+        // The index buffer is part of the vertex array object's state: bind only on a change.
+        if (slot.name3 != is.name || is.version != ia->Version()) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, is.name);
+            slot.name3 = is.name;
+        }
         if (is.version != ia->Version()) {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ia->Count()) * 4, ia->Data(), GL_DYNAMIC_DRAW);
             is.version = ia->Version();
@@ -533,7 +618,7 @@ bool GlRenderer::BindGeometry(const GeometryAttr& g) {
     return true;
 }
 
-void GlRenderer::DrawGeometry(const GeometryAttr& g) {
+void GlRenderer::DrawGeometry(const GeometryAttr& g, int instances) {
     if (!BindGeometry(g)) return;
     const IndexArray* ia = g.GetIndexArray();
     int n = g.DrawnVertexCount();
@@ -544,8 +629,8 @@ void GlRenderer::DrawGeometry(const GeometryAttr& g) {
     int offset = g.GetOffset();
     auto draw = [&](int first, int count) {
         if (count <= 0) return;
-        if (ia) glDrawElements(prim, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4));
-        else glDrawArrays(prim, first, count);
+        if (ia) glDrawElementsInstanced(prim, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4), instances);
+        else glDrawArraysInstanced(prim, first, count, instances);
     };
     if (!strips) {
         draw(offset, n);
@@ -566,22 +651,65 @@ void GlRenderer::SetupLight(const LightAttr* light) {
         for (const PositionedLight& l : lights_)
             if (l.light == light) { pl = &l; break; }
     if (!pl) {
-        glUniform1i(u_.lightOn, 0);
+        Int(u_.lightOn, 0);
         return;
     }
     Vec3f toLight = pl->light->GetType() == LightType::Directional ? -pl->direction : pl->position.Normalized();
     toLight.Normalize();
-    glUniform1i(u_.lightOn, 1);
+    Int(u_.lightOn, 1);
     glUniform3f(u_.lightDir, toLight.x, toLight.y, toLight.z);
     const Vec4f& a = pl->light->GetAmbient();
     const Vec4f& d = pl->light->GetDiffuse();
     const Vec4f& s = pl->light->GetSpecular();
-    glUniform4f(u_.lightAmbient, a.x, a.y, a.z, a.w);
-    glUniform4f(u_.lightDiffuse, d.x, d.y, d.z, d.w);
-    glUniform4f(u_.lightSpecular, s.x, s.y, s.z, s.w);
+    Vec4(u_.lightAmbient, {a.x, a.y, a.z, a.w});
+    Vec4(u_.lightDiffuse, {d.x, d.y, d.z, d.w});
+    Vec4(u_.lightSpecular, {s.x, s.y, s.z, s.w});
+}
+
+bool SameState(const RenderState& a, const RenderState& b) {
+    return a.hasMaterial == b.hasMaterial && a.ambient == b.ambient && a.diffuse == b.diffuse && a.specular == b.specular &&
+           a.emissive == b.emissive && a.shininess == b.shininess && a.colour == b.colour && a.texture == b.texture &&
+           a.texturing == b.texturing && a.textureFunction == b.textureFunction && a.blend == b.blend &&
+           a.blendSrc == b.blendSrc && a.blendDst == b.blendDst && a.depthWrite == b.depthWrite &&
+           a.depthTest == b.depthTest && a.cull == b.cull && a.cullMode == b.cullMode && a.alphaTest == b.alphaTest &&
+           a.alphaFunction == b.alphaFunction && a.alphaReference == b.alphaReference && a.lighting == b.lighting &&
+           a.light == b.light && a.chrome == b.chrome && a.reflectionTexture == b.reflectionTexture &&
+           a.reflectionAmount == b.reflectionAmount;
 }
 
 void GlRenderer::Draw(const DrawItem& item, const Matrix4f& view, const Matrix4f& projection) {
+    if (item.kind == DrawKind::Particles || !item.geometry) {
+        Flush();
+        DrawItemNow(item, &item.world, 1, view, projection);
+        return;
+    }
+    if (batchOpen_ && batchCount_ < kMaxBatch && batch_.geometry == item.geometry && batch_.kind == item.kind &&
+        batchView_ == view && batchProj_ == projection && SameState(batch_.state, item.state)) {
+        batchWorlds_[batchCount_++] = item.world;
+        return;
+    }
+    Flush();
+    batch_.kind = item.kind;
+    batch_.node = item.node;
+    batch_.geometry = item.geometry;
+    batch_.particles = nullptr;
+    batch_.state = item.state;
+    batchView_ = view;
+    batchProj_ = projection;
+    batchWorlds_[0] = item.world;
+    batchCount_ = 1;
+    batchOpen_ = true;
+}
+
+void GlRenderer::Flush() {
+    if (!batchOpen_) return;
+    batchOpen_ = false;
+    DrawItemNow(batch_, batchWorlds_, batchCount_, batchView_, batchProj_);
+    batchCount_ = 0;
+}
+
+void GlRenderer::DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int count, const Matrix4f& view,
+                             const Matrix4f& projection) {
     const RenderState& s = item.state;
     PipelineState p;
     p.blend = s.blend;
@@ -593,24 +721,25 @@ void GlRenderer::Draw(const DrawItem& item, const Matrix4f& view, const Matrix4f
     p.cullFace = s.cullMode == CullMode::Front ? GL_FRONT : s.cullMode == CullMode::Both ? GL_FRONT_AND_BACK : GL_BACK;
     Apply(p);
     UseMain();
-    SetMatrix(u_.view, view);
-    SetMatrix(u_.proj, projection);
+    SetView(view);
+    SetProj(projection);
     bool textured = s.Textured();
-    glUniform1i(u_.textured, textured ? 1 : 0);
+    Int(u_.textured, textured ? 1 : 0);
     if (textured) BindTexture(0, s.texture);
-    glUniform1i(u_.texFunc, static_cast<int>(s.textureFunction));
-    glUniform1i(u_.alphaTest, s.alphaTest ? 1 : 0);
-    glUniform1i(u_.alphaFunc, static_cast<int>(s.alphaFunction));
-    glUniform1f(u_.alphaRef, s.alphaReference);
-    glUniform4f(u_.colour, s.colour.x, s.colour.y, s.colour.z, s.colour.w);
+    Int(u_.texFunc, static_cast<int>(s.textureFunction));
+    Int(u_.alphaTest, s.alphaTest ? 1 : 0);
+    Int(u_.alphaFunc, static_cast<int>(s.alphaFunction));
+    Float(u_.alphaRef, s.alphaReference);
+    Vec4(u_.colour, {s.colour.x, s.colour.y, s.colour.z, s.colour.w});
 
     if (item.kind == DrawKind::Particles) {
         const ParticleAttr* pa = item.particles;
         const ParticleArray* arr = pa ? pa->GetParticleArray() : nullptr;
         if (!arr) return;
-        glUniform1i(u_.mode, 0);
-        glUniform1i(u_.vertexColour, 1);
-        SetMatrix(u_.world, Matrix4f{});
+        Int(u_.mode, 0);
+        Int(u_.vertexColour, 1);
+        Matrix4f identity;
+        glUniformMatrix4fv(u_.world, 1, GL_FALSE, identity.Data());
         // Sprites face the camera: its right and up axes in world space.
         Vec3f right{view.m[0][0], view.m[1][0], view.m[2][0]};
         Vec3f up{view.m[0][1], view.m[1][1], view.m[2][1]};
@@ -635,7 +764,7 @@ void GlRenderer::Draw(const DrawItem& item, const Matrix4f& view, const Matrix4f
                 o += kFloatsPerVertex;
             }
         }
-        glBindVertexArray(streamVao_);
+        BindVao(streamVao_);
         glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, count * 6);
@@ -643,37 +772,38 @@ void GlRenderer::Draw(const DrawItem& item, const Matrix4f& view, const Matrix4f
     }
 
     if (!item.geometry) return;
-    SetMatrix(u_.world, item.world);
+    glUniformMatrix4fv(u_.world, count, GL_FALSE, worlds[0].Data());
     const VertexArray* va = item.geometry->GetVertexArray();
-    glUniform1i(u_.vertexColour, va && va->Colours() ? 1 : 0);
+    Int(u_.vertexColour, va && va->Colours() ? 1 : 0);
     int mode = s.chrome ? 2 : (s.lighting ? 1 : 0);
-    glUniform1i(u_.mode, mode);
+    Int(u_.mode, mode);
     if (mode != 0) {
-        glUniform4f(u_.ambient, s.ambient.x, s.ambient.y, s.ambient.z, s.ambient.w);
-        glUniform4f(u_.diffuse, s.diffuse.x, s.diffuse.y, s.diffuse.z, s.diffuse.w);
-        glUniform4f(u_.specular, s.specular.x, s.specular.y, s.specular.z, s.specular.w);
-        glUniform4f(u_.emissive, s.emissive.x, s.emissive.y, s.emissive.z, s.emissive.w);
-        glUniform1f(u_.shininess, s.shininess);
+        Vec4(u_.ambient, {s.ambient.x, s.ambient.y, s.ambient.z, s.ambient.w});
+        Vec4(u_.diffuse, {s.diffuse.x, s.diffuse.y, s.diffuse.z, s.diffuse.w});
+        Vec4(u_.specular, {s.specular.x, s.specular.y, s.specular.z, s.specular.w});
+        Vec4(u_.emissive, {s.emissive.x, s.emissive.y, s.emissive.z, s.emissive.w});
+        Float(u_.shininess, s.shininess);
         if (s.lighting) SetupLight(s.light);
         else {
             // Chrome without lighting: full brightness under the reflection.
-            glUniform1i(u_.lightOn, 0);
-            glUniform4f(u_.ambient, 5, 5, 5, 1);
+            Int(u_.lightOn, 0);
+            Vec4(u_.ambient, {5, 5, 5, 1});
         }
     }
     bool envOn = s.chrome && s.reflectionTexture && s.reflectionTexture->GetImage();
-    glUniform1i(u_.envOn, envOn ? 1 : 0);
+    Int(u_.envOn, envOn ? 1 : 0);
     if (envOn) {
         BindImage(1, *s.reflectionTexture->GetImage(), TextureFilter::Linear, TextureFilter::Linear, TextureWrap::Clamp,
                   TextureWrap::Clamp);
-        glUniform1f(u_.reflection, s.reflectionAmount);
+        Float(u_.reflection, s.reflectionAmount);
         glActiveTexture(GL_TEXTURE0);
     }
-    DrawGeometry(*item.geometry);
+    DrawGeometry(*item.geometry, count);
 }
 
 void GlRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateState& s, const Matrix4f& modelView,
                                const Matrix4f& projection) {
+    Flush();
     PipelineState p;
     p.blend = s.blend;
     p.src = GlBlend(s.blendSrc);
@@ -684,23 +814,24 @@ void GlRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateState& s, c
     p.cullFace = s.cullMode == CullMode::Front ? GL_FRONT : s.cullMode == CullMode::Both ? GL_FRONT_AND_BACK : GL_BACK;
     Apply(p);
     UseMain();
-    SetMatrix(u_.world, modelView);
-    SetMatrix(u_.view, Matrix4f{});
-    SetMatrix(u_.proj, projection);
+    glUniformMatrix4fv(u_.world, 1, GL_FALSE, modelView.Data());
+    SetView(Matrix4f{});
+    SetProj(projection);
     const VertexArray* va = g.GetVertexArray();
-    glUniform1i(u_.vertexColour, va && va->Colours() ? 1 : 0);
-    glUniform4f(u_.colour, s.colour.x, s.colour.y, s.colour.z, s.colour.w);
-    glUniform1i(u_.mode, 0);
-    glUniform1i(u_.envOn, 0);
-    glUniform1i(u_.alphaTest, 0);
+    Int(u_.vertexColour, va && va->Colours() ? 1 : 0);
+    Vec4(u_.colour, {s.colour.x, s.colour.y, s.colour.z, s.colour.w});
+    Int(u_.mode, 0);
+    Int(u_.envOn, 0);
+    Int(u_.alphaTest, 0);
     bool textured = s.texturing && s.texture && s.texture->GetImage();
-    glUniform1i(u_.textured, textured ? 1 : 0);
-    glUniform1i(u_.texFunc, 1);
+    Int(u_.textured, textured ? 1 : 0);
+    Int(u_.texFunc, 1);
     if (textured) BindTexture(0, s.texture);
     DrawGeometry(g);
 }
 
 void GlRenderer::DrawYuv(const Image& y, const Image& u, const Image& v, int x, int yPos, int w, int h, float alpha) {
+    Flush();
     PipelineState p;
     p.blend = true;
     p.depthTest = false;  // compare always
@@ -722,7 +853,7 @@ void GlRenderer::DrawYuv(const Image& y, const Image& u, const Image& v, int x, 
     // Planes are stored bottom row first; the movie's first row is its top.
     float x0 = static_cast<float>(x), y0 = static_cast<float>(yPos), x1 = x0 + static_cast<float>(w), y1 = y0 + static_cast<float>(h);
     const float quad[16] = {x0, y0, 0, 1, x1, y0, 1, 1, x0, y1, 0, 0, x1, y1, 1, 0};
-    glBindVertexArray(yuvVao_);
+    BindVao(yuvVao_);
     glBindBuffer(GL_ARRAY_BUFFER, yuvVbo_);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

@@ -76,6 +76,7 @@ const char* DrawItem::Tag() const {
 void RenderList::Apply(VisualContext& vc) const {
     if (!lights_.empty()) vc.SetLights(lights_.data(), static_cast<int>(lights_.size()));
     for (const DrawItem& item : items_) vc.Draw(item, view_);
+    vc.FlushDraws();
 }
 
 Traversal::Traversal(const Kind& kind) : Object(kind) {

@@ -191,6 +191,29 @@ TEST_F(GlRenderer, LitTexturedGeometryShowsItsTexture) {
     ExpectColour(px, 20, 20, 0, 0, 0);
 }
 
+TEST_F(GlRenderer, RepeatedModelsDrawAtEachPlace) {
+    // One shared rectangle under many transforms (drawn as batches), then one in another colour.
+    auto root = Make<eng::Group>();
+    auto shared = Rect(0, 0, 8, 8, 0, {0, 1, 0, 1});
+    for (int i = 0; i < 70; ++i) {
+        auto t = Make<eng::Transform>();
+        t->MutableMatrix().MakeTranslation({static_cast<float>(i % 10) * 20, static_cast<float>(i / 10) * 20, 0});
+        t->AppendChild(shared.Get());
+        root->AppendChild(t.Get());
+    }
+    auto other = Rect(300, 300, 310, 310, 0, {1, 0, 1, 1});
+    root->AppendChild(other.Get());
+    vc_->BeginDraw();
+    vc_->SetClearColor({0, 0, 0, 1});
+    vc_->ClearRenderDestination(eng::kClearColour | eng::kClearDepth);
+    Draw3D(root.Get());
+    vc_->EndDraw();
+    std::vector<uint8_t> px = Pixels();
+    for (int i = 0; i < 70; ++i) ExpectColour(px, (i % 10) * 20 + 4, (i / 10) * 20 + 4, 0, 255, 0);
+    ExpectColour(px, 15, 15, 0, 0, 0);
+    ExpectColour(px, 305, 305, 255, 0, 255);
+}
+
 TEST_F(GlRenderer, MoviePlanesConvertToRgb) {
     std::vector<uint8_t> plane(16 * 16, 128);
     Ref<eng::Image> y = Ref<eng::Image>::Adopt(eng::Image::Create(16, 16, eng::ImageFormat::Intensity8, plane.data()));

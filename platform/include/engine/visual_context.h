@@ -46,7 +46,9 @@ public:
     virtual void SetViewport(const Viewport& viewport) = 0;
     virtual void SetLights(const PositionedLight* lights, int count) = 0;
     // A 3-D draw item: world from the item, view and projection as given, in the viewport.
+    // Renderers may hold consecutive draws back to batch them until Flush or any other call.
     virtual void Draw(const DrawItem& item, const Matrix4f& view, const Matrix4f& projection) = 0;
+    virtual void Flush() {}
     // Immediate geometry (texts, HUD quads) with the context's state.
     virtual void DrawImmediate(const GeometryAttr& g, const ImmediateState& s, const Matrix4f& modelView,
                                const Matrix4f& projection) = 0;
@@ -105,8 +107,10 @@ public:
     // Draws a movie frame from its three planes (see Renderer::DrawYuv).
     void DrawYuv(const Image& y, const Image& u, const Image& v, int x, int yPos, int w, int h, float alpha);
 
-    // Draws one item of a traversal's output with the given view matrix.
+    // Draws one item of a traversal's output with the given view matrix (see Renderer::Draw).
     void Draw(const DrawItem& item, const Matrix4f& view);
+    // Finishes any draws the renderer holds back (a traversal's output does it after its items).
+    void FlushDraws() { renderer_->Flush(); }
 
 protected:
     explicit VisualContext(std::unique_ptr<Renderer> r);
