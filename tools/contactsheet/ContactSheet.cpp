@@ -2,13 +2,15 @@
 // (SDL's offscreen driver), and every image as the engine's reader decodes it, in one
 // labelled PNG grid, so a person can look at the whole disc at once.
 //
-//     contactsheet --disc build/disc --out contact.png
+//     contactsheet --disc build/disc --out contact.png [--tile 120] [--columns 12]
+//                  [--only tiger_ab,zebra_ab]   (a closer look at some names)
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,11 +25,9 @@ namespace {
 
 using eng::Ref;
 
-constexpr int kTile = 120;     // the model's picture
+int kTile = 120;               // the model's picture (--tile)
 constexpr int kLabel = 18;     // the name under it
-constexpr int kColumns = 12;
-constexpr int kPerRow = plat::kFrameWidth / kTile;   // tiles drawn per frame, across
-constexpr int kPerCol = plat::kFrameHeight / kTile;  // and down
+int kColumns = 12;             // tiles across the sheet (--columns)
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 template <class T> Ref<T> Make() { return Ref<T>::Adopt(T::Create()); }
@@ -184,10 +184,13 @@ int Fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string disc, out = "contact.png";
+  std::string disc, out = "contact.png", only;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--disc") == 0 && i + 1 < argc) disc = argv[++i];
     else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
+    else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = "," + std::string(argv[++i]) + ",";
+    else if (std::strcmp(argv[i], "--tile") == 0 && i + 1 < argc) kTile = std::clamp(std::atoi(argv[++i]), 32, 480);
+    else if (std::strcmp(argv[i], "--columns") == 0 && i + 1 < argc) kColumns = std::clamp(std::atoi(argv[++i]), 1, 64);
     else {
       std::fprintf(stderr, "usage: contactsheet --disc DISC_DIR [--out FILE.png]\n");
       return 2;
@@ -208,8 +211,13 @@ int main(int argc, char** argv) {
   if (!gl) return Fail("no GL renderer");
   Ref<eng::VisualContext> vc = Ref<eng::VisualContext>::Adopt(eng::VisualContext::Create(std::move(gl)));
 
-  const auto& models = discgen::ModelNames();
-  const auto& images = discgen::ImageNames();
+  std::vector<std::string> models, images;
+  auto wanted = [&](const std::string& n) { return only.empty() || only.find("," + n + ",") != std::string::npos; };
+  for (const auto& n : discgen::ModelNames())
+    if (wanted(n)) models.push_back(n);
+  for (const auto& n : discgen::ImageNames())
+    if (wanted(n.substr(4, n.size() - 8))) images.push_back(n);
+  const int kPerRow = plat::kFrameWidth / kTile, kPerCol = plat::kFrameHeight / kTile;
   int modelRows = (static_cast<int>(models.size()) + kColumns - 1) / kColumns;
   int imageRows = (static_cast<int>(images.size()) + kColumns - 1) / kColumns;
   int cell = kTile + kLabel;

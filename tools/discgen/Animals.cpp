@@ -40,11 +40,20 @@ struct Face {
   Paint furPaint;
 };
 
+// The z at which a point (x, y) lies on the front of an ellipsoid.
+float FrontZ(const Vec3& c, const Vec3& r, float x, float y) {
+  float k = 1 - (x - c.x) * (x - c.x) / (r.x * r.x) - (y - c.y) * (y - c.y) / (r.y * r.y);
+  return c.z + r.z * std::sqrt(std::max(0.0f, k));
+}
+
 void AddFace(Mesh& m, const Face& f) {
-  AddEllipsoid(m, f.head, f.headR, f.furPaint ? f.furPaint : S(f.fur), Xf{}, 24, 18);
+  int detail = f.furPaint ? 2 : 1;
+  AddEllipsoid(m, f.head, f.headR, f.furPaint ? f.furPaint : S(f.fur), Xf{}, 24 * detail, 18 * detail);
   AddEllipsoid(m, f.muzzleC, f.muzzleR, S(f.muzzle));
   Nose(m, f.noseC, f.noseR);
-  AddEyes(m, f.eye, f.eyeR, f.iris);
+  // Eyes sit on the head's surface, bulging a little out of it.
+  Vec3 eye{f.eye.x, f.eye.y, FrontZ(f.head, f.headR, f.eye.x, f.eye.y) - 0.35f * f.eyeR};
+  AddEyes(m, eye, f.eyeR, f.iris);
   for (float s : {1.0f, -1.0f}) {
     Vec3 c{f.earC.x * s, f.earC.y, f.earC.z};
     AddEar(m, c, f.earR, f.ear, f.earInner, {0.2f * s, 0.1f, 1}, {0.3f * s, 1, 0});
@@ -92,9 +101,10 @@ Mesh Tiger() {
 Mesh Giraffe() {
   Mesh m;
   Col cream = Rgb(246, 220, 150), brown = Rgb(186, 100, 30);
-  Paint coat = Patches(brown, cream, 0.11f, 0.035f, 7);
-  AddCapsule(m, {0, -0.5f, 0.3f}, {0, 0.08f, 0.42f}, 0.14f, 0.11f, coat, 18, 6);
-  AddEllipsoid(m, {0, 0.14f, 0.5f}, {0.19f, 0.19f, 0.23f}, coat, Xf{}, 24, 16);
+  Paint coat = Patches(brown, cream, 0.09f, 0.22f, 7);
+  AddTube(m, {{0, -0.5f, 0.3f}, {0, -0.3f, 0.34f}, {0, -0.1f, 0.38f}, {0, 0.08f, 0.42f}},
+          {0.14f, 0.13f, 0.12f, 0.11f}, coat, 28);
+  AddEllipsoid(m, {0, 0.14f, 0.5f}, {0.19f, 0.19f, 0.23f}, coat, Xf{}, 40, 28);
   AddEllipsoid(m, {0, 0.04f, 0.74f}, {0.14f, 0.12f, 0.16f}, S(Rgb(226, 190, 130)));
   for (float s : {1.0f, -1.0f}) {
     AddCapsule(m, {0.07f * s, 0.28f, 0.46f}, {0.1f * s, 0.46f, 0.44f}, 0.032f, 0.03f,
@@ -321,7 +331,7 @@ Mesh Leopard() {
   Col fur = Rgb(232, 184, 84);
   Face f;
   f.fur = fur;
-  f.furPaint = Rosettes(fur, Rgb(40, 28, 20), Rgb(196, 130, 50), 0.075f, 0.22f, 0.36f, 5);
+  f.furPaint = Rosettes(fur, Rgb(40, 28, 20), Rgb(200, 128, 40), 0.09f, 0.2f, 0.4f, 5);
   f.muzzle = kWhite;
   f.ear = fur;
   f.earInner = kWhite;
@@ -338,19 +348,20 @@ Mesh Leopard() {
 
 Mesh Hippo() {
   Mesh m;
-  Col skin = Rgb(150, 124, 160), pinkish = Rgb(220, 150, 170);
-  AddEllipsoid(m, {0, 0.12f, 0.36f}, {0.3f, 0.22f, 0.26f}, S(skin), Xf{}, 24, 16);
-  AddEllipsoid(m, {0, -0.1f, 0.62f}, {0.38f, 0.24f, 0.3f},
-               Gradient(pinkish, skin, {0, 1, 0}, -0.3f, -0.05f), Xf{}, 24, 16);
+  Col skin = Rgb(156, 126, 168), pinkish = Rgb(226, 160, 180);
+  AddEllipsoid(m, {0, 0.04f, 0.42f}, {0.34f, 0.31f, 0.31f}, S(skin), Xf{}, 24, 18);
+  AddEllipsoid(m, {0, -0.07f, 0.62f}, {0.34f, 0.22f, 0.26f},
+               Gradient(pinkish, skin, {0, 1, 0}, -0.25f, 0.0f), Xf{}, 24, 16);
   for (float s : {1.0f, -1.0f}) {
-    AddEllipsoid(m, {0.12f * s, 0.08f, 0.82f}, {0.06f, 0.05f, 0.05f}, S(skin));
-    AddEllipsoid(m, {0.12f * s, 0.12f, 0.85f}, {0.025f, 0.01f, 0.02f}, S(kBlack));
-    AddEllipsoid(m, {0.15f * s, 0.27f, 0.44f}, {0.07f, 0.06f, 0.06f}, S(skin));
-    AddEye(m, {0.15f * s, 0.3f, 0.48f}, 0.04f, {0.3f * s, 0.5f, 0.8f}, Rgb(60, 40, 30));
-    AddEllipsoid(m, {0.2f * s, 0.34f, 0.3f}, {0.05f, 0.05f, 0.03f}, S(skin));
-    AddCone(m, {0.18f * s, -0.26f, 0.82f}, {0.19f * s, -0.12f, 0.86f}, 0.035f, 0.0f, S(kWhite), 8);
+    AddEllipsoid(m, {0.13f * s, 0.06f, 0.8f}, {0.07f, 0.05f, 0.06f}, S(skin));
+    AddEllipsoid(m, {0.13f * s, 0.1f, 0.82f}, {0.03f, 0.012f, 0.025f}, S(kBlack));
+    AddEllipsoid(m, {0.15f * s, 0.27f, 0.5f}, {0.08f, 0.07f, 0.07f}, S(skin));
+    AddEye(m, {0.15f * s, 0.3f, 0.54f}, 0.045f, {0.3f * s, 0.5f, 0.8f}, Rgb(60, 40, 30));
+    AddEar(m, {0.24f * s, 0.33f, 0.34f}, {0.06f, 0.06f, 0.03f}, skin, pinkish, {0.2f * s, 0.2f, 1},
+           {0, 1, 0});
+    AddCone(m, {0.2f * s, -0.26f, 0.78f}, {0.21f * s, -0.12f, 0.82f}, 0.04f, 0.0f, S(kWhite), 8);
   }
-  AddEllipsoid(m, {0, -0.2f, 0.86f}, {0.28f, 0.02f, 0.06f}, S(Rgb(90, 50, 70)));
+  AddEllipsoid(m, {0, -0.21f, 0.82f}, {0.26f, 0.02f, 0.06f}, S(Rgb(90, 50, 70)));
   return m;
 }
 
@@ -444,7 +455,7 @@ Mesh Rhino() {
   AddCone(m, {0, 0.12f, 0.64f}, {0, 0.3f, 0.68f}, 0.06f, 0.005f, S(Rgb(210, 200, 180)));
   for (float s : {1.0f, -1.0f}) {
     AddCone(m, {0.17f * s, 0.2f, 0.28f}, {0.24f * s, 0.4f, 0.26f}, 0.065f, 0.02f, S(grey));
-    AddEye(m, {0.2f * s, 0.07f, 0.62f}, 0.032f, {0.9f * s, 0.1f, 0.4f}, Rgb(40, 30, 20));
+    AddEye(m, {0.21f * s, 0.08f, 0.66f}, 0.042f, {0.9f * s, 0.1f, 0.5f}, Rgb(40, 30, 20));
   }
   return m;
 }
@@ -590,20 +601,22 @@ Mesh Snake() {
 
 Mesh Mandrill() {
   Mesh m;
-  Col fur = Rgb(120, 110, 60);
-  AddEllipsoid(m, {0, 0.05f, 0.42f}, {0.31f, 0.33f, 0.29f}, S(fur), Xf{}, 24, 18);
-  AddCapsule(m, {0, 0.1f, 0.68f}, {0, -0.18f, 0.82f}, 0.055f, 0.06f, S(Rgb(230, 30, 30)));
-  Paint ridges = [](const Vec3& p, const Vec3&) {
-    return std::sin(p.y * 90) > 0.3f ? Rgb(60, 120, 230) : Rgb(40, 80, 190);
+  Col fur = Rgb(120, 106, 56);
+  AddEllipsoid(m, {0, 0.06f, 0.4f}, {0.32f, 0.33f, 0.29f}, S(fur), Xf{}, 24, 18);
+  // The long muzzle: a red ridge down its middle between blue ridged cheeks.
+  Paint muzzle = [](const Vec3& p, const Vec3&) {
+    if (std::fabs(p.x) < 0.045f) return Rgb(232, 30, 36);
+    return std::sin(p.y * 80) > 0.2f ? Rgb(70, 130, 236) : Rgb(40, 80, 196);
   };
+  AddEllipsoid(m, {0, -0.08f, 0.66f}, {0.16f, 0.22f, 0.16f}, muzzle, Xf{}, 32, 24);
+  AddEllipsoid(m, {0, -0.27f, 0.76f}, {0.09f, 0.06f, 0.07f}, S(Rgb(240, 40, 50)));
   for (float s : {1.0f, -1.0f}) {
-    AddEllipsoid(m, {0.1f * s, -0.06f, 0.72f}, {0.06f, 0.15f, 0.08f}, ridges);
-    AddEllipsoid(m, {0.26f * s, -0.12f, 0.52f}, {0.08f, 0.14f, 0.1f}, S(kWhite));
-    AddEye(m, {0.11f * s, 0.14f, 0.7f}, 0.035f, {0.3f * s, 0.1f, 1}, Rgb(240, 130, 20));
-    Nose(m, {0.025f * s, -0.22f, 0.86f}, {0.018f, 0.012f, 0.01f});
+    Nose(m, {0.03f * s, -0.28f, 0.83f}, {0.02f, 0.014f, 0.012f});
+    AddEllipsoid(m, {0.27f * s, -0.08f, 0.5f}, {0.09f, 0.14f, 0.1f}, S(Rgb(220, 214, 200)));
+    AddEye(m, {0.1f * s, 0.16f, 0.66f}, 0.04f, {0.3f * s, 0.1f, 1}, Rgb(240, 130, 20));
   }
-  AddEllipsoid(m, {0, 0.2f, 0.64f}, {0.2f, 0.04f, 0.07f}, S(Shade(fur, 0.7f)));
-  AddEllipsoid(m, {0, -0.34f, 0.62f}, {0.15f, 0.1f, 0.1f}, S(Rgb(240, 200, 60)));
+  AddEllipsoid(m, {0, 0.22f, 0.64f}, {0.2f, 0.04f, 0.07f}, S(Shade(fur, 0.7f)));
+  AddEllipsoid(m, {0, -0.36f, 0.6f}, {0.15f, 0.09f, 0.1f}, S(Rgb(244, 200, 60)));
   return m;
 }
 
@@ -771,10 +784,11 @@ Mesh Deer() {
 
 Mesh Goat() {
   Mesh m;
-  Col fur = Rgb(236, 232, 218), horn = Rgb(130, 116, 100);
-  AddEllipsoid(m, {0, 0.02f, 0.48f}, {0.21f, 0.31f, 0.25f}, S(fur), Xf{}, 24, 18);
-  AddEllipsoid(m, {0, -0.22f, 0.64f}, {0.14f, 0.14f, 0.16f}, S(Rgb(220, 200, 196)));
-  AddCone(m, {0, -0.32f, 0.62f}, {0, -0.6f, 0.64f}, 0.075f, 0.01f, S(Rgb(210, 206, 196)));
+  Col fur = Rgb(238, 234, 222), horn = Rgb(130, 116, 100);
+  AddEllipsoid(m, {0, 0.06f, 0.44f}, {0.23f, 0.26f, 0.25f}, S(fur), Xf{}, 24, 18);
+  AddEllipsoid(m, {0, -0.1f, 0.66f}, {0.15f, 0.14f, 0.18f}, S(fur));
+  AddEllipsoid(m, {0, -0.12f, 0.8f}, {0.1f, 0.08f, 0.06f}, S(Rgb(226, 190, 190)));
+  AddCone(m, {0, -0.22f, 0.66f}, {0, -0.46f, 0.68f}, 0.07f, 0.01f, S(Rgb(200, 196, 186)));
   Paint ridged = [horn](const Vec3& p, const Vec3&) {
     return std::sin(Length(p) * 120) > 0.5f ? Shade(horn, 0.8f) : horn;
   };
@@ -782,11 +796,12 @@ Mesh Goat() {
     AddTube(m, {{0.07f * s, 0.26f, 0.52f}, {0.12f * s, 0.44f, 0.44f}, {0.19f * s, 0.52f, 0.3f},
                 {0.26f * s, 0.46f, 0.18f}},
             {0.06f, 0.05f, 0.04f, 0.022f}, ridged, 10);
-    AddEar(m, {0.3f * s, 0.12f, 0.44f}, {0.16f, 0.05f, 0.07f}, fur, kPink, {0.1f * s, 0.2f, 1},
+    AddEar(m, {0.3f * s, 0.14f, 0.42f}, {0.15f, 0.05f, 0.07f}, fur, kPink, {0.1f * s, 0.2f, 1},
            {1.0f * s, -0.3f, 0});
-    AddEye(m, {0.16f * s, 0.1f, 0.62f}, 0.045f, {0.7f * s, 0.1f, 0.7f}, Rgb(220, 170, 40));
-    Nose(m, {0.06f * s, -0.24f, 0.79f}, {0.025f, 0.02f, 0.015f});
+    AddEye(m, {0.15f * s, 0.14f, 0.63f}, 0.048f, {0.6f * s, 0.1f, 0.8f}, Rgb(220, 170, 40));
+    Nose(m, {0.04f * s, -0.1f, 0.855f}, {0.022f, 0.016f, 0.01f});
   }
+  AddEllipsoid(m, {0, -0.2f, 0.78f}, {0.05f, 0.012f, 0.02f}, S(Rgb(120, 80, 80)));
   return m;
 }
 

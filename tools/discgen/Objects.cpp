@@ -547,9 +547,8 @@ Mesh NextObject(const std::string& object) {
 Mesh JuggleBall(const Col& c) {
   Mesh m;
   AddEllipsoid(m, {0, 0, 0}, {0.3f, 0.3f, 0.3f},
-               Where([](const Vec3& p) { return std::fabs(p.y) < 0.06f; }, S(kWhite),
-                     Gradient(Shade(c, 0.6f), c, {0.3f, 0.5f, 0.8f}, -0.3f, 0.3f)),
-               Xf{}, 28, 20);
+               Gradient(Shade(c, 0.6f), c, {0.3f, 0.5f, 0.8f}, -0.3f, 0.3f), Xf{}, 28, 20);
+  AddTorus(m, Rotate({1, 0, 0}, 90), 0.29f, 0.035f, S(kWhite), 360, 40, 8);
   AddPrism(m, Translate({0, 0, 0.29f}), StarOutline(5, 0.1f, 0.04f), 0.04f, S(kWhite));
   return m;
 }
