@@ -1,0 +1,11 @@
+#include "render/Model.h"
+
+#include "render/Scene.h"
+
+void Model::RemoveFromScene() {
+    if (m_pScene != nullptr) m_pScene->RemoveModel(*this);
+}
+
+void Model::RotateAroundAt(float degrees) { RotateAroundVector(eng::Vec3f::ZVector, degrees); }
+void Model::RotateAroundUp(float degrees) { RotateAroundVector(eng::Vec3f::YVector, degrees); }
+void Model::RotateAroundRight(float degrees) { RotateAroundVector(eng::Vec3f::XVector, degrees); }
