@@ -14,6 +14,7 @@
 #include "app/StateSequence.h"
 #include "input/ControllerManager.h"
 #include "input/GamePad.h"
+#include "match/GameLevelManager.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -345,6 +346,62 @@ TEST_F(ZuziDazTest, ResetWaitsForARunningLoadBeforeTheShutDown) {
     EXPECT_EQ(log, "loaded leave ");
     EXPECT_TRUE(plat::SystemResetRequested());
     EXPECT_EQ(GetDiscHandler(), nullptr);
+}
+
+// The data-loading screen's part of the start-up: the services its loader thread brings up.
+class DataLoadProbe : public ModeLoadingState {
+public:
+    DataLoadProbe() { SetStackSize(16384); }
+    void Load() override {
+        ZuziDaz::_pSingleton->LoadNonVisualSystems();
+        ZuziDaz::_pSingleton->LoadVisualSystems();
+        done = true;
+    }
+    void NonLoadingEnter() override { entered = true; }
+    void NonLoadingUpdate(float) override {}
+    bool IsNonLoadingStateFinished() const override { return false; }
+    void Leave() override {}
+    const char* NextBranch() const override { return nullptr; }
+    bool done = false;
+    bool entered = false;
+};
+
+TEST_F(ZuziDazTest, DataLoadStartsTheLevelCatalogueOnTheLoaderThread) {
+    Reinit();
+    plat::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
+    DataLoadProbe screen;
+    Start(&screen);
+    EXPECT_NE(GetDiscHandler(), nullptr);          // from the first frame
+    EXPECT_EQ(GetGameLevelManager(), nullptr);     // only once the load has run
+    for (int frames = 0; !screen.entered && frames < 100000; ++frames) app_->RunFrame();
+    ASSERT_TRUE(screen.entered);
+    EXPECT_TRUE(screen.done);
+    ASSERT_NE(GetGameLevelManager(), nullptr);
+    for (int load = 0; load < GameLevelManager::NUM_STACK_LOADS; ++load)
+        EXPECT_EQ(GetGameLevelManager()->GetNumberOfLevelsInFile(static_cast<GameLevelManager::eStackLoad>(load)),
+                  GameLevelManager::k_LevelsPerFile);
+    Stop();
+    EXPECT_EQ(GetGameLevelManager(), nullptr);  // the shut-down after the reset
+}
+
+TEST_F(ZuziDazTest, MissingLevelFilesLeaveTheLoadingScreenLoadingAndTheResetStillWorks) {
+    Reinit();  // an empty disc
+    DataLoadProbe screen;
+    testing::internal::CaptureStderr();
+    Start(&screen);
+    RunFrames(30);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(screen.done);
+    EXPECT_FALSE(screen.entered);
+    EXPECT_TRUE(screen.IsLoading());
+    EXPECT_NE(err.find("GameData/Silver.txt"), std::string::npos) << err;
+    plat::SetResetButtonDown(true);
+    RunFrames(1);
+    plat::SetResetButtonDown(false);
+    EXPECT_EQ(RunFrames(5), 1);
+    ASSERT_TRUE(app_->m_bQuit);
+    app_->EndRun();  // does not wait for a loader that can never return
+    EXPECT_EQ(GetGameLevelManager(), nullptr);
 }
 
 TEST_F(ZuziDazTest, RunReturnsAtOnceWhenTheWindowIsNotOpen) {
