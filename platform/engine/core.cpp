@@ -9,9 +9,11 @@
 namespace eng {
 namespace {
 
+// Kinds outlive every object, also objects that static destructors release at exit, so the
+// registry is never destroyed.
 std::vector<const Kind*>& Registry() {
-    static std::vector<const Kind*> kinds;
-    return kinds;
+    static auto* kinds = new std::vector<const Kind*>();
+    return *kinds;
 }
 
 int g_liveObjects = 0;
