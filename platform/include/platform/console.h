@@ -7,11 +7,13 @@
 namespace plat {
 
 // Console language coding: 0 English, 1 German, 2 French, 3 Spanish, 4 Italian, 5 Dutch.
-// Real: from --language, else the desktop locale. Headless: settable.
+// Real: from --language, else the desktop locale (LC_ALL, LC_MESSAGES, LANG; others English).
+// Headless: --language or English (never the locale), settable.
 int ConsoleLanguage();
 void SetConsoleLanguage(int language);
 
-// The EuRGB60 (60 Hz) setting, kept in a small settings file under the XDG config folder.
+// The EuRGB60 (60 Hz) setting, kept in ConsoleSettingsPath() by the real backend; the headless
+// one neither reads nor writes that file.
 bool ConsoleEuRgb60();
 void SetConsoleEuRgb60(bool on);
 
@@ -19,7 +21,8 @@ void SetConsoleEuRgb60(bool on);
 int ResetCodeAtStart();
 void SetResetCodeAtStart(int code);  // headless
 
-// The reset button (F12; closing the window is a press followed by a release).
+// The reset button (F12). Closing the window presses it until the next PumpEvents, which
+// releases it; FinishReset then ends the program instead of restarting it.
 bool ResetButtonDown();
 void SetResetButtonDown(bool down);  // headless
 

@@ -24,8 +24,12 @@ public:
     bool IsOpen() const;
 
     int Getc();                          // next byte 0-255, or -1 at the end
-    int Ungetc(int c);                   // pushes back one byte; returns it, or -1
-    char* Gets(char* buffer, int size);  // fgets: up to size-1 bytes through '\n'; null at the end
+    // Pushes back one byte (c & 0xff) for the next read; returns it, or -1 for c < 0, a second
+    // push-back, or nothing read yet. Seek drops it.
+    int Ungetc(int c);
+    // fgets: up to size-1 bytes through '\n' (only LF ends a line; CR is kept as a byte); null at
+    // the end. A size below 2 holds no text: null, nothing read.
+    char* Gets(char* buffer, int size);
     size_t Read(void* destination, size_t bytes);
     bool Seek(int64_t offset, int whence);  // whence as SEEK_SET, SEEK_CUR, SEEK_END (0, 1, 2)
     int64_t Tell() const;
@@ -62,7 +66,8 @@ constexpr int RETRY = 11;
 int DiscDriveStatus();
 void SetDiscDriveStatus(int status);  // headless
 
-// The headless backend's in-memory disc.
+// The headless backend's in-memory disc (paths normalised: "a/./b/../c" is "a/c"). Init leaves
+// it as it is; tests clear it themselves.
 void MemoryDiscClear();
 void MemoryDiscPut(const std::string& path, std::string bytes);
 void MemoryDiscRemove(const std::string& path);

@@ -33,7 +33,9 @@ void BindFrame();
 unsigned FrameFramebuffer();
 
 // Copies the frame to the window and waits for the retrace. Counts presented frames and saves
-// any screenshot asked for on the command line. Blanked output shows black but still paces.
+// any screenshot asked for on the command line (the Nth present, from 1, as
+// <screenshot-dir>/frame-00000N.png, taken just before it is shown). Blanked output shows black
+// but still paces. --quit-after-frames N closes the window (see console.h) after the Nth.
 void PresentFrame();
 // Waits for the next retrace without presenting (headless: advances the fake clock).
 void WaitRetrace();

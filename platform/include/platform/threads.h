@@ -19,15 +19,18 @@ using ThreadFunction = int (*)(void* argument);
 
 class Thread {
 public:
-    // Starts fn(argument) on a new thread. stackHint is the console's stack size; real
-    // threads get at least a safe size. The new thread runs only when the main thread waits.
+    // Starts fn(argument) on a new thread. stackHint is the console's stack size; every thread
+    // gets at least 8 MB. The new thread runs only when the main thread waits. Null on failure.
+    // Destroy the object only once the thread has finished or stopped (a headless thread that
+    // has not is taken off the schedule and never runs again).
     static std::unique_ptr<Thread> Start(ThreadFunction fn, void* argument, size_t stackHint,
                                          const char* name);
     virtual ~Thread() = default;
     // Non-blocking: true once the function has returned, with its result in *result.
     virtual bool Poll(int* result) = 0;
     // Blocks the caller (giving up the token) until the function has returned. A thread that
-    // stopped itself (StopThisThread) never returns: Join gives false at once for it.
+    // stopped itself (StopThisThread) never returns: Join gives false at once for it. Headless:
+    // also false, with a message, when the thread waits for a semaphore nothing can post.
     virtual bool Join() = 0;
     // True when the thread stopped itself for ever.
     virtual bool IsStopped() const = 0;
@@ -52,7 +55,9 @@ public:
     Semaphore(const Semaphore&) = delete;
     Semaphore& operator=(const Semaphore&) = delete;
     void Post();
-    void Wait();  // gives up the CPU token while blocked
+    // Gives up the CPU token while blocked. Headless main thread: when no loader can run to post
+    // it, the program ends with a message rather than hang.
+    void Wait();
     bool TryWait();
 
 private:
