@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -352,8 +353,10 @@ TEST(DiscImages, FlashPatchIsOpaqueWhite) {
 }
 
 TEST(DiscBuilder, SameBytesOnEveryRunAndOnTheBuiltDisc) {
-  fs::path a = fs::temp_directory_path() / "moxolar-discgen-a";
-  fs::path b = fs::temp_directory_path() / "moxolar-discgen-b";
+  // Folders of our own, so that test runs side by side never share them.
+  std::string tag = std::to_string(std::random_device{}());
+  fs::path a = fs::temp_directory_path() / ("moxolar-discgen-a-" + tag);
+  fs::path b = fs::temp_directory_path() / ("moxolar-discgen-b-" + tag);
   fs::remove_all(a);
   fs::remove_all(b);
   std::string error;
