@@ -1,6 +1,7 @@
 // Model and image files: the glTF mapping and the refusal of broken files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "GlbBuilder.h"
@@ -265,6 +266,48 @@ TEST(Files, RandomDamageNeverCrashes) {
     }
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(eng::LiveObjectCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts geometry reachable from node through attribute sets only (what the game's morph copy keeps).
+int GeometriesThroughAttrSets(eng::Node* node) {
+    if (node->IsExactly<eng::Geometry>()) return 1;
+    auto* set = eng::As<eng::AttrSet>(node);
+    if (set == nullptr) return 0;
+    int n = 0;
+    for (int i = 0; i < set->GetChildCount(); ++i) n += GeometriesThroughAttrSets(set->GetChild(i));
+    return n;
+}
+
+// Every file of the built disc reads, and follows the conventions the game relies on.
+TEST(Files, EveryBuiltDiscFileReads) {
+    std::string dir = std::string(MOXOLAR_TEST_DISC_DIR) + "/igb";
+    plat::MemoryDiscClear();
+    plat::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.path().extension() == ".igb") names.push_back(e.path().filename().string());
+    if (names.empty()) GTEST_SKIP() << "no built disc at " << dir;
+    for (const std::string& n : names) {
+        SCOPED_TRACE(n);
+        eng::FileDirectory* d = eng::ReadEngineFile("igb/" + n);
+        ASSERT_NE(d, nullptr);
+        eng::Group* graph = SceneGraph(d);
+        if (graph == nullptr) {
+            EXPECT_NE(d->FindByEntryAndKind("myImage", eng::Image::StaticKind()), nullptr) << "neither a model nor an image";
+        } else if (n.find("_ab") != std::string::npos) {
+            EXPECT_EQ(GeometriesThroughAttrSets(graph), 1) << "a morphing model needs exactly one geometry on its root";
+            auto* first = eng::As<eng::Geometry>(eng::FindNodeByKind(eng::Geometry::StaticKind(), graph));
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->GetAttributes().Count(), 1);
+        }
+        d->Release();
+    }
+    plat::MemoryDiscClear();
 }
 
 }  // namespace
