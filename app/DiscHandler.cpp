@@ -2,6 +2,7 @@
 
 #include "app/SubsystemHooks.h"
 #include "platform/disc.h"
+#include "render/Camera.h"
 #include "ui/Strings.h"
 
 DiscHandler::DiscHandler() = default;
@@ -42,12 +43,12 @@ void DiscHandler::UpdateState() {
 }
 
 void DiscHandler::ReportError() {
-    hooks::CameraBeginRender();
-    hooks::CameraClearScreen();
+    Camera::BeginRender();
+    Camera::ClearScreen();
     hooks::TextBeginRender();
     hooks::RenderDiscMessage(m_MessageText);
     hooks::TextEndRender();
-    hooks::CameraEndRender();
+    Camera::EndRender();
 }
 
 int GameCubeDiscHandler::GetDiscStatus() { return StateFromDriveStatus(plat::DiscDriveStatus()); }

@@ -11,6 +11,7 @@
 #include "app/Services.h"
 #include "app/StateSequence.h"
 #include "app/SubsystemHooks.h"
+#include "engine/visual_context.h"
 #include "input/ControllerManager.h"
 #include "input/GamePad.h"
 #include "match/GameLevelManager.h"
@@ -20,6 +21,11 @@
 #include "platform/display.h"
 #include "platform/log.h"
 #include "platform/pads.h"
+#include "render/Camera.h"
+#include "render/ModelDefinition.h"
+#include "render/ParticleSystem.h"
+#include "render/ShaderManager.h"
+#include "ui/Font.h"
 #include "ui/Strings.h"
 
 ZuziDaz* ZuziDaz::_pSingleton = nullptr;
@@ -66,7 +72,7 @@ void ZuziDaz::create() {
     StartUpNonDiscVisualSystems();
 
     // 4. Clear to black.
-    hooks::SetClearColour(m_pVisualContext, 0.0f, 0.0f, 0.0f, 1.0f);
+    if (m_pVisualContext) m_pVisualContext->SetClearColor(eng::Vec4f(0.0f, 0.0f, 0.0f, 1.0f));
 
     // 5-6. Audio (the engine's controller manager is the platform's pad layer).
     StartUpAudioSystem();
@@ -93,14 +99,16 @@ void ZuziDaz::create() {
 void ZuziDaz::StartUpNonDiscVisualSystems() {
     // The visual context draws through the window's GL context, so the window opens first.
     m_pWindow->Open("Moxolar", GameParameters::GetScreenWidth(), GameParameters::GetScreenHeight());
-    m_pVisualContext = hooks::MakeVisualContext(m_RefreshRate);
-    m_RenderDestination = hooks::CreateRenderDestination(m_pVisualContext, GameParameters::GetScreenWidth(),
-                                                         GameParameters::GetScreenHeight());
-    hooks::CameraSetVisualContext(m_pVisualContext);
+    // The context draws into the display's one 640x480 frame (GL when the window has a GL
+    // context, else the recording renderer): there is no separate render destination to make,
+    // so its id stays -1.
+    plat::SetVideoMode(m_RefreshRate == 60 ? 60 : 50);
+    m_pVisualContext = eng::VisualContext::CreateForDisplay();
+    m_RenderDestination = -1;
+    AlchemyCamera::SetVisualContext(m_pVisualContext);
     StartUpMoviePlayer();
     hooks::TextInitialiseTextPool();
-    hooks::FontManagerInit();
-    hooks::AttachVisualContext(m_pVisualContext);
+    FontManager::Init();
 }
 
 void ZuziDaz::LoadNonVisualSystems() {
@@ -112,32 +120,28 @@ void ZuziDaz::LoadNonVisualSystems() {
 }
 
 void ZuziDaz::LoadVisualSystems() {
-    hooks::FontManagerOpen();
-    hooks::ShaderManagerOpen();
+    FontManager::Open();
+    ShaderManager::Open();
     hooks::GameHudOpen();
-    hooks::ParticleSystemOpen();
-    hooks::LoadModelDefinitions(kModelList);
+    ParticleSystem::Open();
+    ModelDefinitionManager::Get().LoadFromFile(kModelList);
 }
 
 void ZuziDaz::ShutDownAllVisualSystems() {
     hooks::TextFreeTextPool();
     ShutDownMoviePlayer();
-    hooks::ParticleSystemClose();
+    ParticleSystem::Close();
     hooks::GameHudClose();
-    hooks::FontManagerClose();
-    hooks::ShaderManagerClose();
-    hooks::ClearModelDefinitions();
-    if (m_RenderDestination != -1) {
-        hooks::DeleteRenderDestination(m_pVisualContext, m_RenderDestination);
-        m_RenderDestination = -1;
-    }
+    FontManager::Close();
+    ShaderManager::Close();
+    ModelDefinitionManager::Get().Clear();
+    m_RenderDestination = -1;  // the display's frame is the only destination
 }
 
 void ZuziDaz::Destroy() {
     if (m_pWindow && m_pWindow->IsOpen()) m_pWindow->Close();
-    hooks::AttachVisualContext(nullptr);
-    hooks::CameraReleaseVisualContext();
-    hooks::ReleaseVisualContext(m_pVisualContext);
+    AlchemyCamera::ReleaseVisualContext();
+    eng::ReleaseRef(m_pVisualContext);
     delete m_pInterfaceManager;
     m_pInterfaceManager = nullptr;
     delete m_pWindow;
@@ -158,9 +162,9 @@ void ZuziDaz::SetRefreshRate(int rate) {
 
 void ZuziDaz::ChangeRenderMode(RenderMode mode, int lines) {
     for (int i = 0; i < 2; ++i) {
-        hooks::CameraBeginRender();
-        hooks::CameraClearScreen();
-        hooks::CameraEndRender();
+        Camera::BeginRender();
+        Camera::ClearScreen();
+        Camera::EndRender();
     }
     // The 640x480 frame is scaled to the mode's lines when it is shown.
     plat::SetVideoMode(mode == RenderMode::EuRgb60 ? 60 : 50);
@@ -247,9 +251,9 @@ void ZuziDaz::RunFrame() {
     // A frame that neither drew nor slept (no current screen, or one that drew nothing) would
     // leave the loop spinning: it presents the frame as it stands, which waits for the retrace.
     if (plat::PresentedFrames() == presentedBefore && MainThreadSleeps() == sleepsBefore) {
-        hooks::CameraBeginRender();
-        hooks::CameraClearScreen();
-        hooks::CameraEndRender();
+        Camera::BeginRender();
+        Camera::ClearScreen();
+        Camera::EndRender();
     }
 
     hooks::EndAudioLoop();

@@ -42,7 +42,7 @@ public:
     void LoadVisualSystems();
     void ShutDownAllVisualSystems();
 
-    // ---- The frame loop in pieces (run is BeginRun, RunFrame until quit, EndRun). Tests drive
+    // ---- The frame loop in steps (run is BeginRun, RunFrame until quit, EndRun). Tests drive
     // them one frame at a time.
     // Steps before the first frame. Takes sequence as the mode sequence (owned) when given,
     // else makes the game's. False (and nothing done) when the window is not open.
