@@ -18,6 +18,8 @@ public:
     static constexpr unsigned long long kPollSleepNs = 9999999;
 
     ModeLoadingState();
+    // Waits for a load that still runs. A screen whose Load uses its own members must wait in
+    // its own destructor (WaitForLoad), since those are gone by the time this one runs.
     ~ModeLoadingState() override;
     ModeLoadingState(const ModeLoadingState&) = delete;
     ModeLoadingState& operator=(const ModeLoadingState&) = delete;
