@@ -304,6 +304,7 @@ bool DisplayOpen(const char* title) {
     }
     SDL_SetWindowMinimumSize(d.window, 320, 240);
     if (d.fullScreen) SDL_ShowCursor(SDL_DISABLE);
+    SDL_StopTextInput();  // keys are pad buttons: no text input (and no input-method window)
     d.open = true;
     d.presented = 0;
     ChooseVsync();

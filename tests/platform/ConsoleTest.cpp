@@ -1,9 +1,12 @@
 // Console settings: the language from the locale, the EuRGB60 setting kept across runs, the
 // reset code and the restart.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -177,6 +180,42 @@ TEST(ConsoleReset, TheResetCodeReachesTheRestartedProgram) {
     EXPECT_EQ(plat::detail::RestartArguments(7, argv, 50),
               (std::vector<std::string>{"/usr/games/moxolar", "--windowed", "--language", "de", "--reset-code", "50"}));
     EXPECT_EQ(plat::FinishReset(7, argv), 0) << "headless only records the reset";
+}
+
+// Run by the restarted program of the next test (skipped otherwise): writes its command line.
+TEST(RestartProbe, WritesTheCommandLine) {
+    const char* out = std::getenv("MOXOLAR_RESTART_PROBE_OUT");
+    if (!out) GTEST_SKIP() << "only inside RestartsTheProgramWithTheResetCode";
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::ofstream(out, std::ios::binary) << ss.str();
+}
+
+TEST(ConsoleReset, RestartsTheProgramWithTheResetCode) {
+    plattest::TempDir tmp;
+    std::string out = tmp.path() + "/cmdline";
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("MOXOLAR_RESTART_PROBE_OUT", out.c_str(), 1);
+        std::string err;
+        if (!plat::Init(plattest::OffscreenOptions(), err)) _exit(3);
+        plat::SystemReset(60, false);
+        plat::Shutdown();
+        char a0[] = "test_platform", a1[] = "--gtest_filter=RestartProbe.*", a2[] = "--reset-code", a3[] = "7";
+        char* argv[] = {a0, a1, a2, a3, nullptr};
+        plat::FinishReset(4, argv);
+        _exit(4);  // only when the restart failed
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), std::string("test_platform\0--gtest_filter=RestartProbe.*\0--reset-code\0" "60\0", 60));
 }
 
 TEST(ConsoleReset, NoResetOrAResetToTheMenuEndsTheProgram) {
