@@ -224,6 +224,8 @@ TEST_F(ModelDefinitionTest, WithoutAMorphBaseTheModelKeepsItsGeometry) {
 TEST(BulgeDisplacement, PushesVerticesNearTheAxisOutAlongIt) {
     const eng::Vec3f x = eng::Vec3f::XVector;
     const eng::Vec3f diagonal = eng::Vec3f{1, 1, 1}.Normalized();
+    // On this axis the cosine of a vertex on it rounds to just above 1.
+    const eng::Vec3f slanted = eng::Vec3f{1.0f, 0.002f, 0.37f}.Normalized();
     struct Case {
         const char* what;
         eng::Vec3f position, axis;
@@ -232,6 +234,7 @@ TEST(BulgeDisplacement, PushesVerticesNearTheAxisOutAlongIt) {
         {"on the axis", {0.5f, 0, 0}, x, 0.25f},
         {"on a slanted axis", diagonal * 0.7f, diagonal, 0.25f},
         {"on a slanted axis, far out", diagonal * 3.3f, diagonal, 0.25f},
+        {"on an axis where the cosine rounds above 1", slanted * 0.3f, slanted, 0.25f},
         {"a quarter off the axis", {0.3f, 0.25f, 0}, x, 0.25f * std::cos(3.142f * 0.25f)},
         {"at the edge of the bulge", {0.3f, 0.5f, 0}, x, 0.0f},
         {"beside the centre", {-0.2f, 0.3f, 0}, x, 0.0f},

@@ -1,0 +1,140 @@
+// The rendering layer end to end on the GL renderer (SDL's offscreen driver) with the built
+// disc's models: the cube body and its lights, a ring of animals and a flying head through a
+// camera. The frame is written to render_scene.png in the test's working folder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/disc.h"
+#include "platform/display.h"
+#include "platform/platform.h"
+#include "render/Camera.h"
+#include "render/CubeModel.h"
+#include "render/ModelDefinition.h"
+#include "render/ModelFactory.h"
+#include "render/ModelHead.h"
+#include "render/Scene.h"
+
+namespace {
+
+const char* const kRing[] = {"tiger_ab", "zebra_ab", "penguin_ab", "elephant_ab",
+                             "frog_ab",  "panda_ab", "parrot_ab",  "giraffe_ab"};
+
+class Picture : public testing::Test {
+protected:
+    void SetUp() override {
+        plat::Options o;
+        o.offscreen = true;
+        o.windowed = true;
+        o.discDir = MOXOLAR_TEST_DISC_DIR;
+        std::string err;
+        if (!plat::Init(o, err)) GTEST_SKIP() << "no platform: " << err;
+        m_bInit = true;
+        if (!plat::DisplayOpen("Moxolar render test") || !plat::DisplayHasGL()) GTEST_SKIP() << "no GL here";
+        if (!plat::DiscFileExists("GameData/TSObjects.txt") || !plat::DiscFileExists("igb/cubesilver.igb"))
+            GTEST_SKIP() << "the disc is not built in " << MOXOLAR_TEST_DISC_DIR;
+        std::unique_ptr<eng::Renderer> gl = eng::CreateGlRenderer(true);
+        ASSERT_TRUE(gl);
+        m_pVisualContext = eng::VisualContext::Create(std::move(gl));
+        AlchemyCamera::SetVisualContext(m_pVisualContext);
+    }
+    void TearDown() override {
+        ModelDefinitionManager::Get().Clear();
+        AlchemyCamera::ReleaseVisualContext();
+        eng::ReleaseRef(m_pVisualContext);
+        if (m_bInit) {
+            plat::DisplayClose();
+            plat::Shutdown();
+        }
+    }
+    eng::VisualContext* m_pVisualContext = nullptr;
+    bool m_bInit = false;
+};
+
+ModelDefinition* Find(const char* name) {
+    ModelDefinition* d = nullptr;
+    EXPECT_TRUE(ModelDefinitionManager::Get().Find(name, d)) << name;
+    return d;
+}
+
+TEST_F(Picture, CubeRingAndFlyingHead) {
+    ASSERT_TRUE(ModelDefinitionManager::Get().LoadFromFile("GameData/TSObjects.txt"));
+    {
+        Scene scene;
+        std::unique_ptr<Camera> camera(Camera::Create());
+        camera->SetViewport(0, 0, 640, 480);
+        camera->CreateFrustum(50.0f, 1.0f, 40.0f);
+        camera->SetMaxStackViewPosition(4);
+        scene.SetCamera(*camera);
+
+        // The cube turner's own empty model, with the visible cube under it.
+        std::unique_ptr<Model> turner(ModelFactory::_pSingleton->Create(nullptr));
+        scene.AddModelToCubeFrame(*turner, false);
+        auto cube = std::make_unique<CubeModel>(*turner);
+
+        // A ring of animals around the cube, each spinning slowly and pulsing.
+        std::vector<Model*> ring;
+        for (int i = 0; i < 8; ++i) {
+            Model* animal = ModelFactory::_pSingleton->Create(Find(kRing[i]));
+            const float angle = 2.0f * eng::kPi * static_cast<float>(i) / 8.0f;
+            const eng::Vec3f p{2.6f * std::cos(angle), 0.0f, 2.6f * std::sin(angle)};
+            animal->SetInitialPosition(&p);
+            animal->SetRotatingAroundUp(45.0f);
+            scene.AddModelToCubeFrame(*animal, true);
+            ring.push_back(animal);
+        }
+
+        // A flying head from the top of the cube towards the right exit point.
+        auto* head = new ModelHead(Find("zebra"));
+        scene.AddModelToRoot(*head, true);
+        eng::Vec3f start, end;
+        int slot = 0;
+        scene.CubeSpaceToWorldSpace(start, eng::Vec3f{0, 1.7f, 0});
+        scene.GetExitPoint(end, slot);
+        head->InitialisePosition(slot, start, end);
+
+        for (int frame = 0; frame < 14; ++frame) {
+            for (Model* animal : ring) animal->SetMorphing(0.05f);
+            scene.Update(0.05f);
+        }
+        ASSERT_EQ(head->GetState(), ModelHead::FLYING);
+
+        m_pVisualContext->SetClearColor({0.08f, 0.1f, 0.25f, 1});
+        Camera::BeginRender();
+        m_pVisualContext->ClearRenderDestination(eng::kClearColour);  // stands in for the movie
+        Camera::ClearScreen();
+        camera->Draw(&scene);
+        Camera::EndRender();
+
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(plat::ReadFrame(rgba));
+        const std::string path = (std::filesystem::current_path() / "render_scene.png").string();
+        EXPECT_TRUE(plat::WritePng(path, rgba.data(), 640, 480));
+        std::printf("frame written to %s\n", path.c_str());
+
+        // Background is (20, 26, 64); count what was drawn over it, by screen region.
+        auto drawn = [&](int x0, int y0, int x1, int y1) {
+            int n = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const uint8_t* p = &rgba[(static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 4];
+                    if (std::abs(p[0] - 20) + std::abs(p[1] - 26) + std::abs(p[2] - 64) > 30) ++n;
+                }
+            return n;
+        };
+        EXPECT_GT(drawn(280, 180, 360, 300), 80 * 120 / 2) << "the cube in the middle";
+        EXPECT_GT(drawn(0, 0, 200, 480), 1000) << "animals on the left";
+        EXPECT_GT(drawn(440, 0, 640, 480), 1000) << "animals on the right";
+
+        cube.reset();
+        scene.RemoveCamera();
+        scene.Clear();
+    }
+}
+
+}  // namespace
