@@ -2,8 +2,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include <cmath>
+
 #include "engine/renderers.h"
 #include "platform/display.h"
+#include "platform/platform.h"
 
 namespace eng {
 namespace {
@@ -21,6 +24,130 @@ ShaderKind ShaderOf(const DrawItem& item) {
 }
 
 }  // namespace
+
+// The software picture of the recorded frame.
+struct RecordingRenderer::Raster {
+    static constexpr int W = plat::kFrameWidth, H = plat::kFrameHeight;
+    std::vector<uint8_t> rgba = std::vector<uint8_t>(static_cast<size_t>(W) * H * 4, 0);
+    std::vector<float> depth = std::vector<float>(static_cast<size_t>(W) * H, 1.0f);
+
+    struct V {
+        float x, y, z;
+        Vec4f colour;
+        Vec2f uv;
+    };
+    struct Paint {
+        const Image* image = nullptr;
+        bool blend = false, depthTest = true, depthWrite = true;
+        Viewport vp;
+    };
+
+    void Clear(unsigned mask, const Vec4f& c, const Viewport& v) {
+        int x0 = std::max(0, v.x), y0 = std::max(0, v.y), x1 = std::min(W, v.x + v.width), y1 = std::min(H, v.y + v.height);
+        uint8_t px[4] = {To8(c.x), To8(c.y), To8(c.z), To8(c.w)};
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                size_t i = static_cast<size_t>(y) * W + static_cast<size_t>(x);
+                if (mask & kClearColour) std::memcpy(&rgba[i * 4], px, 4);
+                if (mask & kClearDepth) depth[i] = 1.0f;
+            }
+    }
+    static uint8_t To8(float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); }
+
+    // Transforms a point to the viewport's pixels; false behind the eye.
+    static bool Project(const Vec3f& p, const Matrix4f& mvp, const Viewport& vp, V& out) {
+        Vec4f c = Vec4f(p, 1).Transform(mvp);
+        if (c.w <= 1e-6f) return false;
+        float nx = c.x / c.w, ny = c.y / c.w, nz = c.z / c.w;
+        out.x = static_cast<float>(vp.x) + (nx + 1) * 0.5f * static_cast<float>(vp.width);
+        out.y = static_cast<float>(vp.y) + (1 - ny) * 0.5f * static_cast<float>(vp.height);
+        out.z = nz * 0.5f + 0.5f;
+        return true;
+    }
+
+    void Triangle(const V& a, const V& b, const V& c, const Paint& p) {
+        float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        if (std::fabs(area) < 1e-8f) return;
+        int x0 = std::max({0, p.vp.x, static_cast<int>(std::floor(std::min({a.x, b.x, c.x})))});
+        int x1 = std::min({W - 1, p.vp.x + p.vp.width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x})))});
+        int y0 = std::max({0, p.vp.y, static_cast<int>(std::floor(std::min({a.y, b.y, c.y})))});
+        int y1 = std::min({H - 1, p.vp.y + p.vp.height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y})))});
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                float w0 = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
+                float w1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
+                float w2 = 1 - w0 - w1;
+                if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+                float z = w0 * a.z + w1 * b.z + w2 * c.z;
+                size_t i = static_cast<size_t>(y) * W + static_cast<size_t>(x);
+                if (p.depthTest && (z > depth[i] || z < 0)) continue;
+                Vec4f col = a.colour * w0 + b.colour * w1 + c.colour * w2;
+                if (p.image) {
+                    Vec2f uv = a.uv * w0 + b.uv * w1 + c.uv * w2;
+                    float u = uv.x - std::floor(uv.x), v = uv.y - std::floor(uv.y);
+                    uint8_t t[4];
+                    p.image->TexelRgba(static_cast<int>(u * static_cast<float>(p.image->Width())),
+                                       static_cast<int>(v * static_cast<float>(p.image->Height())), t);
+                    col = {col.x * t[0] / 255.0f, col.y * t[1] / 255.0f, col.z * t[2] / 255.0f, col.w * t[3] / 255.0f};
+                }
+                uint8_t* d = &rgba[i * 4];
+                if (p.blend) {
+                    float al = std::clamp(col.w, 0.0f, 1.0f);
+                    for (int k = 0; k < 3; ++k) d[k] = To8(col[k] * al + d[k] / 255.0f * (1 - al));
+                } else {
+                    for (int k = 0; k < 4; ++k) d[k] = To8(col[k]);
+                }
+                if (p.depthWrite) depth[i] = z;
+            }
+    }
+
+    // Draws geometry: each vertex's colour from shade(index).
+    template <class Shade>
+    void Geometry(const GeometryAttr& g, const Matrix4f& mvp, const Paint& p, Shade shade) {
+        const VertexArray* va = g.GetVertexArray();
+        if (!va) return;
+        const IndexArray* ia = g.GetIndexArray();
+        int n = g.DrawnVertexCount(), off = g.GetOffset();
+        auto vert = [&](int k, V& out) {
+            int idx = ia ? static_cast<int>(ia->Get(off + k)) : off + k;
+            if (idx < 0 || idx >= va->Count()) return false;
+            if (!Project(va->Position(idx), mvp, p.vp, out)) return false;
+            out.colour = shade(idx);
+            out.uv = va->TexCoords() ? va->TexCoord(idx) : Vec2f{};
+            return true;
+        };
+        auto tri = [&](int i, int j, int k) {
+            V a, b, c;
+            if (vert(i, a) && vert(j, b) && vert(k, c)) Triangle(a, b, c, p);
+        };
+        PrimitiveType t = g.GetPrimitiveType();
+        if (t == PrimitiveType::Triangles) {
+            for (int i = 0; i + 2 < n; i += 3) tri(i, i + 1, i + 2);
+        } else if (t == PrimitiveType::TriangleStrip || t == PrimitiveType::TriangleFan) {
+            int first = 0;
+            int strips = g.HasPrimitiveLengths() ? g.GetPrimitiveCount() : 1;
+            for (int s = 0; s < strips && first < n; ++s) {
+                int len = g.HasPrimitiveLengths() ? std::min(g.GetPrimitiveLength(s), n - first) : n;
+                for (int i = 0; i + 2 < len; ++i) {
+                    if (t == PrimitiveType::TriangleFan) tri(first, first + i + 1, first + i + 2);
+                    else tri(first + i, first + i + 1, first + i + 2);
+                }
+                first += len;
+            }
+        }
+    }
+};
+
+void RecordingRenderer::SetRasterise(bool on) {
+    if (on && !raster_) raster_ = std::make_unique<Raster>();
+    if (!on) raster_.reset();
+}
+
+const std::vector<uint8_t>& RecordingRenderer::Picture() const {
+    static const std::vector<uint8_t> none;
+    return raster_ ? raster_->rgba : none;
+}
 
 bool DrawRecord::HasAncestor(const Node* n) const {
     for (int i = 0; i < pathDepth; ++i)
@@ -73,6 +200,14 @@ int FrameRecord::CountQuads(const char* textureName) const {
 }
 
 RecordingRenderer::RecordingRenderer(bool presentToPlatform) : present_(presentToPlatform) {
+    if (present_ && plat::IsHeadless() && !plat::GetOptions().screenshotFrames.empty()) {
+        SetRasterise(true);
+        plat::SetHeadlessFrameCapture([this](std::vector<uint8_t>& rgba) {
+            if (!raster_) return false;
+            rgba = raster_->rgba;
+            return true;
+        });
+    }
     for (FrameRecord* f : {&current_, &last_}) {
         f->draws.reserve(64);
         f->quads.reserve(64);
@@ -82,7 +217,9 @@ RecordingRenderer::RecordingRenderer(bool presentToPlatform) : present_(presentT
     }
 }
 
-RecordingRenderer::~RecordingRenderer() = default;
+RecordingRenderer::~RecordingRenderer() {
+    if (raster_ && present_) plat::SetHeadlessFrameCapture(nullptr);
+}
 
 RecordingRenderer* RecordingRenderer::Of(VisualContext& vc) { return dynamic_cast<RecordingRenderer*>(&vc.GetRenderer()); }
 
@@ -101,6 +238,7 @@ void RecordingRenderer::EndFrame() {
 
 void RecordingRenderer::Clear(unsigned mask, const Vec4f& colour, const Viewport& viewport) {
     current_.clears.push_back({current_.nextSequence++, mask, colour, viewport});
+    if (raster_) raster_->Clear(mask, colour, viewport);
 }
 
 void RecordingRenderer::SetViewport(const Viewport& viewport) {
@@ -109,6 +247,7 @@ void RecordingRenderer::SetViewport(const Viewport& viewport) {
 }
 
 void RecordingRenderer::SetLights(const PositionedLight* lights, int count) {
+    lights_.assign(lights, lights + std::max(0, count));
     for (int i = 0; i < count; ++i) {
         LightRecord r;
         r.sequence = current_.nextSequence++;
@@ -125,7 +264,7 @@ void RecordingRenderer::SetLights(const PositionedLight* lights, int count) {
     }
 }
 
-void RecordingRenderer::Draw(const DrawItem& item, const Matrix4f&, const Matrix4f&) {
+void RecordingRenderer::Draw(const DrawItem& item, const Matrix4f& view, const Matrix4f& projection) {
     current_.draws.emplace_back();
     DrawRecord& d = current_.draws.back();
     d = DrawRecord{};
@@ -148,10 +287,55 @@ void RecordingRenderer::Draw(const DrawItem& item, const Matrix4f&, const Matrix
     d.viewport = viewport_;
     d.pathDepth = item.pathDepth;
     std::copy(item.path, item.path + item.pathDepth, d.path);
+    if (raster_ && item.geometry) {
+        const RenderState& s = item.state;
+        Raster::Paint p;
+        p.image = s.Textured() ? s.texture->GetImage() : nullptr;
+        p.blend = s.blend;
+        p.depthTest = s.depthTest;
+        p.depthWrite = s.depthWrite;
+        p.vp = viewport_;
+        Matrix4f mvp = item.world * view * projection;
+        const VertexArray* va = item.geometry->GetVertexArray();
+        const PositionedLight* light = nullptr;
+        for (const PositionedLight& l : lights_)
+            if (l.light == s.light) light = &l;
+        raster_->Geometry(*item.geometry, mvp, p, [&](int i) {
+            Vec4f base = va->Colours() ? va->Colour(i) : s.colour;
+            if (!s.lighting) return base;
+            Vec3f n = va->Normals() ? va->Normal(i).TransformVector(item.world).Normalized() : Vec3f{0, 0, 1};
+            Vec3f lit = s.emissive.Xyz();
+            if (light) {
+                Vec3f toLight = -light->direction;
+                float d = std::max(0.0f, n.Dot(toLight));
+                const Vec4f& la = light->light->GetAmbient();
+                const Vec4f& ld = light->light->GetDiffuse();
+                lit += Vec3f{s.ambient.x * la.x + s.diffuse.x * ld.x * d, s.ambient.y * la.y + s.diffuse.y * ld.y * d,
+                             s.ambient.z * la.z + s.diffuse.z * ld.z * d};
+            } else {
+                lit += s.ambient.Xyz() * 0.2f;
+            }
+            return Vec4f{base.x * lit.x, base.y * lit.y, base.z * lit.z, base.w * s.diffuse.w};
+        });
+    }
 }
 
 void RecordingRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateState& s, const Matrix4f& modelView,
-                                      const Matrix4f&) {
+                                      const Matrix4f& projection) {
+    if (raster_ && g.GetVertexArray()) {
+        Raster::Paint p;
+        p.image = s.texturing && s.texture ? s.texture->GetImage() : nullptr;
+        p.blend = s.blend;
+        p.depthTest = s.depthTest;
+        p.depthWrite = s.depthWrite;
+        p.vp = viewport_;
+        const VertexArray* va = g.GetVertexArray();
+        raster_->Geometry(g, modelView * projection, p, [&](int i) {
+            if (!va->Colours()) return s.colour;
+            const Vec4f& c = va->Colour(i);
+            return Vec4f{s.colour.x * c.x, s.colour.y * c.y, s.colour.z * c.z, s.colour.w * c.w};
+        });
+    }
     const VertexArray* va = g.GetVertexArray();
     if (va == nullptr) return;
     const IndexArray* ia = g.GetIndexArray();

@@ -420,3 +420,45 @@ TEST(Leaks, EverythingGoesWhenTheSceneIsReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+// The recording renderer's picture for headless screenshots keeps colour through a depth-only
+// clear, like the GL frame.
+TEST(Recording, PictureKeepsColourThroughADepthOnlyClear) {
+    auto rec = std::make_unique<eng::RecordingRenderer>();
+    eng::RecordingRenderer* r = rec.get();
+    r->SetRasterise(true);
+    Ref<eng::VisualContext> vc = Ref<eng::VisualContext>::Adopt(eng::VisualContext::Create(std::move(rec)));
+    auto va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(0, 6));
+    const eng::Vec3f q[6] = {{0, 0, 1}, {0, 480, 1}, {320, 0, 1}, {0, 480, 1}, {320, 480, 1}, {320, 0, 1}};
+    for (int i = 0; i < 6; ++i) va->SetPosition(i, q[i]);
+    auto quad = Make<eng::GeometryAttr>();
+    quad->SetVertexArray(va.Get());
+    quad->ConfigurePrimitive(eng::PrimitiveType::Triangles, 2, 0);
+    eng::Matrix4f ortho;
+    ortho.MakeOrthographic(0, 640, 480, 0, -0.1f, -2);
+
+    vc->BeginDraw();
+    vc->SetClearColor({1, 0, 0, 1});
+    vc->ClearRenderDestination(eng::kClearColour | eng::kClearDepth);
+    vc->SetMatrix(eng::MatrixStack::Projection, ortho);
+    vc->SetDepthTestEnabled(false);
+    vc->SetColor({0, 1, 0, 1});
+    vc->DrawImmediate(*quad);
+    vc->EndDraw();
+    vc->BeginDraw();
+    vc->SetClearColor({0, 0, 1, 1});
+    vc->ClearRenderDestination(eng::kClearDepth);
+    vc->EndDraw();
+
+    const std::vector<uint8_t>& px = r->Picture();
+    ASSERT_EQ(px.size(), 640u * 480u * 4u);
+    auto at = [&px](int x, int y) { return &px[(static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 4]; };
+    EXPECT_EQ(at(100, 240)[1], 255);  // green stays
+    EXPECT_EQ(at(100, 240)[0], 0);
+    EXPECT_EQ(at(600, 240)[0], 255);  // red stays; the blue clear colour was not used
+    EXPECT_EQ(at(600, 240)[2], 0);
+}
+
+}  // namespace

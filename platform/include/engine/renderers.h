@@ -128,11 +128,23 @@ public:
     // The recording renderer of a context, or null when it draws with another.
     static RecordingRenderer* Of(VisualContext& vc);
 
+    // Also paints what it records into a 640x480 picture with a small software rasteriser
+    // (flat and Lambert shading, nearest texels, depth test, alpha blending; no particles or
+    // movies). On for the game's headless runs that save screenshots: the picture is what the
+    // platform's frame capture returns.
+    void SetRasterise(bool on);
+    bool Rasterising() const { return raster_ != nullptr; }
+    // The picture, RGBA with the top row first (empty when not rasterising).
+    const std::vector<uint8_t>& Picture() const;
+
 private:
+    struct Raster;
     FrameRecord current_, last_;
     uint64_t ended_ = 0;
     bool present_;
     Viewport viewport_;
+    std::vector<PositionedLight> lights_;
+    std::unique_ptr<Raster> raster_;
 };
 
 }  // namespace eng
