@@ -171,6 +171,8 @@ void SaveScreenshotIfAsked(uint64_t frameNumber) {
     char name[64];
     std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(frameNumber));
     std::string path = o.screenshotDir + name;
+    // The folder is made on the first shot, so a fresh --screenshot-dir just works.
+    MakeFolders(o.screenshotDir);
     if (SaveFramePng(path)) Printf("display: saved %s\n", path.c_str());
     else Error("moxolar: cannot save the screenshot %s\n", path.c_str());
 }

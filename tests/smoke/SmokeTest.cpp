@@ -79,8 +79,8 @@ protected:
 };
 
 TEST_F(SmokeTest, AFewFramesEndCleanlyWithABlackScreenshot) {
-    std::string shots = tmp_ + "/shots";
-    std::filesystem::create_directories(shots);
+    // The screenshot folder does not exist yet: the program makes it.
+    std::string shots = tmp_ + "/shots/first";
     Outcome run = Start({"--offscreen", "--windowed", "--screenshot-at", "3", "--screenshot-dir", shots,
                      "--quit-after-frames", "5"});
     EXPECT_EQ(run.status, 0) << run.err;
