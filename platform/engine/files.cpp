@@ -83,29 +83,23 @@ bool CheckGlbHeader(const uint8_t* data, size_t size, std::string& why) {
     return true;
 }
 
-// Image decoding with a size limit (and nothing read from outside the file).
-bool DecodeImage(tinygltf::Image* image, const int, std::string* err, std::string*, int, int,
-                 const unsigned char* bytes, int size, void*) {
-    int w = 0, h = 0, comp = 0;
-    if (bytes == nullptr || size <= 0 || !stbi_info_from_memory(bytes, size, &w, &h, &comp)) {
-        if (err) *err += "image data cannot be decoded\n";
-        return false;
-    }
-    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) {
-        if (err) *err += "image size out of range\n";
-        return false;
-    }
-    unsigned char* px = stbi_load_from_memory(bytes, size, &w, &h, &comp, 4);
-    if (px == nullptr) {
-        if (err) *err += "image data cannot be decoded\n";
-        return false;
-    }
-    image->width = w;
-    image->height = h;
-    image->component = 4;
-    image->bits = 8;
-    image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
-    image->image.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+// tinygltf hands an image's buffer-view bytes to its image callback without checking that the
+// view lies inside its buffer, so the callback decodes nothing: the reader decodes each image
+// itself once CheckWhole has checked every view.
+bool DeferImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+    return true;
+}
+
+// Image decoding with a size limit; false when the bytes are no picture of an allowed size.
+bool DecodeImage(const unsigned char* bytes, size_t size, int& w, int& h, std::vector<uint8_t>& rgba) {
+    int comp = 0;
+    if (bytes == nullptr || size == 0 || size > kMaxFileBytes) return false;
+    int n = static_cast<int>(size);
+    if (!stbi_info_from_memory(bytes, n, &w, &h, &comp)) return false;
+    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) return false;
+    unsigned char* px = stbi_load_from_memory(bytes, n, &w, &h, &comp, 4);
+    if (px == nullptr) return false;
+    rgba.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(px);
     return true;
 }
@@ -202,19 +196,22 @@ bool GltfReader::CheckWhole() {
 }
 
 bool GltfReader::ReadImages() {
+    std::vector<uint8_t> rgba;
     for (size_t i = 0; i < m_.images.size(); ++i) {
         const tinygltf::Image& im = m_.images[i];
-        if (im.width < 1 || im.height < 1 || im.width > kMaxImageSide || im.height > kMaxImageSide ||
-            im.component != 4 || im.bits != 8 ||
-            im.image.size() != static_cast<size_t>(im.width) * static_cast<size_t>(im.height) * 4)
+        // CheckWhole has checked the view and that it lies inside its buffer.
+        const tinygltf::BufferView& bv = m_.bufferViews[static_cast<size_t>(im.bufferView)];
+        const std::vector<unsigned char>& buf = m_.buffers[static_cast<size_t>(bv.buffer)].data;
+        int w = 0, h = 0;
+        if (!DecodeImage(buf.data() + bv.byteOffset, bv.byteLength, w, h, rgba))
             return Fail("image %zu could not be decoded", i);
-        Image* img = Image::Create(im.width, im.height, ImageFormat::RGBA8888, nullptr);
+        Image* img = Image::Create(w, h, ImageFormat::RGBA8888, nullptr);
         if (img == nullptr) return Fail("image %zu refused", i);
         // The file's rows run top first; the engine's bottom first.
-        size_t row = static_cast<size_t>(im.width) * 4;
-        for (int y = 0; y < im.height; ++y)
+        size_t row = static_cast<size_t>(w) * 4;
+        for (int y = 0; y < h; ++y)
             std::memcpy(img->MutablePixels() + static_cast<size_t>(y) * row,
-                        im.image.data() + static_cast<size_t>(im.height - 1 - y) * row, row);
+                        rgba.data() + static_cast<size_t>(h - 1 - y) * row, row);
         img->SetName(im.name);
         images_.push_back(Ref<Image>::Adopt(img));
     }
@@ -703,7 +700,7 @@ FileDirectory* ReadEngineFileFromMemory(const uint8_t* data, size_t size, const 
     fs.WriteWholeFile = RefuseWriteFile;
     fs.user_data = nullptr;
     loader.SetFsCallbacks(fs);
-    loader.SetImageLoader(DecodeImage, nullptr);
+    loader.SetImageLoader(DeferImage, nullptr);
     tinygltf::Model model;
     std::string err, warn;
     bool ok = loader.LoadBinaryFromMemory(&model, &err, &warn, data, static_cast<unsigned int>(size), "");

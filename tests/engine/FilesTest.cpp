@@ -208,6 +208,10 @@ TEST(Files, BrokenFilesAreRefusedWithAMessage) {
         {"accessor past its view", [](Glb& g) { g.j["accessors"][0]["count"] = 4000; }, nullptr},
         {"accessor offset past its view", [](Glb& g) { g.j["accessors"][0]["byteOffset"] = 1 << 20; }, nullptr},
         {"view past the buffer", [](Glb& g) { g.j["bufferViews"][1]["byteLength"] = 1 << 24; }, nullptr},
+        // The image's bytes are decoded while the file is parsed, so its view is checked first.
+        {"image view past the buffer", [](Glb& g) { g.j["bufferViews"][0]["byteLength"] = 1 << 20; }, nullptr},
+        {"image view starting past the buffer", [](Glb& g) { g.j["bufferViews"][0]["byteOffset"] = 1 << 20; }, nullptr},
+        {"image view in a missing buffer", [](Glb& g) { g.j["bufferViews"][0]["buffer"] = 3; }, nullptr},
         {"stride narrower than an element", [](Glb& g) { g.j["bufferViews"][1]["byteStride"] = 4; }, nullptr},
         {"sparse accessor", [](Glb& g) { g.j["accessors"][0]["sparse"] = {{"count", 1}, {"indices", {{"bufferView", 1}, {"componentType", 5123}}}, {"values", {{"bufferView", 1}}}}; }, nullptr},
         {"missing accessor", [](Glb& g) { g.j["meshes"][0]["primitives"][0]["attributes"]["POSITION"] = 99; }, nullptr},
