@@ -2,6 +2,18 @@
 
 #include "render/Scene.h"
 
+void Model::SetScene(Scene& scene) {
+    if (m_pScene == &scene) return;
+    if (m_pScene != nullptr) m_pScene->ForgetMember(*this);
+    m_pScene = &scene;
+    scene.AddMember(*this);
+}
+
+void Model::SetNoScene() {
+    if (m_pScene != nullptr) m_pScene->ForgetMember(*this);
+    m_pScene = nullptr;
+}
+
 void Model::RemoveFromScene() {
     if (m_pScene != nullptr) m_pScene->RemoveModel(*this);
 }

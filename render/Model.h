@@ -23,10 +23,12 @@ public:
     Model& operator=(const Model&) = delete;
 
     // The scene the model was added to, and the model it hangs under (null when none); kept
-    // by the scene and by CreateAndAttachModel / DetachAndDeleteModel.
+    // by the scene and by CreateAndAttachModel / DetachAndDeleteModel. The scene knows every
+    // model that names it, so a scene deleted first clears the link of each one still there
+    // (a model its owner keeps may outlive the scene it was placed in).
     Scene* GetScene() const { return m_pScene; }
-    void SetScene(Scene& scene) { m_pScene = &scene; }
-    void SetNoScene() { m_pScene = nullptr; }
+    void SetScene(Scene& scene);
+    void SetNoScene();
     Model* GetParent() const { return m_pParent; }
     void SetParent(Model& parent) { m_pParent = &parent; }
     void SetNoParent() { m_pParent = nullptr; }
@@ -39,7 +41,8 @@ public:
     void RotateAroundUp(float degrees);
     void RotateAroundRight(float degrees);
 
-    virtual ~Model() = default;
+    // Forgotten by its scene (the engine model has already left the scene's graph by then).
+    virtual ~Model() { SetNoScene(); }
     virtual void Update(float dt) = 0;
     virtual void GetWorldPosition(eng::Vec3f* out) = 0;
     virtual bool IsAlive() const = 0;

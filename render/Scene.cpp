@@ -56,6 +56,8 @@ Scene::Scene() {
 
 Scene::~Scene() {
     Clear();
+    // Models their owners keep (added without update) stay alive; they no longer name it.
+    while (!m_Members.empty()) (*m_Members.begin())->SetNoScene();
     eng::LightStateSet* switches = AlchemyLightingRig::GetLightSwitches(m_pRig);
     m_pWorld->RemoveChild(m_pCubeFrame);
     if (switches != nullptr) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <list>
+#include <unordered_set>
 
 #include "engine/math.h"
 
@@ -82,6 +83,11 @@ public:
     static const eng::Vec3f s_PlatinumExits[2];
 
 private:
+    // Kept by Model::SetScene and SetNoScene.
+    friend class Model;
+    void AddMember(Model& model) { m_Members.insert(&model); }
+    void ForgetMember(Model& model) { m_Members.erase(&model); }
+
     Game* m_pOwner = nullptr;
     eng::AttrSet* m_pRoot = nullptr;
     eng::Transform* m_pCubeFrame = nullptr;
@@ -92,4 +98,6 @@ private:
     LightingRig* m_pRig = nullptr;
     int m_iExitIndex = 0;
     std::list<ParticleEffect*> m_Effects;
+    // Every model whose scene link names this scene, listed or not.
+    std::unordered_set<Model*> m_Members;
 };

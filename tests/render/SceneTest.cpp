@@ -1,6 +1,7 @@
 // The scene: its graph, the update and deletion of models and effects, child models, exit
 // points and the cube frame.
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "RenderTestSupport.h"
@@ -141,6 +142,33 @@ TEST_F(SceneTest, ChildModelKeepsItsWorldPlacement) {
     scene.AddChildModel(*parent, *child);
     EXPECT_EQ(*child->GetMatrix(), before);
     EXPECT_EQ(parent->GetRootNode()->GetChildCount(), 1);
+}
+
+TEST_F(SceneTest, ModelsKeptByTheirOwnersMayOutliveTheScene) {
+    // Owned models, added without update, and a child hung under one of them.
+    Model* framed = ModelFactory::_pSingleton->Create(nullptr);
+    Model* rooted = ModelFactory::_pSingleton->Create(nullptr);
+    Model* child = ModelFactory::_pSingleton->Create(nullptr);
+    Model* moved = ModelFactory::_pSingleton->Create(nullptr);
+    auto first = std::make_unique<Scene>();
+    auto second = std::make_unique<Scene>();
+    first->AddModelToCubeFrame(*framed, false);
+    first->AddModelToRoot(*rooted, false);
+    first->AddChildModel(*framed, *child);
+    first->AddModelToRoot(*moved, false);
+    second->AddModelToRoot(*moved, false);  // now named by the second scene only
+    EXPECT_EQ(moved->GetScene(), second.get());
+
+    first.reset();
+    for (Model* m : {framed, rooted, child}) EXPECT_EQ(m->GetScene(), nullptr);
+    EXPECT_EQ(moved->GetScene(), second.get());
+    EXPECT_EQ(framed->GetRootNode()->GetParentCount(), 0);
+    EXPECT_EQ(child->GetParent(), framed);  // hung under its parent still
+    second.reset();
+    EXPECT_EQ(moved->GetScene(), nullptr);
+
+    // Their owners delete them later; nothing reaches back into the scenes.
+    for (Model* m : {child, framed, rooted, moved}) ModelFactory::_pSingleton->Destroy(m);
 }
 
 TEST_F(SceneTest, ExitPointsAlternateWithinTheCurrentLoad) {
