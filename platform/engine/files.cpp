@@ -157,6 +157,9 @@ private:
     std::map<int, Channels> animated_;
     std::vector<int> onPath_;
     int built_ = 0;
+    // Vertices and indices made so far: nodes may share a mesh, so a small file could ask for
+    // any number of copies of a large one.
+    uint64_t verticesBuilt_ = 0, indicesBuilt_ = 0;
 };
 
 bool GltfReader::Fail(const char* fmt, ...) {
@@ -459,6 +462,9 @@ bool GltfReader::AddPrimitives(Group& parent, int meshIndex) {
         std::vector<float> pos, nrm, uv, col;
         int n = 0, k = 0, colComps = 0;
         if (!ReadFloats(posAcc, 3, pos, n, false)) return false;
+        verticesBuilt_ += static_cast<uint64_t>(n);
+        if (verticesBuilt_ > kMaxElements)
+            return Fail("the meshes make more than %llu vertices in all", static_cast<unsigned long long>(kMaxElements));
         uint32_t format = kVertexPosition | kVertexNormal;
         if (attr("NORMAL") >= 0) {
             if (!ReadFloats(attr("NORMAL"), 3, nrm, k, false)) return false;
@@ -477,6 +483,9 @@ bool GltfReader::AddPrimitives(Group& parent, int meshIndex) {
         std::vector<uint32_t> idx;
         if (p.indices >= 0) {
             if (!ReadIndices(p.indices, idx)) return false;
+            indicesBuilt_ += idx.size();
+            if (indicesBuilt_ > 3 * kMaxElements)
+                return Fail("the meshes make more than %llu indices in all", static_cast<unsigned long long>(3 * kMaxElements));
             for (uint32_t i : idx)
                 if (i >= static_cast<uint32_t>(n)) return Fail("mesh %d primitive %zu: index %u out of range", meshIndex, pi, i);
         }

@@ -255,6 +255,24 @@ TEST(Files, BrokenFilesAreRefusedWithAMessage) {
     }
 }
 
+// Nodes may share a mesh, but a small file cannot make the reader build copies without end.
+TEST(Files, SharedMeshesHaveAVertexBudget) {
+    Glb g;
+    std::vector<float> pos(static_cast<size_t>(3) << 16, 0.0f);
+    for (size_t i = 0; i < pos.size(); ++i) pos[i] = static_cast<float>(i % 7);
+    int mesh = g.AddMesh("big", pos, {}, nullptr, nullptr, -1);
+    std::vector<int> copies;
+    for (int i = 0; i < 70; ++i) copies.push_back(g.AddNode({{"mesh", mesh}}));  // 70 x 65536 vertices
+    g.SetScene({g.AddNode({{"name", "root"}, {"children", copies}})});
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Read(g, "igb/copies.igb"));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("igb/copies.igb"), std::string::npos) << err;
+    copies.resize(8);  // a few copies are fine
+    g.j["nodes"].back()["children"] = copies;
+    EXPECT_TRUE(Read(g));
+}
+
 // Random damage anywhere in a good file never crashes the reader and leaks nothing.
 TEST(Files, RandomDamageNeverCrashes) {
     std::vector<uint8_t> good = ModelFile().Bytes();
