@@ -1,18 +1,14 @@
 // The rendering layer end to end on the GL renderer (SDL's offscreen driver) with the built
 // disc's models: the cube body and its lights, a ring of animals and a flying head through a
 // camera. The frame is written to render_scene.png in the test's working folder.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
-#include "engine/engine.h"
-#include "platform/disc.h"
+#include "RenderTestSupport.h"
 #include "platform/display.h"
-#include "platform/platform.h"
 #include "render/Camera.h"
 #include "render/CubeModel.h"
 #include "render/ModelDefinition.h"
@@ -25,35 +21,9 @@ namespace {
 const char* const kRing[] = {"tiger_ab", "zebra_ab", "penguin_ab", "elephant_ab",
                              "frog_ab",  "panda_ab", "parrot_ab",  "giraffe_ab"};
 
-class Picture : public testing::Test {
+class Picture : public GlPictureTest {
 protected:
-    void SetUp() override {
-        plat::Options o;
-        o.offscreen = true;
-        o.windowed = true;
-        o.discDir = MOXOLAR_TEST_DISC_DIR;
-        std::string err;
-        if (!plat::Init(o, err)) GTEST_SKIP() << "no platform: " << err;
-        m_bInit = true;
-        if (!plat::DisplayOpen("Moxolar render test") || !plat::DisplayHasGL()) GTEST_SKIP() << "no GL here";
-        if (!plat::DiscFileExists("GameData/TSObjects.txt") || !plat::DiscFileExists("igb/cubesilver.igb"))
-            GTEST_SKIP() << "the disc is not built in " << MOXOLAR_TEST_DISC_DIR;
-        std::unique_ptr<eng::Renderer> gl = eng::CreateGlRenderer(true);
-        ASSERT_TRUE(gl);
-        m_pVisualContext = eng::VisualContext::Create(std::move(gl));
-        AlchemyCamera::SetVisualContext(m_pVisualContext);
-    }
-    void TearDown() override {
-        ModelDefinitionManager::Get().Clear();
-        AlchemyCamera::ReleaseVisualContext();
-        eng::ReleaseRef(m_pVisualContext);
-        if (m_bInit) {
-            plat::DisplayClose();
-            plat::Shutdown();
-        }
-    }
-    eng::VisualContext* m_pVisualContext = nullptr;
-    bool m_bInit = false;
+    Picture() : GlPictureTest("Moxolar render test", "igb/cubesilver.igb") {}
 };
 
 ModelDefinition* Find(const char* name) {
@@ -104,26 +74,22 @@ TEST_F(Picture, CubeRingAndFlyingHead) {
         }
         ASSERT_EQ(head->GetState(), ModelHead::FLYING);
 
-        m_pVisualContext->SetClearColor({0.08f, 0.1f, 0.25f, 1});
-        Camera::BeginRender();
-        m_pVisualContext->ClearRenderDestination(eng::kClearColour);  // stands in for the movie
-        Camera::ClearScreen();
-        camera->Draw(&scene);
-        Camera::EndRender();
-
         std::vector<uint8_t> rgba;
-        ASSERT_TRUE(plat::ReadFrame(rgba));
+        Render(scene, *camera, rgba);
+        ASSERT_EQ(rgba.size(), 640u * 480u * 4u);
         const std::string path = (std::filesystem::current_path() / "render_scene.png").string();
         EXPECT_TRUE(plat::WritePng(path, rgba.data(), 640, 480));
         std::printf("frame written to %s\n", path.c_str());
 
-        // Background is (20, 26, 64); count what was drawn over it, by screen region.
+        // Count what was drawn over the background, by screen region.
         auto drawn = [&](int x0, int y0, int x1, int y1) {
             int n = 0;
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) {
                     const uint8_t* p = &rgba[(static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 4];
-                    if (std::abs(p[0] - 20) + std::abs(p[1] - 26) + std::abs(p[2] - 64) > 30) ++n;
+                    int distance = 0;
+                    for (int c = 0; c < 3; ++c) distance += std::abs(p[c] - kBackground[c]);
+                    if (distance > 30) ++n;
                 }
             return n;
         };

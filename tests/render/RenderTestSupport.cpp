@@ -10,8 +10,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "platform/disc.h"
+#include "platform/display.h"
 #include "platform/platform.h"
 #include "render/Camera.h"
 #include "render/MatchLinks.h"
@@ -235,4 +237,41 @@ void RenderTest::DrawFrame(Scene& scene, Camera& camera) {
     Camera::ClearScreen();
     camera.Draw(&scene);
     Camera::EndRender();
+}
+
+void GlPictureTest::SetUp() {
+    plat::Options o;
+    o.offscreen = true;
+    o.windowed = true;
+    o.discDir = MOXOLAR_TEST_DISC_DIR;
+    std::string err;
+    if (!plat::Init(o, err)) GTEST_SKIP() << "no platform: " << err;
+    m_bInit = true;
+    if (!plat::DisplayOpen(m_Title) || !plat::DisplayHasGL()) GTEST_SKIP() << "no GL here";
+    if (!plat::DiscFileExists("GameData/TSObjects.txt") || !plat::DiscFileExists(m_Required))
+        GTEST_SKIP() << "the disc is not built in " << MOXOLAR_TEST_DISC_DIR;
+    std::unique_ptr<eng::Renderer> gl = eng::CreateGlRenderer(true);
+    ASSERT_TRUE(gl);
+    m_pVisualContext = eng::VisualContext::Create(std::move(gl));
+    AlchemyCamera::SetVisualContext(m_pVisualContext);
+}
+
+void GlPictureTest::TearDown() {
+    ModelDefinitionManager::Get().Clear();
+    AlchemyCamera::ReleaseVisualContext();
+    eng::ReleaseRef(m_pVisualContext);
+    if (m_bInit) {
+        plat::DisplayClose();
+        plat::Shutdown();
+    }
+}
+
+void GlPictureTest::Render(Scene& scene, Camera& camera, std::vector<uint8_t>& rgba) {
+    m_pVisualContext->SetClearColor({kBackground[0] / 255.0f, kBackground[1] / 255.0f, kBackground[2] / 255.0f, 1});
+    Camera::BeginRender();
+    m_pVisualContext->ClearRenderDestination(eng::kClearColour);
+    Camera::ClearScreen();
+    camera.Draw(&scene);
+    Camera::EndRender();
+    ASSERT_TRUE(plat::ReadFrame(rgba));
 }

@@ -76,3 +76,25 @@ protected:
     eng::RecordingRenderer* m_pRecorder = nullptr;
     int m_Baseline = 0;
 };
+
+// The GL renderer under SDL's offscreen driver, in a window of the given title, with the built
+// disc; skips when there is no GL or the disc lacks the model list or the file required. At the
+// end the model cache is emptied and the context, display and platform are closed.
+class GlPictureTest : public ::testing::Test {
+protected:
+    GlPictureTest(const char* title, const char* required) : m_Title(title), m_Required(required) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    // One frame of scene through camera over the plain background kBackground (standing in for
+    // the movie), read back from the screen.
+    void Render(class Scene& scene, class Camera& camera, std::vector<uint8_t>& rgba);
+
+    static constexpr int kBackground[3] = {20, 26, 64};
+    eng::VisualContext* m_pVisualContext = nullptr;
+    bool m_bInit = false;
+
+private:
+    const char* m_Title;
+    const char* m_Required;
+};
