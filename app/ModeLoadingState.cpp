@@ -9,14 +9,18 @@ std::vector<ModeLoadingState*> ModeLoadingState::s_running;
 ModeLoadingState::ModeLoadingState() = default;
 
 ModeLoadingState::~ModeLoadingState() {
-    // The loader must not run on in a screen that is gone.
+    // The loader must not run on in a screen that is gone. A load that has not begun yet is
+    // dropped: the screen's own part is already destroyed, so its Load cannot be called.
+    abandoned_ = true;
     WaitForLoad();
     loader_.reset();
     Unregister();
 }
 
 int ModeLoadingState::LoadThreadFunction(void* screen) {
-    static_cast<ModeLoadingState*>(screen)->Load();
+    // The loader runs only while the main thread waits, so the flag is read after any write.
+    ModeLoadingState* s = static_cast<ModeLoadingState*>(screen);
+    if (!s->abandoned_) s->Load();
     return 0;
 }
 

@@ -18,8 +18,9 @@ public:
     static constexpr unsigned long long kPollSleepNs = 9999999;
 
     ModeLoadingState();
-    // Waits for a load that still runs. A screen whose Load uses its own members must wait in
-    // its own destructor (WaitForLoad), since those are gone by the time this one runs.
+    // Waits for a load that still runs; a load that has not begun is dropped. A screen whose
+    // Load uses its own members must wait in its own destructor (WaitForLoad), since those are
+    // gone by the time this one runs.
     ~ModeLoadingState() override;
     ModeLoadingState(const ModeLoadingState&) = delete;
     ModeLoadingState& operator=(const ModeLoadingState&) = delete;
@@ -55,5 +56,6 @@ private:
     std::unique_ptr<plat::Thread> loader_;
     unsigned stackSize_ = kDefaultStackSize;
     bool syncLoaded_ = false;  // no thread could be started: Load ran in Enter
+    bool abandoned_ = false;   // being destroyed: a load that has not begun must not begin
     static std::vector<ModeLoadingState*> s_running;  // main thread only
 };

@@ -146,6 +146,31 @@ TEST_F(LoadingStateTest, WaitForRunningLoadsFinishesEveryLoad) {
     EXPECT_TRUE(ModeLoadingState::WaitForRunningLoads());
 }
 
+// A loading screen that, like most, does not wait for its load in its own destructor.
+class PlainLoader : public ModeLoadingState {
+public:
+    explicit PlainLoader(bool& loaded) : loaded_(loaded) {}
+    void Load() override { loaded_ = true; }
+    void NonLoadingEnter() override {}
+    void NonLoadingUpdate(float) override {}
+    bool IsNonLoadingStateFinished() const override { return false; }
+    void Leave() override {}
+    const char* NextBranch() const override { return nullptr; }
+
+private:
+    bool& loaded_;
+};
+
+TEST_F(LoadingStateTest, ScreenDestroyedBeforeItsLoadBeganNeverLoads) {
+    bool loaded = false;
+    {
+        PlainLoader s(loaded);
+        s.Enter();  // the loader runs only once the main thread waits, which it never does here
+    }
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(ModeLoadingState::WaitForRunningLoads());
+}
+
 // Records the transparency a fade sets instead of touching a model.
 class RecordingFade : public FadingState {
 public:
