@@ -39,9 +39,13 @@ bool ReadLine(plat::DiscFile& file, char (&line)[ControllerDemo::kLineLength + 1
     if (!file.Gets(line, sizeof line)) return false;
     const size_t n = std::strlen(line);
     if (n < static_cast<size_t>(ControllerDemo::kLineLength) || line[n - 1] == '\n') return true;
-    // The buffer is full without a newline: a line of exactly the limit ends here, a longer one
-    // runs on and is dropped to its end.
+    // The buffer is full without a newline: a line of exactly the limit ends here (an LF, a CR
+    // LF or the end of the file follows), a longer one runs on and is dropped to its end.
     int c = file.Getc();
+    if (c == '\r') {
+        c = file.Getc();
+        if (c == '\n' || c < 0) return true;
+    }
     if (c == '\n' || c < 0) return true;
     tooLong = true;
     while (c >= 0 && c != '\n') c = file.Getc();
