@@ -24,55 +24,26 @@
 #include "render/Scene.h"
 #include "render/ShaderChrome.h"
 #include "render/ShaderManager.h"
+#include "RenderTestSupport.h"
 
 namespace {
 
 int Collaborative() { return ShaderManager::kMatchCollaborative; }
 
-class ShaderPicture : public testing::Test {
+class ShaderPicture : public GlPictureTest {
 protected:
+    ShaderPicture() : GlPictureTest("Moxolar shader test", "igb/chrome.igb") {}
     void SetUp() override {
-        plat::Options o;
-        o.offscreen = true;
-        o.windowed = true;
-        o.discDir = MOXOLAR_TEST_DISC_DIR;
-        std::string err;
-        if (!plat::Init(o, err)) GTEST_SKIP() << "no platform: " << err;
-        m_bInit = true;
-        if (!plat::DisplayOpen("Moxolar shader test") || !plat::DisplayHasGL()) GTEST_SKIP() << "no GL here";
-        if (!plat::DiscFileExists("GameData/TSObjects.txt") || !plat::DiscFileExists("igb/chrome.igb"))
-            GTEST_SKIP() << "the disc is not built in " << MOXOLAR_TEST_DISC_DIR;
-        std::unique_ptr<eng::Renderer> gl = eng::CreateGlRenderer(true);
-        ASSERT_TRUE(gl);
-        m_pVisualContext = eng::VisualContext::Create(std::move(gl));
-        AlchemyCamera::SetVisualContext(m_pVisualContext);
+        GlPictureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         MatchLinks::SetMatchFlagsSource(Collaborative);
     }
     void TearDown() override {
         MatchLinks::SetMatchFlagsSource(nullptr);
         ParticleSystem::Close();
         ShaderManager::Close();
-        ModelDefinitionManager::Get().Clear();
-        AlchemyCamera::ReleaseVisualContext();
-        eng::ReleaseRef(m_pVisualContext);
-        if (m_bInit) {
-            plat::DisplayClose();
-            plat::Shutdown();
-        }
+        GlPictureTest::TearDown();
     }
-    void Render(Scene& scene, Camera& camera, std::vector<uint8_t>& rgba) {
-        m_pVisualContext->SetClearColor({kBackground[0] / 255.0f, kBackground[1] / 255.0f, kBackground[2] / 255.0f, 1});
-        Camera::BeginRender();
-        m_pVisualContext->ClearRenderDestination(eng::kClearColour);  // stands in for the movie
-        Camera::ClearScreen();
-        camera.Draw(&scene);
-        Camera::EndRender();
-        ASSERT_TRUE(plat::ReadFrame(rgba));
-    }
-
-    static constexpr int kBackground[3] = {20, 26, 64};
-    eng::VisualContext* m_pVisualContext = nullptr;
-    bool m_bInit = false;
 };
 
 ModelAlchemy* Make(const char* name) {
