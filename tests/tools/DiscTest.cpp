@@ -361,7 +361,14 @@ TEST(DiscBuilder, SameBytesOnEveryRunAndOnTheBuiltDisc) {
   fs::remove_all(b);
   std::string error;
   ASSERT_TRUE(discgen::WriteDisc(a.string(), error)) << error;
+  // A stale file in the second folder, still open elsewhere (a hard link stands for a reader that
+  // has it open): it is replaced by a new file, never rewritten in place under that reader.
+  fs::create_directories(b / "igb");
+  std::ofstream(b / "igb" / "dummy.igb", std::ios::binary) << "stale";
+  fs::create_hard_link(b / "igb" / "dummy.igb", b / "reader");
   ASSERT_TRUE(discgen::WriteDisc(b.string(), error)) << error;
+  EXPECT_EQ(ReadBytes(b / "reader"), std::vector<uint8_t>({'s', 't', 'a', 'l', 'e'}));
+  EXPECT_EQ(ReadBytes(b / "igb" / "dummy.igb"), ReadBytes(a / "igb" / "dummy.igb"));
   int files = 0;
   for (const auto& entry : fs::directory_iterator(a / "igb")) {
     std::string rel = "igb/" + entry.path().filename().string();

@@ -1,8 +1,11 @@
 #include "tools/discgen/Catalogue.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
 
 #include "tools/discgen/Builders.h"
 #include "tools/discgen/Gltf.h"
@@ -149,9 +152,21 @@ bool WriteDisc(const std::string& discDir, std::string& error) {
       std::vector<uint8_t> have((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
       if (have == bytes) return true;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    // A new file renamed over the old one: a game or test reading the disc while a build
+    // runs sees the old bytes or the new, never a file cut short or half rewritten.
+    fs::path tmp = path;
+    tmp += ".new-" + std::to_string(getpid());
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
     if (!out) {
+      fs::remove(tmp, ec);
+      error = "cannot write " + tmp.string();
+      return false;
+    }
+    fs::rename(tmp, path, ec);
+    if (ec) {
+      fs::remove(tmp, ec);
       error = "cannot write " + path.string();
       return false;
     }
