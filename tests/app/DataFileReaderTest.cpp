@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "Headless.h"
 #include "platform/threads.h"
+#include "tests/support/Headless.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "Headless.h"
 #include "app/Services.h"
 #include "platform/display.h"
+#include "tests/support/Headless.h"
 #include "ui/Strings.h"
 
 namespace {

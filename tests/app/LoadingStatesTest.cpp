@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Headless.h"
 #include "app/DataFileReader.h"
 #include "app/FadingState.h"
 #include "app/FramePacing.h"
@@ -13,6 +12,7 @@
 #include "app/WaitingState.h"
 #include "platform/clock.h"
 #include "platform/threads.h"
+#include "tests/support/Headless.h"
 
 namespace {
 

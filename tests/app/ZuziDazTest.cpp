@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Headless.h"
 #include "app/DiscHandler.h"
 #include "app/ModeLoadingState.h"
 #include "app/Services.h"
@@ -20,6 +19,8 @@
 #include "platform/display.h"
 #include "platform/pads.h"
 #include "platform/threads.h"
+#include "tests/support/Headless.h"
+#include "tests/support/HeadlessApp.h"
 #include "ui/Strings.h"
 
 namespace {
@@ -43,59 +44,36 @@ protected:
         Start();
     }
     void TearDown() override {
-        if (app_) Stop();
+        Stop();
         HeadlessTest::TearDown();
     }
-    // A fresh application with its own pads, created and begun on a sequence running screen.
-    void Start(State* screen = nullptr) {
-        controllers_ = std::make_unique<ControllerManager>();
-        app_ = std::make_unique<ZuziDaz>();
-        app_->SetControllerManager(*controllers_);
-        app_->create();
-        auto* seq = new StateSequence();
-        seq->SetState(screen ? screen : &recorder_);
-        ASSERT_TRUE(app_->BeginRun(seq));
-    }
-    void Stop() {
-        if (!app_) return;
-        if (!plat::SystemResetRequested()) app_->EndRun();
-        app_->Destroy();
-        app_.reset();
-        controllers_.reset();
-    }
+    // A fresh application with its own pads, created and begun on a sequence running screen
+    // (the step recorder when none is given).
+    void Start(State* screen = nullptr) { app_.Start(screen ? *screen : recorder_); }
+    void Stop() { app_.Stop(); }
     // A fresh platform (as a restarted program sees it) without an application.
     void Reinit(plat::Options options = {}) {
         Stop();
-        options.headless = true;
-        std::string err;
-        ASSERT_TRUE(plat::Init(options, err)) << err;
+        ASSERT_TRUE(StartHeadless(options));
     }
     // Runs frames until quit (or at most n); the number run.
-    int RunFrames(int n) {
-        int i = 0;
-        while (i < n && !app_->m_bQuit) {
-            app_->RunFrame();
-            ++i;
-        }
-        return i;
-    }
+    int RunFrames(int n) { return app_.RunFrames(n); }
     void Script(std::vector<plat::ScriptedPadEvent> events) { plat::PadScriptSet(std::move(events)); }
     // The pump call the next frame makes (events of that frame are delivered then).
     uint64_t NextPump() const { return plat::PadPumpCount(); }
+    // A screen kept until the application has stopped, which a test that ends early (a failed
+    // assertion) leaves to the tear-down: a screen local to the test would be gone by then.
+    template <class T>
+    T& Keep(std::unique_ptr<T> screen) {
+        T& kept = *screen;
+        screens_.push_back(std::move(screen));
+        return kept;
+    }
 
     StepRecorder recorder_;
-    std::unique_ptr<ControllerManager> controllers_;
-    std::unique_ptr<ZuziDaz> app_;
+    std::vector<std::unique_ptr<State>> screens_;
+    HeadlessApp app_;  // after the screens: stopped and gone before them
 };
-
-plat::ScriptedPadEvent Ev(uint64_t frame, plat::EventKind kind, int port = 0, int button = 0) {
-    plat::ScriptedPadEvent e;
-    e.frame = frame;
-    e.event.kind = kind;
-    e.event.port = port;
-    e.event.button = button;
-    return e;
-}
 
 TEST(ZuziDazTimeStep, TableOfSteps) {
     struct Case {
@@ -215,13 +193,13 @@ TEST_F(ZuziDazTest, ResetButtonWaitsWhileResetsAreForbidden) {
 // B, X and START held on pad 0 for the reset combination's time.
 std::vector<plat::ScriptedPadEvent> ResetCombination(uint64_t from, uint64_t releaseAt) {
     return {
-        Ev(from - 1, plat::EventKind::Connected),
-        Ev(from, plat::EventKind::ButtonDown, 0, plat::button::B),
-        Ev(from, plat::EventKind::ButtonDown, 0, plat::button::X),
-        Ev(from, plat::EventKind::ButtonDown, 0, plat::button::START),
-        Ev(releaseAt, plat::EventKind::ButtonUp, 0, plat::button::B),
-        Ev(releaseAt, plat::EventKind::ButtonUp, 0, plat::button::X),
-        Ev(releaseAt, plat::EventKind::ButtonUp, 0, plat::button::START),
+        ScriptedEvent(from - 1, plat::EventKind::Connected),
+        ScriptedEvent(from, plat::EventKind::ButtonDown, 0, plat::button::B),
+        ScriptedEvent(from, plat::EventKind::ButtonDown, 0, plat::button::X),
+        ScriptedEvent(from, plat::EventKind::ButtonDown, 0, plat::button::START),
+        ScriptedEvent(releaseAt, plat::EventKind::ButtonUp, 0, plat::button::B),
+        ScriptedEvent(releaseAt, plat::EventKind::ButtonUp, 0, plat::button::X),
+        ScriptedEvent(releaseAt, plat::EventKind::ButtonUp, 0, plat::button::START),
     };
 }
 
@@ -249,14 +227,14 @@ TEST_F(ZuziDazTest, PadResetMadeWhileForbiddenTakesEffectWhenAllowed) {
 
 TEST_F(ZuziDazTest, PadResetOnlyFromAPadInUse) {
     uint64_t base = NextPump();
-    std::vector<plat::ScriptedPadEvent> script = {Ev(base, plat::EventKind::Connected, 1)};
+    std::vector<plat::ScriptedPadEvent> script = {ScriptedEvent(base, plat::EventKind::Connected, 1)};
     for (int b : {plat::button::B, plat::button::X, plat::button::START})
-        script.push_back(Ev(base + 2, plat::EventKind::ButtonDown, 1, b));
+        script.push_back(ScriptedEvent(base + 2, plat::EventKind::ButtonDown, 1, b));
     Script(script);
     RunFrames(60);
     EXPECT_FALSE(app_->m_bQuit);  // pad 1 is not in use: only pad 0 is marked by the loop
-    EXPECT_TRUE(controllers_->GetGamePad(0)->IsInUse());
-    EXPECT_FALSE(controllers_->GetGamePad(1)->IsInUse());
+    EXPECT_TRUE(app_.Pads().GetGamePad(0)->IsInUse());
+    EXPECT_FALSE(app_.Pads().GetGamePad(1)->IsInUse());
 }
 
 TEST_F(ZuziDazTest, DiscErrorFreezesPadsAndScreensButNotTheResetButton) {
@@ -274,7 +252,7 @@ TEST_F(ZuziDazTest, DiscErrorFreezesPadsAndScreensButNotTheResetButton) {
     EXPECT_EQ(plat::PresentedFrames(), presented + 50);   // the message was drawn each frame
     EXPECT_EQ(GetDiscHandler()->GetState(), DiscHandler::DISC_COVER_OPEN);
     EXPECT_FALSE(app_->m_bQuit);
-    EXPECT_FALSE(controllers_->GetGamePad(0)->IsFunctionActive(Controller::CF_RESET));
+    EXPECT_FALSE(app_.Pads().GetGamePad(0)->IsFunctionActive(Controller::CF_RESET));
 
     // Closing the cover resumes the same screen with a normal step.
     plat::SetDiscDriveStatus(plat::drive::READY);
@@ -296,8 +274,8 @@ TEST_F(ZuziDazTest, DiscErrorFreezesPadsAndScreensButNotTheResetButton) {
 
 TEST_F(ZuziDazTest, RefreshSelectRequestIsLatchedFromAnyPadHoldingB) {
     uint64_t base = NextPump();
-    Script({Ev(base, plat::EventKind::Connected, 2), Ev(base + 1, plat::EventKind::ButtonDown, 2, plat::button::B),
-            Ev(base + 3, plat::EventKind::ButtonUp, 2, plat::button::B)});
+    Script({ScriptedEvent(base, plat::EventKind::Connected, 2), ScriptedEvent(base + 1, plat::EventKind::ButtonDown, 2, plat::button::B),
+            ScriptedEvent(base + 3, plat::EventKind::ButtonUp, 2, plat::button::B)});
     RunFrames(1);
     EXPECT_FALSE(app_->m_bRefreshSelectRequested);
     RunFrames(1);
@@ -308,9 +286,9 @@ TEST_F(ZuziDazTest, RefreshSelectRequestIsLatchedFromAnyPadHoldingB) {
 
 TEST_F(ZuziDazTest, ButtonEventsReachTheRegisteredPad) {
     uint64_t base = NextPump();
-    Script({Ev(base, plat::EventKind::Connected, 0), Ev(base + 1, plat::EventKind::ButtonDown, 0, plat::button::A)});
+    Script({ScriptedEvent(base, plat::EventKind::Connected, 0), ScriptedEvent(base + 1, plat::EventKind::ButtonDown, 0, plat::button::A)});
     RunFrames(2);
-    EXPECT_TRUE(controllers_->GetGamePad(0)->IsButtonPressed(GamePad::BUTTON_A));
+    EXPECT_TRUE(app_.Pads().GetGamePad(0)->IsButtonPressed(GamePad::BUTTON_A));
     // An event from a controller without a pad is ignored.
     ControllerButtonDown(nullptr, PadDevice(), plat::button::A);
     ControllerJoystickMotion(nullptr, PadDevice(), 0, 1.0f, 0.0f);
@@ -320,20 +298,19 @@ TEST_F(ZuziDazTest, ButtonEventsReachTheRegisteredPad) {
 
 TEST_F(ZuziDazTest, ResetWaitsForARunningLoadBeforeTheShutDown) {
     struct SlowLoad : ModeLoadingState {
-        std::string* log;
+        std::string log;
         void Load() override {
             for (int i = 0; i < 200; ++i) plat::YieldPoint();
-            *log += "loaded ";
+            log += "loaded ";
         }
         void NonLoadingEnter() override {}
         void NonLoadingUpdate(float) override {}
         bool IsNonLoadingStateFinished() const override { return false; }
-        void Leave() override { *log += "leave "; }
+        void Leave() override { log += "leave "; }
         const char* NextBranch() const override { return nullptr; }
     };
-    std::string log;
-    SlowLoad screen;
-    screen.log = &log;
+    SlowLoad& screen = Keep(std::make_unique<SlowLoad>());
+    const std::string& log = screen.log;
     Reinit();
     Start(&screen);
     plat::SetResetButtonDown(true);
@@ -369,7 +346,7 @@ public:
 TEST_F(ZuziDazTest, DataLoadStartsTheLevelCatalogueOnTheLoaderThread) {
     Reinit();
     plat::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
-    DataLoadProbe screen;
+    DataLoadProbe& screen = Keep(std::make_unique<DataLoadProbe>());
     Start(&screen);
     EXPECT_NE(GetDiscHandler(), nullptr);          // from the first frame
     EXPECT_EQ(GetGameLevelManager(), nullptr);     // only once the load has run
@@ -386,7 +363,7 @@ TEST_F(ZuziDazTest, DataLoadStartsTheLevelCatalogueOnTheLoaderThread) {
 
 TEST_F(ZuziDazTest, MissingLevelFilesLeaveTheLoadingScreenLoadingAndTheResetStillWorks) {
     Reinit();  // an empty disc
-    DataLoadProbe screen;
+    DataLoadProbe& screen = Keep(std::make_unique<DataLoadProbe>());
     testing::internal::CaptureStderr();
     Start(&screen);
     RunFrames(30);

@@ -6,7 +6,7 @@
 #include "InputTestSupport.h"
 #include "input/ControllerManager.h"
 #include "platform/pads.h"
-#include "platform/platform.h"
+#include "tests/support/Headless.h"
 
 namespace {
 
@@ -14,20 +14,17 @@ using plat::EventKind;
 
 // The frame loop's input part on the headless platform: the pump, the event callbacks,
 // the connection messages and the pads' update.
-class ManagerTest : public testing::Test {
+class ManagerTest : public HeadlessTest {
 protected:
     void SetUp() override {
         s_current = this;
-        plat::Options options;
-        options.headless = true;
-        std::string err;
-        ASSERT_TRUE(plat::Init(options, err)) << err;
+        HeadlessTest::SetUp();
         plat::PadScriptSet({});
         for (int port = 0; port < plat::kPadPorts; ++port) manager.AddGamePad(PadDevice(port));
     }
     void TearDown() override {
         plat::PadScriptSet({});
-        plat::Shutdown();
+        HeadlessTest::TearDown();
         s_current = nullptr;
     }
 

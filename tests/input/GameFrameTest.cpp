@@ -8,12 +8,10 @@
 
 #include "InputTestSupport.h"
 #include "app/State.h"
-#include "app/StateSequence.h"
-#include "app/ZuziDaz.h"
 #include "input/ControllerManager.h"
-#include "platform/disc.h"
 #include "platform/pads.h"
-#include "platform/platform.h"
+#include "tests/support/Headless.h"
+#include "tests/support/HeadlessApp.h"
 
 namespace {
 
@@ -21,10 +19,10 @@ namespace {
 // direction functions as held levels.
 class ProbeScreen : public State {
 public:
-    explicit ProbeScreen(ControllerManager& m) : manager_(m) {}
+    explicit ProbeScreen(const HeadlessApp& app) : app_(app) {}
     void Enter() override {}
     void Update(float) override {
-        Controller* pad = manager_.GetGamePad(0);
+        Controller* pad = app_.Pads().GetGamePad(0);
         if (pad->IsFunctionActive(Controller::CF_SELECT)) {
             ++selections;
             pad->DeActivateFunction(Controller::CF_SELECT);
@@ -39,101 +37,68 @@ public:
     std::vector<Functions> frames;  // pad 0's functions as the screen saw them, after its reads
 
 private:
-    ControllerManager& manager_;
+    const HeadlessApp& app_;
 };
 
-plat::ScriptedPadEvent Ev(uint64_t frame, plat::EventKind kind, int port, int button = 0) {
-    plat::ScriptedPadEvent s;
-    s.frame = frame;
-    s.event.kind = kind;
-    s.event.port = port;
-    s.event.button = button;
-    return s;
-}
-
-plat::ScriptedPadEvent Stick(uint64_t frame, int port, int stick, float x, float y) {
-    plat::ScriptedPadEvent s = Ev(frame, plat::EventKind::Stick, port);
-    s.event.stick = stick;
-    s.event.x = x;
-    s.event.y = y;
-    return s;
-}
-
-class GameFrameTest : public testing::Test {
+class GameFrameTest : public HeadlessTest {
 protected:
     void SetUp() override {
-        plat::Options options;
-        options.headless = true;
-        std::string err;
-        ASSERT_TRUE(plat::Init(options, err)) << err;
-        plat::MemoryDiscClear();
-        app_ = new ZuziDaz();
-        app_->SetControllerManager(manager_);
-        app_->create();
-        sequence_ = new StateSequence();
-        probe_ = new ProbeScreen(manager_);
-        sequence_->SetState(probe_);
-        ASSERT_TRUE(app_->BeginRun(sequence_));
+        HeadlessTest::SetUp();
+        app_.Start(probe_);
     }
     void TearDown() override {
-        sequence_->SetState(nullptr);
-        app_->EndRun();
-        app_->Destroy();
-        delete app_;
-        delete probe_;
-        plat::Shutdown();
+        app_.Stop();
+        HeadlessTest::TearDown();
     }
 
-    ControllerManager manager_;
-    ZuziDaz* app_ = nullptr;
-    StateSequence* sequence_ = nullptr;  // owned by the application
-    ProbeScreen* probe_ = nullptr;
+    ProbeScreen probe_{app_};
+    HeadlessApp app_;  // after the screen: stopped before it goes
 };
 
 using K = plat::EventKind;
 
 TEST_F(GameFrameTest, PadScriptReachesTheScreensThroughTheFrameLoop) {
     plat::PadScriptSet({
-        Ev(0, K::ButtonDown, 1, plat::button::B),  // held since power-on, before the connection
-        Ev(0, K::Connected, 0),
-        Ev(0, K::Connected, 1),
-        Ev(2, K::ButtonDown, 0, plat::button::A),
-        Ev(6, K::ButtonUp, 0, plat::button::A),
-        Ev(7, K::ButtonDown, 0, plat::button::A),
-        Ev(8, K::ButtonUp, 0, plat::button::A),
-        Stick(9, 0, plat::stick::MAIN, 0.0f, 1.0f),
-        Stick(10, 0, plat::stick::C, 0.0f, -1.0f),
-        Stick(11, 0, plat::stick::MAIN, 0.0f, 0.0f),
-        Stick(11, 0, plat::stick::C, 0.0f, 0.0f),
-        Ev(12, K::ButtonDown, 0, 8),  // a button the game has no use for
+        ScriptedEvent(0, K::ButtonDown, 1, plat::button::B),  // held since power-on, before the connection
+        ScriptedEvent(0, K::Connected, 0),
+        ScriptedEvent(0, K::Connected, 1),
+        ScriptedEvent(2, K::ButtonDown, 0, plat::button::A),
+        ScriptedEvent(6, K::ButtonUp, 0, plat::button::A),
+        ScriptedEvent(7, K::ButtonDown, 0, plat::button::A),
+        ScriptedEvent(8, K::ButtonUp, 0, plat::button::A),
+        ScriptedStick(9, 0, plat::stick::MAIN, 0.0f, 1.0f),
+        ScriptedStick(10, 0, plat::stick::C, 0.0f, -1.0f),
+        ScriptedStick(11, 0, plat::stick::MAIN, 0.0f, 0.0f),
+        ScriptedStick(11, 0, plat::stick::C, 0.0f, 0.0f),
+        ScriptedEvent(12, K::ButtonDown, 0, 8),  // a button the game has no use for
     });
     for (int i = 0; i < 13; ++i) app_->RunFrame();
 
-    EXPECT_EQ(manager_.GetNumConnected(), 2);
-    EXPECT_EQ(probe_->selections, 2);  // two presses of A, one held for four frames
+    EXPECT_EQ(app_.Pads().GetNumConnected(), 2);
+    EXPECT_EQ(probe_.selections, 2);  // two presses of A, one held for four frames
     const std::vector<Functions> expected = {
         {}, {}, {}, {}, {}, {}, {}, {}, {},
         {0},     // main stick up
         {5},     // C-stick down: turn down, and the main stick re-read with y = 0
         {}, {},
     };
-    EXPECT_EQ(probe_->frames.size(), expected.size());
-    for (size_t i = 0; i < expected.size() && i < probe_->frames.size(); ++i)
-        EXPECT_EQ(probe_->frames[i], expected[i]) << "frame " << i << ": " << Show(probe_->frames[i]);
+    EXPECT_EQ(probe_.frames.size(), expected.size());
+    for (size_t i = 0; i < expected.size() && i < probe_.frames.size(); ++i)
+        EXPECT_EQ(probe_.frames[i], expected[i]) << "frame " << i << ": " << Show(probe_.frames[i]);
 
     // B held on pad 1 at its connection: the 50/60 Hz request, from a pad nobody uses.
-    EXPECT_TRUE(manager_.GetGamePad(1)->IsButtonPressed(GamePad::BUTTON_B));
-    EXPECT_FALSE(manager_.GetGamePad(1)->IsInUse());
+    EXPECT_TRUE(app_.Pads().GetGamePad(1)->IsButtonPressed(GamePad::BUTTON_B));
+    EXPECT_FALSE(app_.Pads().GetGamePad(1)->IsInUse());
     EXPECT_TRUE(app_->m_bRefreshSelectRequested);
     EXPECT_FALSE(app_->IsResetRequested());
 }
 
 TEST_F(GameFrameTest, ResetCombinationEndsTheLoopOnlyWhenAllowed) {
     plat::PadScriptSet({
-        Ev(0, K::Connected, 0),
-        Ev(1, K::ButtonDown, 0, plat::button::B),
-        Ev(1, K::ButtonDown, 0, plat::button::X),
-        Ev(1, K::ButtonDown, 0, plat::button::START),
+        ScriptedEvent(0, K::Connected, 0),
+        ScriptedEvent(1, K::ButtonDown, 0, plat::button::B),
+        ScriptedEvent(1, K::ButtonDown, 0, plat::button::X),
+        ScriptedEvent(1, K::ButtonDown, 0, plat::button::START),
     });
     app_->m_bResetsAllowed = false;  // a card operation is pending
     int frames = 0;
@@ -149,7 +114,7 @@ TEST_F(GameFrameTest, ResetCombinationEndsTheLoopOnlyWhenAllowed) {
     EXPECT_FALSE(app_->m_bQuit);
 
     // Released long before resets are allowed again, the request still stands.
-    plat::PadScriptSet({Ev(plat::PadPumpCount(), K::ButtonUp, 0, plat::button::B)});
+    plat::PadScriptSet({ScriptedEvent(plat::PadPumpCount(), K::ButtonUp, 0, plat::button::B)});
     for (int i = 0; i < 3; ++i) app_->RunFrame();
     EXPECT_FALSE(app_->m_bQuit);
     app_->m_bResetsAllowed = true;
