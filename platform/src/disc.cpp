@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -45,10 +46,26 @@ bool IsFolder(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Opens root/path for reading when it is a regular file.
+// Where a path really leads (links resolved), or "" when it does not exist.
+std::string RealPath(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) return "";
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
+// Opens root/path for reading when it is a regular file inside the root. The path itself stays
+// inside (IsSafeDiscPath), but a symbolic link on the way may still lead out of the root.
 FILE* OpenRegular(const std::string& root, const std::string& path) {
     if (root.empty()) return nullptr;
-    std::string full = root + "/" + path;
+    std::string realRoot = RealPath(root);
+    std::string full = RealPath(root + "/" + path);
+    if (realRoot.empty() || full.empty()) return nullptr;
+    if (realRoot != "/" && full.compare(0, realRoot.size() + 1, realRoot + "/") != 0) {
+        Error("moxolar: refused disc path \"%s\" (a link leads out of the disc)\n", path.c_str());
+        return nullptr;
+    }
     FILE* f = std::fopen(full.c_str(), "rb");
     if (!f) return nullptr;
     struct stat st;

@@ -223,6 +223,28 @@ TEST_P(DiscFileTest, OpenRefusesBadModesMissingFilesAndEscapes) {
     EXPECT_FALSE(plat::DiscFileExists("GameData"));
 }
 
+TEST_P(DiscFileTest, SymbolicLinksMayNotLeadOutOfTheDisc) {
+    if (!Real()) GTEST_SKIP() << "the memory disc has no links";
+    Put("GameData/a.txt", "A");
+    namespace fs = std::filesystem;
+    fs::create_symlink("../outside.txt", root_ + "/escape.txt");
+    fs::create_symlink(tmp_.path(), root_ + "/up");
+    fs::create_symlink("GameData/a.txt", root_ + "/inside.txt");
+    fs::create_symlink("GameData", root_ + "/data");
+    plat::DiscFile f;
+    std::vector<uint8_t> out;
+    for (const char* path : {"escape.txt", "up/outside.txt", "up/disc/../outside.txt", "data/../up/outside.txt"}) {
+        EXPECT_FALSE(f.Open(path)) << path;
+        EXPECT_FALSE(plat::DiscFileExists(path)) << path;
+        EXPECT_FALSE(plat::ReadDiscFile(path, out)) << path;
+    }
+    for (const char* path : {"inside.txt", "data/a.txt", "up/disc/GameData/a.txt"}) {
+        EXPECT_TRUE(f.Open(path)) << path;
+        EXPECT_EQ(f.Getc(), 'A') << path;
+        EXPECT_TRUE(plat::DiscFileExists(path)) << path;
+    }
+}
+
 TEST_P(DiscFileTest, ClosedFilesReadNothing) {
     Put("f", "abc");
     plat::DiscFile f;
