@@ -7,12 +7,8 @@ namespace {
 
 using CF = Controller::CONTROL_FUNCTION;
 
-// The functions a button sets on down and clears on up: at most two, -1 for none.
-struct ButtonFunctions {
-    int first = -1;
-    int second = -1;
-};
-using ButtonTable = ButtonFunctions[GamePad::BUTTON_COUNT];
+using ButtonTable = ButtonTablePadConfig::ButtonTable;
+static_assert(sizeof(ButtonTable) / sizeof(ButtonTablePadConfig::ButtonFunctions) == GamePad::BUTTON_COUNT);
 
 constexpr float kStickThreshold = 0.35f;
 constexpr float kSixWayDeadZone = 0.25f;
@@ -38,20 +34,6 @@ constexpr ButtonTable kRightHand = {
 };
 
 bool IsButton(int b) { return b >= 0 && b < GamePad::BUTTON_COUNT; }
-
-void Press(GamePad& pad, const ButtonTable& table, int button) {
-    if (!IsButton(button)) return;
-    const ButtonFunctions& f = table[button];
-    if (f.first >= 0) pad.ActivateFunction(CF(f.first));
-    if (f.second >= 0) pad.ActivateFunction(CF(f.second));
-}
-
-void Release(GamePad& pad, const ButtonTable& table, int button) {
-    if (!IsButton(button)) return;
-    const ButtonFunctions& f = table[button];
-    if (f.first >= 0) pad.DeActivateFunction(CF(f.first));
-    if (f.second >= 0) pad.DeActivateFunction(CF(f.second));
-}
 
 }  // namespace
 
@@ -79,44 +61,35 @@ void CommonHandlePadXY(GamePad& pad, int stick, float x, float y) {
     }
 }
 
-// ---- the default layout
+// ---- the layouts by button table
 
-void OrvikLeftHandPadConfig::HandleControllerButtonDown(GamePad& pad, int button) const {
-    Press(pad, kDefault, button);
+void ButtonTablePadConfig::HandleControllerButtonDown(GamePad& pad, int button) const {
+    if (!IsButton(button)) return;
+    const ButtonFunctions& f = table_[button];
+    if (f.first >= 0) pad.ActivateFunction(CF(f.first));
+    if (f.second >= 0) pad.ActivateFunction(CF(f.second));
 }
-void OrvikLeftHandPadConfig::HandleControllerButtonUp(GamePad& pad, int button) const {
-    Release(pad, kDefault, button);
+
+void ButtonTablePadConfig::HandleControllerButtonUp(GamePad& pad, int button) const {
+    if (!IsButton(button)) return;
+    const ButtonFunctions& f = table_[button];
+    if (f.first >= 0) pad.DeActivateFunction(CF(f.first));
+    if (f.second >= 0) pad.DeActivateFunction(CF(f.second));
 }
-void OrvikLeftHandPadConfig::HandlePadXY(GamePad& pad, int stick, float x, float y) const {
+
+void ButtonTablePadConfig::HandlePadXY(GamePad& pad, int stick, float x, float y) const {
     CommonHandlePadXY(pad, stick, x, y);
 }
+
+constexpr OrvikLeftHandPadConfig::OrvikLeftHandPadConfig() : ButtonTablePadConfig(kDefault) {}
 const char* OrvikLeftHandPadConfig::Name() const { return Strings::Get(STR_CONFIG_A_DEFAULT); }
 
-// ---- the two combination layouts
-
-void OrvikLeftHandCombiPadConfig::HandleControllerButtonDown(GamePad& pad, int button) const {
-    Press(pad, kCombi, button);
-}
-void OrvikLeftHandCombiPadConfig::HandleControllerButtonUp(GamePad& pad, int button) const {
-    Release(pad, kCombi, button);
-}
+constexpr OrvikLeftHandCombiPadConfig::OrvikLeftHandCombiPadConfig() : ButtonTablePadConfig(kCombi) {}
 void OrvikLeftHandCombiPadConfig::HandlePadXY(GamePad&, int, float, float) const {}
 const char* OrvikLeftHandCombiPadConfig::Name() const { return Strings::Get(STR_CONFIG_C); }
-const char* OrvikRightHandCombiPadConfig::Name() const {
-    return Strings::Get(STR_CONFIG_E);
-}
+const char* OrvikRightHandCombiPadConfig::Name() const { return Strings::Get(STR_CONFIG_E); }
 
-// ---- right hand
-
-void OrvikRightHandPadConfig::HandleControllerButtonDown(GamePad& pad, int button) const {
-    Press(pad, kRightHand, button);
-}
-void OrvikRightHandPadConfig::HandleControllerButtonUp(GamePad& pad, int button) const {
-    Release(pad, kRightHand, button);
-}
-void OrvikRightHandPadConfig::HandlePadXY(GamePad& pad, int stick, float x, float y) const {
-    CommonHandlePadXY(pad, stick, x, y);
-}
+constexpr OrvikRightHandPadConfig::OrvikRightHandPadConfig() : ButtonTablePadConfig(kRightHand) {}
 const char* OrvikRightHandPadConfig::Name() const { return Strings::Get(STR_CONFIG_D); }
 
 // ---- six-way layout with L as a shift
@@ -181,12 +154,13 @@ const char* JurvPadConfig::Name() const { return Strings::Get(STR_CONFIG_B_6_WAY
 
 // ---- the static instances
 
+// Made before any code runs (constant initialisation), so a pad may be given one at any time.
 namespace {
-const OrvikLeftHandPadConfig s_OrvikLeftHand;
-const OrvikLeftHandCombiPadConfig s_OrvikLeftHandCombi;
-const OrvikRightHandCombiPadConfig s_OrvikRightHandCombi;
-const OrvikRightHandPadConfig s_OrvikRightHand;
-const JurvPadConfig s_Jurv;
+constinit const OrvikLeftHandPadConfig s_OrvikLeftHand;
+constinit const OrvikLeftHandCombiPadConfig s_OrvikLeftHandCombi;
+constinit const OrvikRightHandCombiPadConfig s_OrvikRightHandCombi;
+constinit const OrvikRightHandPadConfig s_OrvikRightHand;
+constinit const JurvPadConfig s_Jurv;
 }  // namespace
 
 const PadConfig* GetOrvikLeftHandPadConfig() { return &s_OrvikLeftHand; }

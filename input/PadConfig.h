@@ -19,20 +19,38 @@ public:
 // stick 0 sets the four directions 0-3, stick 1 the view-axis turns 4-5 (x ignored).
 void CommonHandlePadXY(GamePad& pad, int stick, float x, float y);
 
-// "CONFIG A DEFAULT": D-pad 0-3, A 6, B/X/L 7, Y/R 8, Z 9, START 10+11, sticks by the rule.
-class OrvikLeftHandPadConfig : public PadConfig {
+// A layout in which each button sets one or two functions while down and clears them on its
+// release, from a table indexed by BUTTON_ID; sticks by the common rule.
+class ButtonTablePadConfig : public PadConfig {
 public:
+    struct ButtonFunctions {
+        int first = -1;  // -1: none
+        int second = -1;
+    };
+    using ButtonTable = ButtonFunctions[12];  // by BUTTON_ID: up, left, right, down, A ... START
+
     void HandleControllerButtonDown(GamePad& pad, int button) const override;
     void HandleControllerButtonUp(GamePad& pad, int button) const override;
     void HandlePadXY(GamePad& pad, int stick, float x, float y) const override;
+
+protected:
+    explicit constexpr ButtonTablePadConfig(const ButtonTable& table) : table_(table) {}
+
+private:
+    const ButtonTable& table_;
+};
+
+// "CONFIG A DEFAULT": D-pad 0-3, A 6, B/X/L 7, Y/R 8, Z 9, START 10+11, sticks by the rule.
+class OrvikLeftHandPadConfig : public ButtonTablePadConfig {
+public:
+    constexpr OrvikLeftHandPadConfig();
     const char* Name() const override;
 };
 
 // "CONFIG C": as the default but X 8, Y nothing, L 4, R 5; sticks ignored.
-class OrvikLeftHandCombiPadConfig : public PadConfig {
+class OrvikLeftHandCombiPadConfig : public ButtonTablePadConfig {
 public:
-    void HandleControllerButtonDown(GamePad& pad, int button) const override;
-    void HandleControllerButtonUp(GamePad& pad, int button) const override;
+    constexpr OrvikLeftHandCombiPadConfig();
     void HandlePadXY(GamePad& pad, int stick, float x, float y) const override;
     const char* Name() const override;
 };
@@ -44,11 +62,9 @@ public:
 };
 
 // "CONFIG D": as the default but X 8; Y, L and R nothing.
-class OrvikRightHandPadConfig : public PadConfig {
+class OrvikRightHandPadConfig : public ButtonTablePadConfig {
 public:
-    void HandleControllerButtonDown(GamePad& pad, int button) const override;
-    void HandleControllerButtonUp(GamePad& pad, int button) const override;
-    void HandlePadXY(GamePad& pad, int stick, float x, float y) const override;
+    constexpr OrvikRightHandPadConfig();
     const char* Name() const override;
 };
 
