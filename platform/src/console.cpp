@@ -116,7 +116,10 @@ void ConsoleShutdown() {
 }
 
 std::vector<std::string> RestartArguments(int argc, char** argv, int resetCode) {
-    // The same options, with the reset code in place of any earlier one.
+    // The same options, with the reset code in place of any earlier one. The options that take
+    // a separate value (as ParseArgs reads them) keep it whatever it says.
+    static const char* const kWithValue[] = {"--disc", "--language", "--screenshot-at", "--screenshot-dir",
+                                             "--quit-after-frames"};
     std::vector<std::string> args;
     args.emplace_back(argc > 0 && argv[0] ? argv[0] : "moxolar");
     for (int i = 1; i < argc; ++i) {
@@ -127,6 +130,9 @@ std::vector<std::string> RestartArguments(int argc, char** argv, int resetCode) 
         }
         if (a.rfind("--reset-code=", 0) == 0) continue;
         args.push_back(a);
+        bool takesValue = false;
+        for (const char* o : kWithValue) takesValue = takesValue || a == o;
+        if (takesValue && i + 1 < argc) args.emplace_back(argv[++i] ? argv[i] : "");
     }
     args.emplace_back("--reset-code");
     args.push_back(std::to_string(resetCode));

@@ -180,6 +180,27 @@ TEST(ConsoleReset, TheResetCodeReachesTheRestartedProgram) {
     EXPECT_EQ(plat::detail::RestartArguments(7, argv, 50),
               (std::vector<std::string>{"/usr/games/moxolar", "--windowed", "--language", "de", "--reset-code", "50"}));
     EXPECT_EQ(plat::FinishReset(7, argv), 0) << "headless only records the reset";
+
+    // An option's value is kept whatever it says, even when it reads like --reset-code, and the
+    // restarted program parses the same options again.
+    for (const char* option : {"--disc", "--language", "--screenshot-at", "--screenshot-dir", "--quit-after-frames"}) {
+        char b0[] = "moxolar", b2[] = "--reset-code", b3[] = "--windowed";
+        std::string opt = option;
+        char* args[] = {b0, opt.data(), b2, b3, nullptr};
+        EXPECT_EQ(plat::detail::RestartArguments(4, args, 9),
+                  (std::vector<std::string>{"moxolar", option, "--reset-code", "--windowed", "--reset-code", "9"}))
+            << option;
+    }
+    char c0[] = "moxolar", c1[] = "--screenshot-dir", c2[] = "--reset-code", c3[] = "--reset-code", c4[] = "4";
+    char* shots[] = {c0, c1, c2, c3, c4, nullptr};
+    std::vector<std::string> again = plat::detail::RestartArguments(5, shots, 9);
+    std::vector<char*> again_argv;
+    for (std::string& a : again) again_argv.push_back(a.data());
+    plat::Options parsed;
+    std::string parseErr;
+    ASSERT_TRUE(plat::ParseArgs(static_cast<int>(again_argv.size()), again_argv.data(), parsed, parseErr)) << parseErr;
+    EXPECT_EQ(parsed.screenshotDir, "--reset-code");
+    EXPECT_EQ(parsed.resetCode, 9);
 }
 
 // Run by the restarted program of the next test (skipped otherwise): writes its command line.
