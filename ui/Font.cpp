@@ -65,7 +65,7 @@ Font::Font(const char* image, const char* /*description*/, float textureWidth,
         }
     }
     if (m_texture == nullptr) {
-        plat::Error("font: cannot load the font image \"%s\"", image ? image : "");
+        plat::Error("font: cannot load the font image \"%s\"\n", image ? image : "");
     }
     InitFont(textureWidth, textureHeight, columns, rows);
 }

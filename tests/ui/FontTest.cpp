@@ -322,11 +322,19 @@ TEST_F(FontTest, ManagerMakesTheBuiltInFontFirstAndTheDiscFontOnOpen) {
 
 TEST_F(FontTest, DiscFontThatCannotBeReadStaysAbsent) {
     FontManager::Init();
+    testing::internal::CaptureStderr();
     FontManager::Open();  // nothing on the disc
+    std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_EQ(FontManager::GetFont(0), nullptr);
+    // The reason names the image and ends its line, so the next message starts on its own.
+    EXPECT_NE(messages.find("igb/font.png"), std::string::npos) << messages;
+    EXPECT_TRUE(messages.ends_with("\n")) << messages;
     plat::MemoryDiscPut("igb/font.igb", "glTF not really");
+    testing::internal::CaptureStderr();
     FontManager::Open();
+    messages = testing::internal::GetCapturedStderr();
     EXPECT_EQ(FontManager::GetFont(0), nullptr);
+    EXPECT_TRUE(messages.ends_with("\n")) << messages;
     EXPECT_EQ(FontManager::GetDefaultFont(), FontManager::GetFont(1));
 }
 
