@@ -159,6 +159,15 @@ constexpr uint32_t kTextureMark = 0xFFFFFFFFu;
 // GL names freed where GL lives: at once on the main thread, else at the next frame.
 std::vector<GpuSlot> g_pendingRelease;
 bool g_glAlive = false;
+uint64_t g_context = 0;  // the GL context of the live renderer
+
+// Names made in a context that has closed are dead (and may now stand for other objects of the
+// current one): the slot forgets them, so the resource is uploaded again.
+void Adopt(GpuSlot& slot) {
+    if (slot.context == g_context) return;
+    slot = GpuSlot{};
+    slot.context = g_context;
+}
 
 void DeleteSlotNow(const GpuSlot& s, bool isTexture) {
     if (isTexture) {
@@ -171,7 +180,7 @@ void DeleteSlotNow(const GpuSlot& s, bool isTexture) {
 }
 
 void ReleaseHook(GpuSlot& slot) {
-    if (!g_glAlive) return;
+    if (!g_glAlive || slot.context != g_context) return;
     g_pendingRelease.push_back(slot);
 }
 
@@ -257,7 +266,7 @@ struct PipelineState {
 
 class GlRenderer : public Renderer {
 public:
-    explicit GlRenderer(bool present) : present_(present) {}
+    explicit GlRenderer(bool present) : present_(present), context_(plat::GlContextGeneration()) {}
     ~GlRenderer() override;
     bool Init();
     const char* Name() const override { return "gl"; }
@@ -288,6 +297,7 @@ private:
     void SetupLight(const LightAttr* light);
 
     bool present_;
+    uint64_t context_;  // the GL context this renderer's own names belong to
     GLuint main_ = 0, yuv_ = 0;
     Uniforms u_{};
     GLint yuvProj_ = -1, yuvAlpha_ = -1;
@@ -328,7 +338,10 @@ private:
 GlRenderer::~GlRenderer() {
     g_glAlive = false;
     SetGpuReleaseHook(nullptr);
-    if (!plat::DisplayHasGL()) return;
+    if (!plat::DisplayHasGL() || plat::GlContextGeneration() != context_) {
+        g_pendingRelease.clear();  // their context is gone, and the names with it
+        return;
+    }
     FlushReleases();
     if (main_) glDeleteProgram(main_);
     if (yuv_) glDeleteProgram(yuv_);
@@ -391,13 +404,14 @@ bool GlRenderer::Init() {
     lights_.reserve(8);
     g_pendingRelease.reserve(64);
     g_glAlive = true;
+    g_context = context_;
     SetGpuReleaseHook(ReleaseHook);
     return glGetError() == GL_NO_ERROR;
 }
 
 void GlRenderer::FlushReleases() {
     for (const GpuSlot& s : g_pendingRelease) {
-        DeleteSlotNow(s, s.name2 == kTextureMark);
+        if (s.context == context_) DeleteSlotNow(s, s.name2 == kTextureMark);
     }
     g_pendingRelease.clear();
 }
@@ -523,6 +537,7 @@ GLuint GlRenderer::Sampler(TextureFilter mag, TextureFilter min, TextureWrap s, 
 
 GLuint GlRenderer::TextureOf(const Image& img) {
     GpuSlot& slot = img.gpu;
+    Adopt(slot);
     if (slot.name != 0 && slot.version == img.Version()) return slot.name;
     bool fresh = slot.name == 0;
     if (fresh) {
@@ -548,6 +563,7 @@ GLuint GlRenderer::TextureOf(const Image& img) {
 }
 
 void GlRenderer::BindImage(int unit, const Image& img, TextureFilter mag, TextureFilter min, TextureWrap s, TextureWrap t) {
+    Adopt(img.gpu);
     bool upload = img.gpu.name == 0 || img.gpu.version != img.Version();
     if (upload || boundTexture_[unit] != img.gpu.name) {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
@@ -572,6 +588,7 @@ bool GlRenderer::BindGeometry(const GeometryAttr& g) {
     const VertexArray* va = g.GetVertexArray();
     if (!va || va->Count() == 0) return false;
     GpuSlot& slot = va->gpu;
+    Adopt(slot);
     if (slot.name2 == 0) {
         glGenVertexArrays(1, &slot.name2);
         glGenBuffers(1, &slot.name);
@@ -604,6 +621,7 @@ bool GlRenderer::BindGeometry(const GeometryAttr& g) {
     }
     if (const IndexArray* ia = g.GetIndexArray()) {
         GpuSlot& is = ia->gpu;
+        Adopt(is);
         if (is.name == 0) glGenBuffers(1, &is.name);
         // The index buffer is part of the vertex array object's state: bind only on a change.
         if (slot.name3 != is.name || is.version != ia->Version()) {

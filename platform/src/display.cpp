@@ -42,6 +42,7 @@ struct DisplayState {
     FrameCaptureHook capture;
 };
 DisplayState g_display;
+uint64_t g_glContexts = 0;  // survives the display state: names of a closed context stay dead
 
 uint64_t SteadyNs() {
     return static_cast<uint64_t>(
@@ -293,6 +294,7 @@ bool DisplayOpen(const char* title) {
         d.window = nullptr;
         return false;
     }
+    ++g_glContexts;
     SDL_GL_MakeCurrent(d.window, d.context);
     PinLoadedLibraries();
     if (epoxy_gl_version() < 33) {
@@ -336,6 +338,7 @@ void DisplayClose() {
 }
 
 bool DisplayHasGL() { return g_display.context != nullptr; }
+uint64_t GlContextGeneration() { return g_glContexts; }
 
 void SetVideoMode(int hz) {
     if (hz != 50 && hz != 60) return;

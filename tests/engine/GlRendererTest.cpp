@@ -214,6 +214,53 @@ TEST_F(GlRenderer, RepeatedModelsDrawAtEachPlace) {
     ExpectColour(px, 305, 305, 255, 0, 255);
 }
 
+// A context that is gone took its textures and buffers with it: what was uploaded there is
+// uploaded again, and neither draws nor deletes what the new context keeps under the same names.
+TEST_F(GlRenderer, ResourcesOfAClosedDisplayAreUploadedAgain) {
+    auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> px = {r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255};
+        return Ref<eng::Image>::Adopt(eng::Image::Create(2, 2, eng::ImageFormat::RGBA8888, px.data()));
+    };
+    auto textured = [](float x0, float y0, float x1, float y1, eng::Image* img) {
+        Ref<eng::AttrSet> set = Rect(x0, y0, x1, y1, 0, {1, 1, 1, 1});
+        auto tex = Make<eng::TextureAttr>();
+        tex->SetImage(img);
+        auto bind = Make<eng::TextureBindAttr>();
+        bind->SetTexture(tex.Get());
+        set->GetAttributes().Append(bind.Get());
+        return set;
+    };
+    auto frame = [this](std::initializer_list<eng::Node*> nodes) {
+        vc_->BeginDraw();
+        vc_->SetClearColor({0, 0, 0, 1});
+        vc_->ClearRenderDestination(eng::kClearColour | eng::kClearDepth);
+        for (eng::Node* n : nodes) Draw3D(n);
+        vc_->EndDraw();
+        return Pixels();
+    };
+    Ref<eng::Image> magenta = solid(255, 0, 255);
+    Ref<eng::AttrSet> left = textured(0, 0, 100, 100, magenta.Get());
+    std::vector<uint8_t> px = frame({left.Get()});
+    ExpectColour(px, 50, 50, 255, 0, 255);
+
+    vc_ = nullptr;
+    plat::DisplayClose();
+    ASSERT_TRUE(plat::DisplayOpen("engine test"));
+    std::unique_ptr<eng::Renderer> gl = eng::CreateGlRenderer(false);
+    ASSERT_TRUE(gl);
+    vc_ = Ref<eng::VisualContext>::Adopt(eng::VisualContext::Create(std::move(gl)));
+
+    Ref<eng::Image> green = solid(0, 255, 0);
+    Ref<eng::AttrSet> right = textured(200, 0, 300, 100, green.Get());
+    px = frame({right.Get(), left.Get()});  // green first: it gets the names the old context gave
+    ExpectColour(px, 250, 50, 0, 255, 0);
+    ExpectColour(px, 50, 50, 255, 0, 255);
+    left = nullptr;
+    magenta = nullptr;  // its old names must not be deleted in the new context
+    px = frame({right.Get()});
+    ExpectColour(px, 250, 50, 0, 255, 0);
+}
+
 TEST_F(GlRenderer, MoviePlanesConvertToRgb) {
     std::vector<uint8_t> plane(16 * 16, 128);
     Ref<eng::Image> y = Ref<eng::Image>::Adopt(eng::Image::Create(16, 16, eng::ImageFormat::Intensity8, plane.data()));

@@ -20,6 +20,7 @@ struct GpuSlot {
     uint32_t name2 = 0;      // second buffer or vertex array
     uint32_t name3 = 0;
     uint64_t version = ~0ull;  // the resource version last uploaded
+    uint64_t context = 0;      // the GL context the names belong to (plat::GlContextGeneration)
 };
 // Installed by the GL renderer: frees a slot's GL names (deferred to the main thread when
 // called elsewhere). Resources call it from their destructors.

@@ -20,6 +20,9 @@ bool DisplayIsOpen();
 void DisplayClose();
 // True when a GL context is current on the main thread (real backend after DisplayOpen).
 bool DisplayHasGL();
+// Counts the GL contexts made so far (0 before the first). GL names belong to one context: a
+// texture or buffer made under another count is gone, and its name may stand for something else.
+uint64_t GlContextGeneration();
 
 // 50 or 60 (59.94 Hz); other values are ignored. Paces PresentFrame and WaitRetrace.
 void SetVideoMode(int hz);
