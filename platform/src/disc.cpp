@@ -271,8 +271,8 @@ bool DiscFile::Seek(int64_t offset, int whence) {
         case SEEK_END: base = impl_->size; break;
         default: return false;
     }
-    int64_t target = base + offset;
-    if (target < 0) return false;
+    int64_t target = 0;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0) return false;
     if (impl_->file && fseeko(impl_->file, static_cast<off_t>(target), SEEK_SET) != 0) return false;
     impl_->pos = target;
     impl_->pushback = -1;

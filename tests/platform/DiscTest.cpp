@@ -2,6 +2,7 @@
 // both the in-memory disc and a folder on disk.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -187,6 +188,8 @@ TEST_P(DiscFileTest, ReadAndSeek) {
         {-3, SEEK_CUR, true, 2, '2'},  {-1, SEEK_END, true, 9, '9'}, {0, SEEK_END, true, 10, -1},
         {5, SEEK_END, true, 15, -1},   {-1, SEEK_SET, false, 15, -1}, {-11, SEEK_END, false, 15, -1},
         {0, 7, false, 15, -1},
+        // Offsets that overflow are refused (and the position stays).
+        {INT64_MAX, SEEK_END, false, 15, -1}, {INT64_MIN, SEEK_CUR, false, 15, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(f.Seek(c.offset, c.whence), c.ok) << c.offset << "," << c.whence;
