@@ -93,7 +93,7 @@ VertexArray* VertexArray::Create(uint32_t format, int count) {
 
 void VertexArray::Resize(int count) {
     if (count < 0 || count > kMaxVertices) {
-        plat::Error("engine: vertex count %d refused", count);
+        plat::Error("engine: vertex count %d refused\n", count);
         count = 0;
     }
     count_ = count;
@@ -117,7 +117,7 @@ IndexArray* IndexArray::Create(int count) {
 
 void IndexArray::Resize(int count) {
     if (count < 0 || count > 3 * kMaxVertices) {
-        plat::Error("engine: index count %d refused", count);
+        plat::Error("engine: index count %d refused\n", count);
         count = 0;
     }
     indices_.resize(static_cast<size_t>(count));

@@ -25,7 +25,7 @@ void* g_clockUser = nullptr;
 
 Kind::Kind(const char* name, const Kind* parent) : name_(name ? name : ""), parent_(parent) {
     if (Find(name_.c_str()) != nullptr) {
-        plat::Error("engine: a kind named \"%s\" is already registered", name_.c_str());
+        plat::Error("engine: a kind named \"%s\" is already registered\n", name_.c_str());
         return;
     }
     index_ = static_cast<int>(Registry().size());
@@ -62,7 +62,7 @@ const Kind* Kind::At(int index) {
 const Kind& RegisterKind(const char* name, const Kind& parent) {
     if (const Kind* k = Kind::Find(name)) {
         if (k->Parent() != &parent)
-            plat::Error("engine: kind \"%s\" registered again under another parent", name);
+            plat::Error("engine: kind \"%s\" registered again under another parent\n", name);
         return *k;
     }
     // Kinds live for the whole run.
@@ -93,7 +93,7 @@ Object::~Object() {
 
 void Object::Release() const {
     if (refs_ <= 0) {
-        plat::Error("engine: release of an object of kind %s with no references", kind_->Name());
+        plat::Error("engine: release of an object of kind %s with no references\n", kind_->Name());
         return;
     }
     if (--refs_ == 0) delete this;

@@ -694,11 +694,11 @@ FileDirectory* GltfReader::Read() {
 FileDirectory* ReadEngineFileFromMemory(const uint8_t* data, size_t size, const std::string& name) {
     std::string why;
     if (data == nullptr || size > kMaxFileBytes) {
-        plat::Error("engine: %s: file too large or empty", name.c_str());
+        plat::Error("engine: %s: file too large or empty\n", name.c_str());
         return nullptr;
     }
     if (!CheckGlbHeader(data, size, why)) {
-        plat::Error("engine: %s: %s", name.c_str(), why.c_str());
+        plat::Error("engine: %s: %s\n", name.c_str(), why.c_str());
         return nullptr;
     }
     tinygltf::TinyGLTF loader;
@@ -714,19 +714,19 @@ FileDirectory* ReadEngineFileFromMemory(const uint8_t* data, size_t size, const 
     std::string err, warn;
     bool ok = loader.LoadBinaryFromMemory(&model, &err, &warn, data, static_cast<unsigned int>(size), "");
     if (!ok) {
-        plat::Error("engine: %s: %s", name.c_str(), err.empty() ? "not a readable glTF file" : FirstLine(err).c_str());
+        plat::Error("engine: %s: %s\n", name.c_str(), err.empty() ? "not a readable glTF file" : FirstLine(err).c_str());
         return nullptr;
     }
     GltfReader reader(model, name);
     FileDirectory* dir = reader.Read();
-    if (dir == nullptr) plat::Error("engine: %s: %s", name.c_str(), reader.Error().c_str());
+    if (dir == nullptr) plat::Error("engine: %s: %s\n", name.c_str(), reader.Error().c_str());
     return dir;
 }
 
 FileDirectory* ReadEngineFile(const std::string& discPath) {
     std::vector<uint8_t> bytes;
     if (!plat::ReadDiscFile(discPath, bytes)) {
-        plat::Error("engine: %s: cannot be read", discPath.c_str());
+        plat::Error("engine: %s: cannot be read\n", discPath.c_str());
         return nullptr;
     }
     return ReadEngineFileFromMemory(bytes.data(), bytes.size(), discPath);
@@ -737,7 +737,7 @@ Image* ReadImageEntry(const std::string& discPath, const char* entry) {
     if (!dir) return nullptr;
     Image* img = As<Image>(dir->FindByEntryAndKind(entry, Image::StaticKind()));
     if (img == nullptr) {
-        plat::Error("engine: %s: no image \"%s\"", discPath.c_str(), entry ? entry : "");
+        plat::Error("engine: %s: no image \"%s\"\n", discPath.c_str(), entry ? entry : "");
         return nullptr;
     }
     img->AddRef();

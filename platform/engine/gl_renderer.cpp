@@ -193,7 +193,7 @@ GLuint Compile(GLenum type, const char* src) {
     if (!ok) {
         char log[1024];
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        plat::Error("engine: shader does not compile: %s", log);
+        plat::Error("engine: shader does not compile: %s\n", log);
         glDeleteShader(s);
         return 0;
     }
@@ -214,7 +214,7 @@ GLuint Link(const char* vs, const char* fs) {
     if (!ok) {
         char log[1024];
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        plat::Error("engine: shader does not link: %s", log);
+        plat::Error("engine: shader does not link: %s\n", log);
         glDeleteProgram(p);
         return 0;
     }
@@ -881,7 +881,7 @@ void GlRenderer::DrawYuv(const Image& y, const Image& u, const Image& v, int x, 
 
 std::unique_ptr<Renderer> CreateGlRenderer(bool present) {
     if (!plat::DisplayHasGL() || !plat::IsMainThread()) {
-        plat::Error("engine: no GL context on this thread; the GL renderer is not available");
+        plat::Error("engine: no GL context on this thread; the GL renderer is not available\n");
         return nullptr;
     }
     auto r = std::make_unique<GlRenderer>(present);

@@ -29,7 +29,7 @@ Image::~Image() { ReleaseGpuSlot(gpu); }
 
 Image* Image::Create(int width, int height, ImageFormat format, const void* pixels) {
     if (width < 1 || height < 1 || width > 4096 || height > 4096) {
-        plat::Error("engine: image size %dx%d refused", width, height);
+        plat::Error("engine: image size %dx%d refused\n", width, height);
         return nullptr;
     }
     Image* img = new Image();

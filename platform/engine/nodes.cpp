@@ -65,7 +65,7 @@ bool IsSelfOrAncestor(const Group* g, const Node* target, int depth = 0) {
 bool Group::InsertChild(int index, Node* child) {
     if (child == nullptr) return false;
     if (IsSelfOrAncestor(this, child)) {
-        plat::Error("engine: node \"%s\" cannot go under itself", child->GetName().c_str());
+        plat::Error("engine: node \"%s\" cannot go under itself\n", child->GetName().c_str());
         return false;
     }
     index = std::clamp(index, 0, GetChildCount());

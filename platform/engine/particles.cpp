@@ -29,7 +29,7 @@ float ParticleArrayHelper::Random01() {
 
 void ParticleArray::Configure(ParticleFormat* format, int count, float startTime, float lifeEnd, void*) {
     if (count < 0 || count > 4096) {
-        plat::Error("engine: particle count %d refused", count);
+        plat::Error("engine: particle count %d refused\n", count);
         count = 0;
     }
     format_.Reset(format);

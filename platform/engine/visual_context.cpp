@@ -25,7 +25,7 @@ VisualContext* VisualContext::Create(std::unique_ptr<Renderer> renderer) { retur
 VisualContext* VisualContext::CreateForDisplay() {
     if (plat::DisplayHasGL()) {
         if (std::unique_ptr<Renderer> gl = CreateGlRenderer(true)) return Create(std::move(gl));
-        plat::Error("engine: GL renderer unavailable; drawing nothing");
+        plat::Error("engine: GL renderer unavailable; drawing nothing\n");
     }
     return Create(std::make_unique<RecordingRenderer>(true));
 }

@@ -1,6 +1,7 @@
 // Model and image files: the glTF mapping and the refusal of broken files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -252,6 +253,8 @@ TEST(Files, BrokenFilesAreRefusedWithAMessage) {
         EXPECT_EQ(d, nullptr);
         if (d) d->Release();
         EXPECT_NE(err.find("igb/broken.igb"), std::string::npos) << err;
+        EXPECT_TRUE(!err.empty() && err.back() == '\n' && std::count(err.begin(), err.end(), '\n') == 1)
+            << "one whole line: " << err;
     }
 }
 
