@@ -202,6 +202,7 @@ int FrameRecord::CountQuads(const char* textureName) const {
 RecordingRenderer::RecordingRenderer(bool presentToPlatform) : present_(presentToPlatform) {
     if (present_ && plat::IsHeadless() && !plat::GetOptions().screenshotFrames.empty()) {
         SetRasterise(true);
+        capturing_ = true;
         plat::SetHeadlessFrameCapture([this](std::vector<uint8_t>& rgba) {
             if (!raster_) return false;
             rgba = raster_->rgba;
@@ -218,7 +219,7 @@ RecordingRenderer::RecordingRenderer(bool presentToPlatform) : present_(presentT
 }
 
 RecordingRenderer::~RecordingRenderer() {
-    if (raster_ && present_) plat::SetHeadlessFrameCapture(nullptr);
+    if (capturing_) plat::SetHeadlessFrameCapture(nullptr);
 }
 
 RecordingRenderer* RecordingRenderer::Of(VisualContext& vc) { return dynamic_cast<RecordingRenderer*>(&vc.GetRenderer()); }

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/engine.h"
+#include "platform/display.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -459,6 +463,26 @@ TEST(Recording, PictureKeepsColourThroughADepthOnlyClear) {
     EXPECT_EQ(at(100, 240)[0], 0);
     EXPECT_EQ(at(600, 240)[0], 255);  // red stays; the blue clear colour was not used
     EXPECT_EQ(at(600, 240)[2], 0);
+}
+
+// A presenting renderer of a headless run with screenshots gives the platform its picture, and
+// takes that back when it goes, also after its picture was switched off.
+TEST(Recording, TheScreenshotPictureGoesWithItsRenderer) {
+    plat::Options o;
+    o.headless = true;
+    o.screenshotFrames = {5};
+    std::string err;
+    ASSERT_TRUE(plat::Init(o, err)) << err;
+    std::vector<uint8_t> rgba;
+    {
+        eng::RecordingRenderer r(true);
+        ASSERT_TRUE(r.Rasterising());
+        EXPECT_TRUE(plat::ReadFrame(rgba));
+        r.SetRasterise(false);
+        EXPECT_FALSE(plat::ReadFrame(rgba));
+    }
+    EXPECT_FALSE(plat::ReadFrame(rgba)) << "no picture from a renderer that is gone";
+    plat::Shutdown();
 }
 
 }  // namespace

@@ -145,6 +145,7 @@ private:
     Viewport viewport_;
     std::vector<PositionedLight> lights_;
     std::unique_ptr<Raster> raster_;
+    bool capturing_ = false;  // the platform's headless frame capture reads this renderer
 };
 
 }  // namespace eng
