@@ -184,41 +184,38 @@ void ReleaseHook(GpuSlot& slot) {
     g_pendingRelease.push_back(slot);
 }
 
+// The shader or program when its status is good; otherwise its log on stderr, the object
+// deleted, and 0.
+GLuint Checked(GLuint object, GLenum status, PFNGLGETSHADERIVPROC getStatus, PFNGLGETSHADERINFOLOGPROC getLog,
+               PFNGLDELETESHADERPROC destroy, const char* what) {
+    GLint ok = 0;
+    getStatus(object, status, &ok);
+    if (ok) return object;
+    char log[1024] = "";
+    getLog(object, sizeof log, nullptr, log);
+    plat::Error("engine: shader does not %s: %s\n", what, log);
+    destroy(object);
+    return 0;
+}
+
 GLuint Compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        plat::Error("engine: shader does not compile: %s\n", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+    return Checked(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, "compile");
 }
 
 GLuint Link(const char* vs, const char* fs) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
-    if (!v || !f) return 0;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        plat::Error("engine: shader does not link: %s\n", log);
-        glDeleteProgram(p);
-        return 0;
+    GLuint p = v && f ? glCreateProgram() : 0;
+    if (p) {
+        glAttachShader(p, v);
+        glAttachShader(p, f);
+        glLinkProgram(p);
     }
-    return p;
+    glDeleteShader(v);  // 0 is ignored; an attached shader goes with its program
+    glDeleteShader(f);
+    return p ? Checked(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, "link") : 0;
 }
 
 GLenum GlBlend(BlendFactor f) {
