@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/engine/Scenes.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 
@@ -40,31 +41,11 @@ template <class T> Ref<T> Make() { return Ref<T>::Adopt(T::Create()); }
 // A scene shaped like the game's: lighting rig, light switches, world, 200 models that share one
 // textured cube (root transform -> attribute set with material and texture -> geometry).
 struct BenchScene {
-    Ref<eng::AttrSet> root = Make<eng::AttrSet>();
+    enginetest::GameRig rig;
     Ref<eng::FrustumTraversal> traversal = Make<eng::FrustumTraversal>();
     std::vector<Ref<eng::Transform>> models;
 
     explicit BenchScene(int count) {
-        auto lighting = Make<eng::LightingStateAttr>();
-        root->GetAttributes().Append(lighting.Get());
-        auto light = Make<eng::LightAttr>();
-        light->SetPosition({2, 0, 8});
-        light->SetDirection({-1, 0, -1});
-        light->SetAmbient({1, 1, 1, 1});
-        light->SetDiffuse({1, 1, 1, 1});
-        auto rig = Make<eng::Transform>();
-        auto ls = Make<eng::LightSet>();
-        ls->GetLights().Append(light.Get());
-        rig->AppendChild(ls.Get());
-        root->AppendChild(rig.Get());
-        auto switches = Make<eng::LightStateSet>();
-        auto sw = Make<eng::LightStateAttr>();
-        sw->SetLight(light.Get());
-        switches->GetAttributes().Append(sw.Get());
-        root->AppendChild(switches.Get());
-        auto world = Make<eng::Transform>();
-        switches->AppendChild(world.Get());
-
         // The shared model: a cube of 24 vertices with a 64x64 texture.
         std::vector<uint8_t> texels(64 * 64 * 4);
         for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint8_t>((i * 37) ^ (i >> 6));
@@ -116,7 +97,7 @@ struct BenchScene {
             place.SetTranslation({-4.5f + 0.5f * static_cast<float>(i % 20), -1.5f + 0.6f * static_cast<float>(i / 20), 0});
             m->SetMatrix(place);
             m->AppendChild(shared.Get());
-            world->AppendChild(m.Get());
+            rig.world->AppendChild(m.Get());
             models.push_back(m);
         }
         eng::Matrix4f view;
@@ -125,30 +106,13 @@ struct BenchScene {
         traversal->SetPerspective(50, -1, 640.0f / 480.0f, 1, 40);
     }
 
-    static int LightSelect(eng::Traversal&, eng::Node& n) {
-        if ((n.GetFlags() & eng::kNodeFlagLightPath) == 0) return 1;
-        return n.IsExactly<eng::Transform>() || n.IsExactly<eng::LightSet>() ? 0 : 2;
-    }
-    static int DrawSelect(eng::Traversal&, eng::Node& n) { return n.IsExactly<eng::LightSet>() ? 1 : 0; }
-
     // One frame as the game draws it: bracket, depth-only clear, the two camera passes.
     void Frame(eng::VisualContext& vc, float t) {
         for (size_t i = 0; i < models.size(); ++i) models[i]->MutableMatrix().PreRotationRadians(0.01f + t * 0.0f, eng::Vec3f::YVector);
         vc.BeginDraw();
         vc.ClearRenderDestination(eng::kClearDepth);
         vc.SetMatrix(eng::MatrixStack::Projection, traversal->GetProjectionMatrix());
-        eng::FrustumTraversal& tr = *traversal;
-        tr.SetFlags(tr.GetFlags() & ~eng::kTraversalDraw);
-        tr.SetNodeSelectFunction(LightSelect);
-        tr.SetNodeSelectEnabled(true);
-        tr.Apply(root.Get());
-        tr.GetOutput().Apply(vc);
-        tr.Reset();
-        tr.SetFlags(tr.GetFlags() | eng::kTraversalDraw);
-        tr.SetNodeSelectFunction(DrawSelect);
-        tr.Apply(root.Get());
-        tr.GetOutput().Apply(vc);
-        tr.Reset();
+        enginetest::DrawTwoPasses(*traversal, vc, rig.root.Get());
         vc.EndDraw();
     }
 };

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
+#include "Scenes.h"
 #include "engine/engine.h"
 #include "platform/display.h"
 #include "platform/platform.h"
@@ -64,6 +66,25 @@ protected:
         t->GetOutput().Apply(*vc_);
     }
 
+    // A frame cleared to black with the nodes drawn in order; its pixels.
+    std::vector<uint8_t> DrawFrame(std::initializer_list<eng::Node*> nodes) {
+        vc_->BeginDraw();
+        vc_->SetClearColor({0, 0, 0, 1});
+        vc_->ClearRenderDestination(eng::kClearColour | eng::kClearDepth);
+        for (eng::Node* n : nodes) Draw3D(n);
+        vc_->EndDraw();
+        return Pixels();
+    }
+
+    // Binds img as the texture of set.
+    static void Texture(eng::AttrSet* set, eng::Image* img) {
+        auto tex = Make<eng::TextureAttr>();
+        tex->SetImage(img);
+        auto bind = Make<eng::TextureBindAttr>();
+        bind->SetTexture(tex.Get());
+        set->GetAttributes().Append(bind.Get());
+    }
+
     std::vector<uint8_t> Pixels() {
         std::vector<uint8_t> rgba;
         EXPECT_TRUE(plat::ReadFrame(rgba));
@@ -89,16 +110,9 @@ TEST_F(GlRenderer, DepthOnlyClearKeepsTheColour) {
     vc_->ClearRenderDestination(eng::kClearColour | eng::kClearDepth);
     auto blue = Rect(400, 200, 560, 280, 5, {0, 0, 1, 1});
     Draw3D(blue.Get());
-    auto va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(0, 6));
-    const eng::Vec3f q[6] = {{0, 0, 1}, {0, 480, 1}, {320, 0, 1}, {0, 480, 1}, {320, 480, 1}, {320, 0, 1}};
-    for (int i = 0; i < 6; ++i) va->SetPosition(i, q[i]);
-    auto quad = Make<eng::GeometryAttr>();
-    quad->SetVertexArray(va.Get());
-    quad->ConfigurePrimitive(eng::PrimitiveType::Triangles, 2, 0);
+    Ref<eng::GeometryAttr> quad = enginetest::LeftHalfQuad();
     vc_->PushMatrix(eng::MatrixStack::Projection);
-    eng::Matrix4f ortho2d;
-    ortho2d.MakeOrthographic(0, 640, 480, 0, -0.1f, -2);
-    vc_->SetMatrix(eng::MatrixStack::Projection, ortho2d);
+    vc_->SetMatrix(eng::MatrixStack::Projection, enginetest::TwoDProjection());
     vc_->SetDepthTestEnabled(false);
     vc_->SetLightingEnabled(false);
     vc_->SetColor({0, 1, 0, 1});
@@ -174,19 +188,10 @@ TEST_F(GlRenderer, LitTexturedGeometryShowsItsTexture) {
     auto mat = Make<eng::MaterialAttr>();
     mat->SetAmbient({0, 0, 0, 1});
     model->GetAttributes().Append(mat.Get());
-    auto tex = Make<eng::TextureAttr>();
-    tex->SetImage(img.Get());
-    auto bind = Make<eng::TextureBindAttr>();
-    bind->SetTexture(tex.Get());
-    model->GetAttributes().Append(bind.Get());
+    Texture(model.Get(), img.Get());
     root->AppendChild(model.Get());
     // Normals face +Z; the rectangle is wound clockwise on screen, which culling off allows.
-    vc_->BeginDraw();
-    vc_->SetClearColor({0, 0, 0, 1});
-    vc_->ClearRenderDestination(eng::kClearColour | eng::kClearDepth);
-    Draw3D(root.Get());
-    vc_->EndDraw();
-    std::vector<uint8_t> px = Pixels();
+    std::vector<uint8_t> px = DrawFrame({root.Get()});
     ExpectColour(px, 320, 240, 255, 0, 255);
     ExpectColour(px, 20, 20, 0, 0, 0);
 }
@@ -203,12 +208,7 @@ TEST_F(GlRenderer, RepeatedModelsDrawAtEachPlace) {
     }
     auto other = Rect(300, 300, 310, 310, 0, {1, 0, 1, 1});
     root->AppendChild(other.Get());
-    vc_->BeginDraw();
-    vc_->SetClearColor({0, 0, 0, 1});
-    vc_->ClearRenderDestination(eng::kClearColour | eng::kClearDepth);
-    Draw3D(root.Get());
-    vc_->EndDraw();
-    std::vector<uint8_t> px = Pixels();
+    std::vector<uint8_t> px = DrawFrame({root.Get()});
     for (int i = 0; i < 70; ++i) ExpectColour(px, (i % 10) * 20 + 4, (i / 10) * 20 + 4, 0, 255, 0);
     ExpectColour(px, 15, 15, 0, 0, 0);
     ExpectColour(px, 305, 305, 255, 0, 255);
@@ -223,24 +223,12 @@ TEST_F(GlRenderer, ResourcesOfAClosedDisplayAreUploadedAgain) {
     };
     auto textured = [](float x0, float y0, float x1, float y1, eng::Image* img) {
         Ref<eng::AttrSet> set = Rect(x0, y0, x1, y1, 0, {1, 1, 1, 1});
-        auto tex = Make<eng::TextureAttr>();
-        tex->SetImage(img);
-        auto bind = Make<eng::TextureBindAttr>();
-        bind->SetTexture(tex.Get());
-        set->GetAttributes().Append(bind.Get());
+        Texture(set.Get(), img);
         return set;
-    };
-    auto frame = [this](std::initializer_list<eng::Node*> nodes) {
-        vc_->BeginDraw();
-        vc_->SetClearColor({0, 0, 0, 1});
-        vc_->ClearRenderDestination(eng::kClearColour | eng::kClearDepth);
-        for (eng::Node* n : nodes) Draw3D(n);
-        vc_->EndDraw();
-        return Pixels();
     };
     Ref<eng::Image> magenta = solid(255, 0, 255);
     Ref<eng::AttrSet> left = textured(0, 0, 100, 100, magenta.Get());
-    std::vector<uint8_t> px = frame({left.Get()});
+    std::vector<uint8_t> px = DrawFrame({left.Get()});
     ExpectColour(px, 50, 50, 255, 0, 255);
 
     vc_ = nullptr;
@@ -252,12 +240,12 @@ TEST_F(GlRenderer, ResourcesOfAClosedDisplayAreUploadedAgain) {
 
     Ref<eng::Image> green = solid(0, 255, 0);
     Ref<eng::AttrSet> right = textured(200, 0, 300, 100, green.Get());
-    px = frame({right.Get(), left.Get()});  // green first: it gets the names the old context gave
+    px = DrawFrame({right.Get(), left.Get()});  // green first: it gets the names the old context gave
     ExpectColour(px, 250, 50, 0, 255, 0);
     ExpectColour(px, 50, 50, 255, 0, 255);
     left = nullptr;
     magenta = nullptr;  // its old names must not be deleted in the new context
-    px = frame({right.Get()});
+    px = DrawFrame({right.Get()});
     ExpectColour(px, 250, 50, 0, 255, 0);
 }
 

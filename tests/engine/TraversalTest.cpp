@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Scenes.h"
 #include "engine/engine.h"
 #include "platform/display.h"
 #include "platform/platform.h"
@@ -62,57 +63,8 @@ eng::MaterialAttr* AddMaterial(eng::AttrSet& set, eng::Vec4f diffuse) {
     return m;
 }
 
-// A scene shaped like the game's: root (lighting on) -> light set under a transform, light
-// switches -> world transform -> models.
-struct Scene {
-    Ref<eng::AttrSet> root = Make<eng::AttrSet>();
-    Ref<eng::LightAttr> light = Make<eng::LightAttr>();
-    eng::Transform* world = nullptr;
-    eng::LightSet* lightSet = nullptr;
-    Scene() {
-        auto lighting = Make<eng::LightingStateAttr>();
-        root->GetAttributes().Append(lighting.Get());
-        auto rig = Make<eng::Transform>();
-        rig->MutableMatrix().MakeTranslation({0, 10, 0});
-        auto ls = Make<eng::LightSet>();
-        lightSet = ls.Get();
-        light->SetPosition({2, 0, 8});
-        light->SetDirection({-1, 0, -1});
-        ls->GetLights().Append(light.Get());
-        rig->AppendChild(ls.Get());
-        root->AppendChild(rig.Get());
-        auto switches = Make<eng::LightStateSet>();
-        auto sw = Make<eng::LightStateAttr>();
-        sw->SetLight(light.Get());
-        switches->GetAttributes().Append(sw.Get());
-        auto w = Make<eng::Transform>();
-        world = w.Get();
-        switches->AppendChild(w.Get());
-        root->AppendChild(switches.Get());
-    }
-};
-
-int LightPassSelect(eng::Traversal&, eng::Node& n) {
-    if ((n.GetFlags() & eng::kNodeFlagLightPath) == 0) return 1;
-    if (n.IsExactly<eng::Transform>() || n.IsExactly<eng::LightSet>()) return 0;
-    return 2;
-}
-int DrawPassSelect(eng::Traversal&, eng::Node& n) { return n.IsExactly<eng::LightSet>() ? 1 : 0; }
-
-// Two passes as the camera runs them: lights first, then everything but light sets.
-void DrawTwoPasses(eng::FrustumTraversal& t, eng::VisualContext& vc, eng::Node* root) {
-    t.SetFlags(t.GetFlags() & ~eng::kTraversalDraw);
-    t.SetNodeSelectFunction(LightPassSelect);
-    t.SetNodeSelectEnabled(true);
-    t.Apply(root);
-    t.GetOutput().Apply(vc);
-    t.Reset();
-    t.SetFlags(t.GetFlags() | eng::kTraversalDraw);
-    t.SetNodeSelectFunction(DrawPassSelect);
-    t.Apply(root);
-    t.GetOutput().Apply(vc);
-    t.Reset();
-}
+using enginetest::DrawTwoPasses;
+using Scene = enginetest::GameRig;
 
 TEST(Traversal, DrawsInTraversalOrderWithResolvedStates) {
     Scene s;
@@ -434,14 +386,8 @@ TEST(Recording, PictureKeepsColourThroughADepthOnlyClear) {
     eng::RecordingRenderer* r = rec.get();
     r->SetRasterise(true);
     Ref<eng::VisualContext> vc = Ref<eng::VisualContext>::Adopt(eng::VisualContext::Create(std::move(rec)));
-    auto va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(0, 6));
-    const eng::Vec3f q[6] = {{0, 0, 1}, {0, 480, 1}, {320, 0, 1}, {0, 480, 1}, {320, 480, 1}, {320, 0, 1}};
-    for (int i = 0; i < 6; ++i) va->SetPosition(i, q[i]);
-    auto quad = Make<eng::GeometryAttr>();
-    quad->SetVertexArray(va.Get());
-    quad->ConfigurePrimitive(eng::PrimitiveType::Triangles, 2, 0);
-    eng::Matrix4f ortho;
-    ortho.MakeOrthographic(0, 640, 480, 0, -0.1f, -2);
+    Ref<eng::GeometryAttr> quad = enginetest::LeftHalfQuad();
+    const eng::Matrix4f ortho = enginetest::TwoDProjection();
 
     vc->BeginDraw();
     vc->SetClearColor({1, 0, 0, 1});
