@@ -33,6 +33,19 @@ bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& w, int& h
     return ok;
 }
 
+// Saving the frame as a PNG gives a 640x480 picture of exactly these pixels.
+void ExpectSavedFrameIs(const std::vector<uint8_t>& rgba) {
+    plattest::TempDir tmp;
+    std::string path = tmp.path() + "/frame.png";
+    ASSERT_TRUE(plat::SaveFramePng(path));
+    std::vector<uint8_t> back;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadPng(path, back, w, h));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_TRUE(back == rgba) << "the PNG holds exactly the frame";
+}
+
 TEST_F(HeadlessTest, TheFakeClockMovesOnlyWhenTold) {
     EXPECT_EQ(plat::NowNs(), 0u);
     plat::FakeClockAdvance(1500);
@@ -79,11 +92,7 @@ TEST(HeadlessDisplay, QuitAfterFramesIsAWindowCloseAResetPressAndRelease) {
         down.push_back(plat::ResetButtonDown());
     }
     EXPECT_EQ(down, (std::vector<bool>{false, true, false, false, false}));
-    plat::SystemReset(0, false);
-    plat::Shutdown();
-    char arg0[] = "moxolar";
-    char* argv[] = {arg0, nullptr};
-    EXPECT_EQ(plat::FinishReset(1, argv), 0) << "a closed window ends the program";
+    plattest::ExpectAResetEndsTheProgram("a closed window ends the program");
 }
 
 TEST_F(HeadlessTest, ScreenshotsComeFromTheCaptureHook) {
@@ -99,15 +108,7 @@ TEST_F(HeadlessTest, ScreenshotsComeFromTheCaptureHook) {
     });
     ASSERT_TRUE(plat::ReadFrame(rgba));
     EXPECT_EQ(rgba[0], 200);
-    plattest::TempDir tmp;
-    std::string path = tmp.path() + "/f.png";
-    ASSERT_TRUE(plat::SaveFramePng(path));
-    std::vector<uint8_t> back;
-    int w = 0, h = 0;
-    ASSERT_TRUE(ReadPng(path, back, w, h));
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 480);
-    EXPECT_EQ(back, rgba);
+    ExpectSavedFrameIs(rgba);
     plat::SetHeadlessFrameCapture([](std::vector<uint8_t>& out) {
         out.assign(10, 0);  // wrong size
         return true;
@@ -197,16 +198,7 @@ TEST_F(GlTest, TheFrameIsA640x480FramebufferWhoseColourPersists) {
     EXPECT_EQ(px(639, 9), (std::vector<int>{0, 255, 0, 255}));
     EXPECT_EQ(px(0, 10), (std::vector<int>{255, 0, 0, 255}));
     EXPECT_EQ(px(639, 479), (std::vector<int>{255, 0, 0, 255}));
-
-    plattest::TempDir tmp;
-    std::string path = tmp.path() + "/frame.png";
-    ASSERT_TRUE(plat::SaveFramePng(path));
-    std::vector<uint8_t> back;
-    int w = 0, h = 0;
-    ASSERT_TRUE(ReadPng(path, back, w, h));
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 480);
-    EXPECT_TRUE(back == rgba) << "the PNG holds exactly the frame";
+    ExpectSavedFrameIs(rgba);
 }
 
 TEST_F(GlTest, BlankingPacesButKeepsTheFrame) {

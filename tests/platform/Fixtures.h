@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/disc.h"
 #include "platform/platform.h"
 
@@ -51,6 +52,16 @@ inline plat::Options OffscreenOptions() {
     o.offscreen = true;
     o.windowed = true;
     return o;
+}
+
+// Once the window was closed, a system reset ends the program instead of restarting it (the
+// platform is shut down on the way, as main does).
+inline void ExpectAResetEndsTheProgram(const char* why) {
+    plat::SystemReset(0, false);
+    plat::Shutdown();
+    char arg0[] = "moxolar";
+    char* argv[] = {arg0, nullptr};
+    EXPECT_EQ(plat::FinishReset(1, argv), 0) << why;
 }
 
 class HeadlessTest : public ::testing::Test {

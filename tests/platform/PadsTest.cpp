@@ -294,11 +294,7 @@ TEST_F(RealPumpTest, ClosingTheWindowIsAResetPressThenReleaseAndTheEnd) {
     EXPECT_TRUE(plat::ResetButtonDown());
     Pump();
     EXPECT_FALSE(plat::ResetButtonDown());
-    plat::SystemReset(0, false);
-    plat::Shutdown();
-    char arg0[] = "moxolar";
-    char* argv[] = {arg0, nullptr};
-    EXPECT_EQ(plat::FinishReset(1, argv), 0) << "ends instead of restarting";
+    plattest::ExpectAResetEndsTheProgram("ends instead of restarting");
 }
 
 // ---- the headless script ----
