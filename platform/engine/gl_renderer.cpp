@@ -261,6 +261,19 @@ struct PipelineState {
     GLenum cullFace = GL_BACK;
 };
 
+// The blend, depth and cull state of a draw item's or the immediate path's state.
+template <class State> PipelineState PipelineOf(const State& s) {
+    PipelineState p;
+    p.blend = s.blend;
+    p.src = GlBlend(s.blendSrc);
+    p.dst = GlBlend(s.blendDst);
+    p.depthTest = s.depthTest;
+    p.depthWrite = s.depthWrite;
+    p.cull = s.cull;
+    p.cullFace = s.cullMode == CullMode::Front ? GL_FRONT : s.cullMode == CullMode::Both ? GL_FRONT_AND_BACK : GL_BACK;
+    return p;
+}
+
 class GlRenderer : public Renderer {
 public:
     explicit GlRenderer(bool present) : present_(present), context_(plat::GlContextGeneration()) {}
@@ -726,14 +739,8 @@ void GlRenderer::Flush() {
 void GlRenderer::DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int count, const Matrix4f& view,
                              const Matrix4f& projection) {
     const RenderState& s = item.state;
-    PipelineState p;
-    p.blend = s.blend;
-    p.src = GlBlend(s.blendSrc);
-    p.dst = GlBlend(s.blendDst);
-    p.depthTest = s.depthTest;
-    p.depthWrite = s.depthWrite;
-    p.cull = s.cull && item.kind != DrawKind::Particles;
-    p.cullFace = s.cullMode == CullMode::Front ? GL_FRONT : s.cullMode == CullMode::Both ? GL_FRONT_AND_BACK : GL_BACK;
+    PipelineState p = PipelineOf(s);
+    p.cull = p.cull && item.kind != DrawKind::Particles;  // sprites face the camera either way
     Apply(p);
     UseMain();
     SetView(view);
@@ -819,15 +826,7 @@ void GlRenderer::DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int c
 void GlRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateState& s, const Matrix4f& modelView,
                                const Matrix4f& projection) {
     Flush();
-    PipelineState p;
-    p.blend = s.blend;
-    p.src = GlBlend(s.blendSrc);
-    p.dst = GlBlend(s.blendDst);
-    p.depthTest = s.depthTest;
-    p.depthWrite = s.depthWrite;
-    p.cull = s.cull;
-    p.cullFace = s.cullMode == CullMode::Front ? GL_FRONT : s.cullMode == CullMode::Both ? GL_FRONT_AND_BACK : GL_BACK;
-    Apply(p);
+    Apply(PipelineOf(s));
     UseMain();
     glUniformMatrix4fv(u_.world, 1, GL_FALSE, modelView.Data());
     SetView(Matrix4f{});
