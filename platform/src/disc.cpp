@@ -84,22 +84,28 @@ bool ReadWholeFile(FILE* f, std::string& out) {
     return !std::ferror(f);
 }
 
+// Calls fn with each part of path between slashes (empty ones too), in order.
+template <class Fn> void ForEachPart(const std::string& path, Fn fn) {
+    size_t start = 0;
+    while (true) {
+        size_t slash = path.find('/', start);
+        size_t end = slash == std::string::npos ? path.size() : slash;
+        fn(path.substr(start, end - start));
+        if (slash == std::string::npos) return;
+        start = slash + 1;
+    }
+}
+
 // "a/./b/../c" as "a/c" (for a path IsSafeDiscPath accepts).
 std::string Normalise(const std::string& path) {
     std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        size_t end = slash == std::string::npos ? path.size() : slash;
-        std::string part = path.substr(start, end - start);
+    ForEachPart(path, [&parts](const std::string& part) {
         if (part == "..") {
             if (!parts.empty()) parts.pop_back();
         } else if (!part.empty() && part != ".") {
             parts.push_back(part);
         }
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
+    });
     std::string out;
     for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
     return out;
@@ -139,21 +145,17 @@ struct DiscFile::Impl {
 bool IsSafeDiscPath(const std::string& path) {
     if (path.empty() || path[0] == '/') return false;
     if (path.find('\0') != std::string::npos) return false;
+    // Never above the root at any point: "a/../../b" climbs out even though it ends inside.
     int depth = 0;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        size_t end = slash == std::string::npos ? path.size() : slash;
-        std::string part = path.substr(start, end - start);
+    bool inside = true;
+    ForEachPart(path, [&](const std::string& part) {
         if (part == "..") {
-            if (--depth < 0) return false;
+            if (--depth < 0) inside = false;
         } else if (!part.empty() && part != ".") {
             ++depth;
         }
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    return true;
+    });
+    return inside;
 }
 
 DiscFile::DiscFile() : impl_(std::make_unique<Impl>()) {}
