@@ -173,10 +173,9 @@ void DeleteSlotNow(const GpuSlot& s, bool isTexture) {
     if (isTexture) {
         if (s.name) glDeleteTextures(1, &s.name);
         return;
-    } else {
-        if (s.name) glDeleteBuffers(1, &s.name);
-        if (s.name2) glDeleteVertexArrays(1, &s.name2);
     }
+    if (s.name) glDeleteBuffers(1, &s.name);
+    if (s.name2) glDeleteVertexArrays(1, &s.name2);
 }
 
 void ReleaseHook(GpuSlot& slot) {
@@ -686,12 +685,9 @@ void GlRenderer::SetupLight(const LightAttr* light) {
     toLight.Normalize();
     Int(u_.lightOn, 1);
     glUniform3f(u_.lightDir, toLight.x, toLight.y, toLight.z);
-    const Vec4f& a = pl->light->GetAmbient();
-    const Vec4f& d = pl->light->GetDiffuse();
-    const Vec4f& s = pl->light->GetSpecular();
-    Vec4(u_.lightAmbient, {a.x, a.y, a.z, a.w});
-    Vec4(u_.lightDiffuse, {d.x, d.y, d.z, d.w});
-    Vec4(u_.lightSpecular, {s.x, s.y, s.z, s.w});
+    Vec4(u_.lightAmbient, pl->light->GetAmbient());
+    Vec4(u_.lightDiffuse, pl->light->GetDiffuse());
+    Vec4(u_.lightSpecular, pl->light->GetSpecular());
 }
 
 bool SameState(const RenderState& a, const RenderState& b) {
@@ -752,7 +748,7 @@ void GlRenderer::DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int c
     Int(u_.alphaTest, s.alphaTest ? 1 : 0);
     Int(u_.alphaFunc, static_cast<int>(s.alphaFunction));
     Float(u_.alphaRef, s.alphaReference);
-    Vec4(u_.colour, {s.colour.x, s.colour.y, s.colour.z, s.colour.w});
+    Vec4(u_.colour, s.colour);
 
     if (item.kind == DrawKind::Particles) {
         const ParticleAttr* pa = item.particles;
@@ -800,10 +796,10 @@ void GlRenderer::DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int c
     int mode = s.chrome ? 2 : (s.lighting ? 1 : 0);
     Int(u_.mode, mode);
     if (mode != 0) {
-        Vec4(u_.ambient, {s.ambient.x, s.ambient.y, s.ambient.z, s.ambient.w});
-        Vec4(u_.diffuse, {s.diffuse.x, s.diffuse.y, s.diffuse.z, s.diffuse.w});
-        Vec4(u_.specular, {s.specular.x, s.specular.y, s.specular.z, s.specular.w});
-        Vec4(u_.emissive, {s.emissive.x, s.emissive.y, s.emissive.z, s.emissive.w});
+        Vec4(u_.ambient, s.ambient);
+        Vec4(u_.diffuse, s.diffuse);
+        Vec4(u_.specular, s.specular);
+        Vec4(u_.emissive, s.emissive);
         Float(u_.shininess, s.shininess);
         if (s.lighting) SetupLight(s.light);
         else {
@@ -833,7 +829,7 @@ void GlRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateState& s, c
     SetProj(projection);
     const VertexArray* va = g.GetVertexArray();
     Int(u_.vertexColour, va && va->Colours() ? 1 : 0);
-    Vec4(u_.colour, {s.colour.x, s.colour.y, s.colour.z, s.colour.w});
+    Vec4(u_.colour, s.colour);
     Int(u_.mode, 0);
     Int(u_.envOn, 0);
     Int(u_.alphaTest, 0);
