@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 // One pulse is half a sine wave of this many seconds on one bulge target.
 constexpr float kPulseSeconds = 0.15f;
 
@@ -202,11 +201,11 @@ void ModelAlchemy::StopRotating() {
 }
 
 void ModelAlchemy::RotateAroundVector(const eng::Vec3f& axis, float degrees) {
-    m_pRoot->MutableMatrix().PreRotationRadians(degrees * kDegreesToRadians, axis);
+    m_pRoot->MutableMatrix().PreRotationRadians(degrees * eng::kDegToRad, axis);
 }
 
 void ModelAlchemy::AddRotation(const eng::Vec3f* axis, float degrees) {
-    m_pRoot->MutableMatrix().PostRotationRadians(degrees * kDegreesToRadians, *axis);
+    m_pRoot->MutableMatrix().PostRotationRadians(degrees * eng::kDegToRad, *axis);
 }
 
 // ---- Scale
