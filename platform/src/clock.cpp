@@ -11,12 +11,13 @@ namespace {
 std::atomic<uint64_t> g_fakeNs{0};
 }
 
-uint64_t NowNs() {
-    if (detail::Headless()) return g_fakeNs.load();
+uint64_t detail::SteadyNs() {
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
 }
+
+uint64_t NowNs() { return detail::Headless() ? g_fakeNs.load() : detail::SteadyNs(); }
 
 void FakeClockSet(uint64_t ns) { g_fakeNs.store(ns); }
 void FakeClockAdvance(uint64_t ns) { g_fakeNs.fetch_add(ns); }

@@ -44,11 +44,7 @@ struct DisplayState {
 DisplayState g_display;
 uint64_t g_glContexts = 0;  // survives the display state: names of a closed context stay dead
 
-uint64_t SteadyNs() {
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
+using detail::SteadyNs;
 
 void SleepUntil(uint64_t deadline) {
     uint64_t now = SteadyNs();

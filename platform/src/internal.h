@@ -12,6 +12,9 @@ namespace plat::detail {
 // Which backend answers: headless until Init brings up the real one.
 bool Headless();
 
+// The machine's monotonic clock in nanoseconds, never the fake one (real pacing and timings).
+uint64_t SteadyNs();
+
 // The retrace period of the current video mode in nanoseconds.
 uint64_t RetracePeriodNs();
 
