@@ -41,6 +41,10 @@ void RemoveParents(eng::Node& node) {
     while (node.GetParentCount() > 0) node.GetParent(0)->RemoveChild(&node);
 }
 
+void RemoveFromFirstParent(eng::Node& node) {
+    if (node.GetParentCount() > 0) node.GetParent(0)->RemoveChild(&node);
+}
+
 void RemoveLights(eng::LightSet& set) {
     while (!set.GetLights().Empty()) set.GetLights().RemoveByValue(set.GetLights().Get(0));
 }

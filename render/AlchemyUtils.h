@@ -30,6 +30,9 @@ public:
 void RemoveChildren(eng::Group& group);
 // Takes a node out of every group that holds it.
 void RemoveParents(eng::Node& node);
+// Takes a node out of the first group that holds it, when any; the caller keeps the node
+// alive if that group may hold its last reference.
+void RemoveFromFirstParent(eng::Node& node);
 // Empties a light set's light list.
 void RemoveLights(eng::LightSet& set);
 // Empties a light-state set's attribute list (its light switches).

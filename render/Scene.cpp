@@ -2,6 +2,7 @@
 
 #include "cube/ContainerTemplates.h"
 #include "engine/nodes.h"
+#include "render/AlchemyUtils.h"
 #include "render/Camera.h"
 #include "render/Light.h"
 #include "render/MatchLinks.h"
@@ -26,10 +27,6 @@ bool IsHead(Model* model) { return model->IsType(ModelHead::s_pType); }
 std::list<Model*>& DeadModels() {
     static std::list<Model*> s_Dead;
     return s_Dead;
-}
-
-void RemoveFromFirstParent(eng::Node& node) {
-    if (node.GetParentCount() > 0) node.GetParent(0)->RemoveChild(&node);
 }
 
 }  // namespace

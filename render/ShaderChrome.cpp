@@ -2,15 +2,12 @@
 
 #include "engine/attrs.h"
 #include "engine/nodes.h"
+#include "render/AlchemyUtils.h"
 #include "render/ModelAlchemy.h"
 #include "render/ReleaseTemplates.h"
 #include "render/ShaderManager.h"
 
 namespace {
-
-void RemoveFromFirstParent(eng::Node& node) {
-    if (node.GetParentCount() > 0) node.GetParent(0)->RemoveChild(&node);
-}
 
 void RecordShader(Model* model, Shader* shader) {
     if (ModelAlchemy* engineModel = dynamic_cast<ModelAlchemy*>(model)) engineModel->SetAttachedShader(shader);
