@@ -23,12 +23,6 @@ void UpdateModel(Model& model, float dt) { model.Update(dt); }
 bool IsModelDead(Model* model) { return !model->IsAlive(); }
 bool IsHead(Model* model) { return model->IsType(ModelHead::s_pType); }
 
-// Reused every frame, so removing dead models allocates only list nodes.
-std::list<Model*>& DeadModels() {
-    static std::list<Model*> s_Dead;
-    return s_Dead;
-}
-
 }  // namespace
 
 Scene::Scene() {
@@ -122,7 +116,7 @@ void Scene::AddParticleEffect(ParticleEffect* effect) {
 
 void Scene::Update(float dt) {
     ForEach(m_Models, Updater<Model>(dt, UpdateModel));
-    std::list<Model*>& dead = DeadModels();
+    std::list<Model*> dead;
     MoveOnCondition(m_Models, dead, IsModelDead);
     DeleteAndClear(dead);
 
