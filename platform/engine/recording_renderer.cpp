@@ -23,6 +23,15 @@ ShaderKind ShaderOf(const DrawItem& item) {
     return item.state.lighting ? ShaderKind::Lit : ShaderKind::Unlit;
 }
 
+// Where the k-th drawn vertex of g lies in its vertex array, or -1 when its index is out of range.
+int VertexAt(const GeometryAttr& g, const VertexArray& va, int k) {
+    const IndexArray* ia = g.GetIndexArray();
+    int idx = ia ? static_cast<int>(ia->Get(g.GetOffset() + k)) : g.GetOffset() + k;
+    return idx >= 0 && idx < va.Count() ? idx : -1;
+}
+
+Vec4f Tint(const Vec4f& a, const Vec4f& b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
+
 }  // namespace
 
 // The software picture of the recorded frame.
@@ -107,12 +116,10 @@ struct RecordingRenderer::Raster {
     void Geometry(const GeometryAttr& g, const Matrix4f& mvp, const Paint& p, Shade shade) {
         const VertexArray* va = g.GetVertexArray();
         if (!va) return;
-        const IndexArray* ia = g.GetIndexArray();
-        int n = g.DrawnVertexCount(), off = g.GetOffset();
+        int n = g.DrawnVertexCount();
         auto vert = [&](int k, V& out) {
-            int idx = ia ? static_cast<int>(ia->Get(off + k)) : off + k;
-            if (idx < 0 || idx >= va->Count()) return false;
-            if (!Project(va->Position(idx), mvp, p.vp, out)) return false;
+            int idx = VertexAt(g, *va, k);
+            if (idx < 0 || !Project(va->Position(idx), mvp, p.vp, out)) return false;
             out.colour = shade(idx);
             out.uv = va->TexCoords() ? va->TexCoord(idx) : Vec2f{};
             return true;
@@ -332,20 +339,13 @@ void RecordingRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateStat
         p.vp = viewport_;
         const VertexArray* va = g.GetVertexArray();
         raster_->Geometry(g, modelView * projection, p, [&](int i) {
-            if (!va->Colours()) return s.colour;
-            const Vec4f& c = va->Colour(i);
-            return Vec4f{s.colour.x * c.x, s.colour.y * c.y, s.colour.z * c.z, s.colour.w * c.w};
+            return va->Colours() ? Tint(s.colour, va->Colour(i)) : s.colour;
         });
     }
     const VertexArray* va = g.GetVertexArray();
     if (va == nullptr) return;
-    const IndexArray* ia = g.GetIndexArray();
     int n = g.DrawnVertexCount();
-    int offset = g.GetOffset();
-    auto vertexAt = [&](int k) -> int {
-        int idx = ia ? static_cast<int>(ia->Get(offset + k)) : offset + k;
-        return idx >= 0 && idx < va->Count() ? idx : -1;
-    };
+    auto vertexAt = [&](int k) { return VertexAt(g, *va, k); };
     // Triangles in pairs make quads; any other primitive becomes one quad around it all.
     int per = g.GetPrimitiveType() == PrimitiveType::Triangles ? 6 : n;
     if (per <= 0) return;
@@ -392,10 +392,7 @@ void RecordingRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateStat
         q.colour = s.colour;
         if (va->Colours()) {
             int v = vertexAt(start);
-            if (v >= 0) {
-                const Vec4f& c = va->Colour(v);
-                q.colour = {q.colour.x * c.x, q.colour.y * c.y, q.colour.z * c.z, q.colour.w * c.w};
-            }
+            if (v >= 0) q.colour = Tint(q.colour, va->Colour(v));
         }
         q.textured = textured;
         CopyName(q.textureName, textured ? s.texture->Name() : "");
