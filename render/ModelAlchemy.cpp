@@ -44,11 +44,14 @@ ModelAlchemy::ModelAlchemy(ModelDefinition* definition) : m_pDefinition(definiti
     m_pRoot = eng::Transform::Create();
     m_pRoot->SetMatrix(eng::Matrix4f::Identity());
     if (m_pDefinition != nullptr) {
-        m_pFadeNode = Tamber::tbAlphaShaderNode::instantiate();
-        m_pFadeNode->setState(false);
-        m_pRoot->AppendChild(m_pFadeNode);
+        MakeFadeNode();
         MakeGroupUnderAlphaShader(m_pGeometryGroup, m_pDefinition, m_pFadeNode);
     }
+}
+
+void ModelAlchemy::MakeFadeNode() {
+    m_pFadeNode = Tamber::tbAlphaShaderNode::instantiate();
+    m_pRoot->AppendChild(m_pFadeNode);
 }
 
 ModelAlchemy::~ModelAlchemy() {
@@ -123,12 +126,8 @@ void ModelAlchemy::SwapGeometry(ModelDefinition* definition) {
     if (m_pDefinition != nullptr) FreeGroupUnderAlphaShader(m_pGeometryGroup, m_pDefinition, m_pFadeNode);
     m_pDefinition = definition;
     if (m_pDefinition == nullptr) return;
-    if (m_pFadeNode == nullptr) {
-        // A model made empty gets the fade node it was made without.
-        m_pFadeNode = Tamber::tbAlphaShaderNode::instantiate();
-        m_pFadeNode->setState(false);
-        m_pRoot->AppendChild(m_pFadeNode);
-    }
+    // A model made empty gets the fade node it was made without.
+    if (m_pFadeNode == nullptr) MakeFadeNode();
     MakeGroupUnderAlphaShader(m_pGeometryGroup, m_pDefinition, m_pFadeNode);
 }
 

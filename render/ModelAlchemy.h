@@ -91,6 +91,8 @@ private:
         float rate = 0.0f;
     };
     eng::MorphInstance* FindMorphInstance() const;
+    // A new fade node (disabled) as the root's next child.
+    void MakeFadeNode();
 
     ModelDefinition* m_pDefinition = nullptr;
     float m_fFadeRemaining = 0.0f;
