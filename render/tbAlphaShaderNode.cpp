@@ -1,5 +1,7 @@
 #include "render/tbAlphaShaderNode.h"
 
+#include <iterator>
+
 #include "render/ReleaseTemplates.h"
 
 namespace Tamber {
@@ -122,8 +124,8 @@ eng::TraverseResult tbAlphaShaderNode::shade(eng::Traversal& traversal) {
     const eng::TraverseResult result = eng::TraverseGroup(traversal, *this);
     g_fAlpha = outerAlpha;
 
-    for (int i = 3; i >= 0; --i) {
-        if (overrides[i] != nullptr) stacks.PopOverride(overrides[i]->Slot());
+    for (auto it = std::rbegin(overrides); it != std::rend(overrides); ++it) {
+        if (*it != nullptr) stacks.PopOverride((*it)->Slot());
     }
     traversal.SetFunction(geometryKind, geometryFunction);
     traversal.SetFunction(morphKind, morphFunction);
