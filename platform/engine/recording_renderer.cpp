@@ -50,6 +50,16 @@ struct RecordingRenderer::Raster {
         bool blend = false, depthTest = true, depthWrite = true;
         Viewport vp;
     };
+    // The paint of a draw item's or the immediate path's state.
+    template <class State> static Paint PaintOf(const State& s, const Image* image, const Viewport& vp) {
+        Paint p;
+        p.image = image;
+        p.blend = s.blend;
+        p.depthTest = s.depthTest;
+        p.depthWrite = s.depthWrite;
+        p.vp = vp;
+        return p;
+    }
 
     void Clear(unsigned mask, const Vec4f& c, const Viewport& v) {
         int x0 = std::max(0, v.x), y0 = std::max(0, v.y), x1 = std::min(W, v.x + v.width), y1 = std::min(H, v.y + v.height);
@@ -297,12 +307,7 @@ void RecordingRenderer::Draw(const DrawItem& item, const Matrix4f& view, const M
     std::copy(item.path, item.path + item.pathDepth, d.path);
     if (raster_ && item.geometry) {
         const RenderState& s = item.state;
-        Raster::Paint p;
-        p.image = s.Textured() ? s.texture->GetImage() : nullptr;
-        p.blend = s.blend;
-        p.depthTest = s.depthTest;
-        p.depthWrite = s.depthWrite;
-        p.vp = viewport_;
+        Raster::Paint p = Raster::PaintOf(s, s.Textured() ? s.texture->GetImage() : nullptr, viewport_);
         Matrix4f mvp = item.world * view * projection;
         const VertexArray* va = item.geometry->GetVertexArray();
         const PositionedLight* light = nullptr;
@@ -330,20 +335,14 @@ void RecordingRenderer::Draw(const DrawItem& item, const Matrix4f& view, const M
 
 void RecordingRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateState& s, const Matrix4f& modelView,
                                       const Matrix4f& projection) {
-    if (raster_ && g.GetVertexArray()) {
-        Raster::Paint p;
-        p.image = s.texturing && s.texture ? s.texture->GetImage() : nullptr;
-        p.blend = s.blend;
-        p.depthTest = s.depthTest;
-        p.depthWrite = s.depthWrite;
-        p.vp = viewport_;
-        const VertexArray* va = g.GetVertexArray();
+    const VertexArray* va = g.GetVertexArray();
+    if (va == nullptr) return;
+    if (raster_) {
+        Raster::Paint p = Raster::PaintOf(s, s.texturing && s.texture ? s.texture->GetImage() : nullptr, viewport_);
         raster_->Geometry(g, modelView * projection, p, [&](int i) {
             return va->Colours() ? Tint(s.colour, va->Colour(i)) : s.colour;
         });
     }
-    const VertexArray* va = g.GetVertexArray();
-    if (va == nullptr) return;
     int n = g.DrawnVertexCount();
     auto vertexAt = [&](int k) { return VertexAt(g, *va, k); };
     // Triangles in pairs make quads; any other primitive becomes one quad around it all.
