@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "render/AlchemyUtils.h"
 #include "render/Camera.h"
 #include "render/ParticleSystem.h"
 #include "render/Scene.h"
@@ -31,9 +32,8 @@ protected:
     static void PutTextures(int skip = -1) {
         for (int i = 0; i < ParticleSystem::kTextureCount; ++i) {
             if (i == skip) continue;
-            std::string name(kTextureFiles[i]);
             const uint8_t rgba[4] = {255, 255, 255, static_cast<uint8_t>(40 * i)};
-            rtest::PutFile(name.substr(0, name.size() - 3) + "igb", rtest::ImageFile(4, 4, rgba));
+            rtest::PutFile(AlchemyUtils::ImageFileName(kTextureFiles[i]), rtest::ImageFile(4, 4, rgba));
         }
     }
     static void Open() {

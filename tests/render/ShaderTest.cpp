@@ -4,6 +4,7 @@
 #include <string>
 
 #include "RenderTestSupport.h"
+#include "render/AlchemyUtils.h"
 #include "render/Camera.h"
 #include "render/MatchLinks.h"
 #include "render/ModelAlchemy.h"
@@ -22,11 +23,6 @@ const char* const kTintFiles[ShaderManager::kTextureCount] = {
     "igb/diffuse.png",        "igb/diffuse_blue.png",   "igb/diffuse_red.png",     "igb/diffuse_green.png",
     "igb/diffuse_yellow.png", "igb/diffuse_purple.png", "igb/diffuse_magenta.png",
 };
-
-std::string IgbName(const char* png) {
-    std::string name(png);
-    return name.substr(0, name.size() - 3) + "igb";
-}
 
 class ShaderTest : public RenderTest {
 protected:
@@ -49,7 +45,7 @@ protected:
         for (int i = 0; i < ShaderManager::kTextureCount; ++i) {
             if (skipRed && i == 2) continue;
             const uint8_t tint[4] = {static_cast<uint8_t>(30 * i), 100, 50, 255};
-            rtest::PutFile(IgbName(kTintFiles[i]), rtest::ImageFile(4, 4, tint));
+            rtest::PutFile(AlchemyUtils::ImageFileName(kTintFiles[i]), rtest::ImageFile(4, 4, tint));
         }
     }
     ModelAlchemy* MakeBall() {
