@@ -1,10 +1,8 @@
 // The clock, retrace pacing, presentation, screenshots and the GL frame.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -18,20 +16,7 @@
 namespace {
 
 using plattest::HeadlessTest;
-
-bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& w, int& h) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGBA;
-    w = static_cast<int>(image.width);
-    h = static_cast<int>(image.height);
-    rgba.resize(PNG_IMAGE_SIZE(image));
-    bool ok = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
+using plattest::ReadPng;
 
 // Saving the frame as a PNG gives a 640x480 picture of exactly these pixels.
 void ExpectSavedFrameIs(const std::vector<uint8_t>& rgba) {

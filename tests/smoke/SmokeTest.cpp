@@ -1,7 +1,6 @@
 // The real `moxolar` program: a few frames under SDL's offscreen driver with a screenshot, and
 // the one-line errors for bad command lines.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -9,13 +8,14 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/platform/TempFiles.h"
 
 namespace {
 
@@ -26,26 +26,18 @@ struct Outcome {
 
 class SmokeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "moxolar-smoke-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        tmp_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(tmp_, ec);
-    }
+    void SetUp() override { ASSERT_FALSE(tmp_.path().empty()); }
 
     // Runs the program with args, its settings and card kept in the temporary folder, and
     // kills it should it run for more than a minute.
     Outcome Start(const std::vector<std::string>& args) {
-        std::string errPath = tmp_ + "/stderr.txt";
+        std::string errPath = tmp_.path() + "/stderr.txt";
         pid_t pid = fork();
         if (pid == 0) {
             int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (fd >= 0) dup2(fd, 2);
-            setenv("XDG_CONFIG_HOME", (tmp_ + "/config").c_str(), 1);
-            setenv("XDG_DATA_HOME", (tmp_ + "/data").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (tmp_.path() + "/config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (tmp_.path() + "/data").c_str(), 1);
             std::vector<std::string> all = {MOXOLAR_PROGRAM};
             all.insert(all.end(), args.begin(), args.end());
             std::vector<char*> argv;
@@ -75,28 +67,23 @@ protected:
         return run;
     }
 
-    std::string tmp_;
+    plattest::TempDir tmp_;
 };
 
 TEST_F(SmokeTest, AFewFramesEndCleanlyWithABlackScreenshot) {
     // The screenshot folder does not exist yet: the program makes it.
-    std::string shots = tmp_ + "/shots/first";
+    std::string shots = tmp_.path() + "/shots/first";
     Outcome run = Start({"--offscreen", "--windowed", "--screenshot-at", "3", "--screenshot-dir", shots,
                      "--quit-after-frames", "5"});
     EXPECT_EQ(run.status, 0) << run.err;
 
     std::string png = shots + "/frame-000003.png";
     ASSERT_TRUE(std::filesystem::exists(png)) << run.err;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
-    EXPECT_EQ(image.width, 640u);
-    EXPECT_EQ(image.height, 480u);
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
-    png_image_free(&image);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(plattest::ReadPng(png, rgba, w, h));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
     // The first frames are black: no garbage, no stale colour (a caption may sit on it).
     size_t black = 0, pixels = rgba.size() / 4;
     for (size_t i = 0; i < pixels; ++i) {
@@ -125,7 +112,7 @@ TEST_F(SmokeTest, BadCommandLinesAreOneLineAndStatusTwo) {
 
 TEST_F(SmokeTest, WithoutADisplayServerItSaysSoAndStops) {
     // No DISPLAY, no WAYLAND_DISPLAY, no driver asked for.
-    std::string errPath = tmp_ + "/stderr.txt";
+    std::string errPath = tmp_.path() + "/stderr.txt";
     pid_t pid = fork();
     if (pid == 0) {
         unsetenv("DISPLAY");
