@@ -280,9 +280,7 @@ TEST_F(AlphaFadeTest, TheCameraDrawsAFadedModelBlendedAndEmptiesThePool) {
     ASSERT_TRUE(ModelDefinitionManager::Get().Find("ball", definition));
 
     Scene scene;
-    std::unique_ptr<Camera> camera(Camera::Create());
-    camera->CreateFrustum(50.0f, 1.0f, 40.0f);
-    camera->SetMaxStackViewPosition(4);
+    std::unique_ptr<Camera> camera = rtest::GameCamera();
     scene.SetCamera(*camera);
     auto* faded = static_cast<ModelAlchemy*>(ModelFactory::_pSingleton->Create(definition));
     auto* solid = static_cast<ModelAlchemy*>(ModelFactory::_pSingleton->Create(definition));
@@ -314,9 +312,7 @@ TEST_F(AlphaFadeTest, TwoHundredFadedGeometriesGrowThePoolInTheFirstFrameOnly) {
     ASSERT_TRUE(ModelDefinitionManager::Get().Find("ball", definition));
 
     Scene scene;
-    std::unique_ptr<Camera> camera(Camera::Create());
-    camera->CreateFrustum(50.0f, 1.0f, 40.0f);
-    camera->SetMaxStackViewPosition(4);
+    std::unique_ptr<Camera> camera = rtest::GameCamera();
     scene.SetCamera(*camera);
     for (int i = 0; i < 200; ++i) {
         Model* model = ModelFactory::_pSingleton->Create(definition);

@@ -20,21 +20,12 @@ eng::Vec3f EyeOf(const eng::Matrix4f& view) { return eng::Vec3f{}.TransformPoint
 
 class CameraTest : public RenderTest {
 protected:
-    std::unique_ptr<Camera> MakeCamera(int x, int y, int w, int h) {
-        std::unique_ptr<Camera> camera(Camera::Create());
-        camera->SetViewport(x, y, w, h);
-        camera->CreateFrustum(50.0f, 1.0f, 40.0f);
-        camera->SetMaxStackViewPosition(4);
-        return camera;
-    }
     // A loaded model "box" (a 1-unit cube named "box").
     ModelDefinition* LoadBox() {
         rtest::PutFile("igb/box.igb", rtest::PlainModel("box", rtest::Box(0.5f)));
         rtest::PutFile("GameData/TSObjects.txt", "@G3D box\n");
         EXPECT_TRUE(ModelDefinitionManager::Get().LoadFromFile("GameData/TSObjects.txt"));
-        ModelDefinition* d = nullptr;
-        ModelDefinitionManager::Get().Find("box", d);
-        return d;
+        return rtest::Definition("box");
     }
 };
 
@@ -65,7 +56,7 @@ TEST_F(CameraTest, FrustumTakesTheViewportsAspect) {
         int width, height;
     } cases[] = {{320, 240}, {640, 240}, {640, 480}};
     for (const Case& c : cases) {
-        std::unique_ptr<Camera> camera = MakeCamera(0, 0, c.width, c.height);
+        std::unique_ptr<Camera> camera = rtest::GameCamera(0, 0, c.width, c.height);
         const eng::Matrix4f& p = static_cast<AlchemyCamera*>(camera.get())->GetFrustum()->GetProjectionMatrix();
         // The field of view of 50 degrees runs across the width.
         EXPECT_NEAR(p[0][0], 1.0f / std::tan(25.0f * eng::kDegToRad), kEps) << c.width;
@@ -74,7 +65,7 @@ TEST_F(CameraTest, FrustumTakesTheViewportsAspect) {
 }
 
 TEST_F(CameraTest, ClearScreenClearsDepthOverTheWholeScreen) {
-    std::unique_ptr<Camera> camera = MakeCamera(320, 0, 320, 240);
+    std::unique_ptr<Camera> camera = rtest::GameCamera(320, 0, 320, 240);
     Scene scene;
     DrawFrame(scene, *camera);
     const eng::FrameRecord& frame = LastFrame();
@@ -87,7 +78,7 @@ TEST_F(CameraTest, ClearScreenClearsDepthOverTheWholeScreen) {
 TEST_F(CameraTest, LightPassPlacesTheLightAndDrawPassDrawsTheRest) {
     ModelDefinition* box = LoadBox();
     Scene scene;
-    std::unique_ptr<Camera> camera = MakeCamera(0, 120, 320, 240);
+    std::unique_ptr<Camera> camera = rtest::GameCamera(0, 120, 320, 240);
     scene.SetCamera(*camera);
     Model* shown = ModelFactory::_pSingleton->Create(box);
     scene.AddModelToCubeFrame(*shown, true);

@@ -48,11 +48,6 @@ protected:
         rtest::PutFile("GameData/TSObjects.txt", "@G3D zebrahead\n@G3D cubesilver\n@G3D cubegold\n@G3D cubelights\n");
         ASSERT_TRUE(ModelDefinitionManager::Get().LoadFromFile("GameData/TSObjects.txt"));
     }
-    ModelDefinition* Definition(const char* name) {
-        ModelDefinition* d = nullptr;
-        ModelDefinitionManager::Get().Find(name, d);
-        return d;
-    }
     eng::Vec3f Translation(Model& m) { return m.GetMatrix()->GetTranslation(); }
 
     eng::Vec3f m_Start{1, -1, 2};
@@ -60,7 +55,7 @@ protected:
 };
 
 TEST_F(HeadTest, StartsTippedBackTinyAndInvisible) {
-    ModelHead head(Definition("zebrahead"));
+    ModelHead head(rtest::Definition("zebrahead"));
     head.InitialisePosition(1, m_Start, m_End);
     EXPECT_EQ(head.GetSlot(), 1);
     EXPECT_EQ(Translation(head), m_Start);
@@ -76,7 +71,7 @@ TEST_F(HeadTest, StartsTippedBackTinyAndInvisible) {
 }
 
 TEST_F(HeadTest, OneLongFirstStepEndsGrowing) {
-    ModelHead head(Definition("zebrahead"));
+    ModelHead head(rtest::Definition("zebrahead"));
     head.InitialisePosition(0, m_Start, m_End);
     head.Update(0.6f);
     EXPECT_EQ(head.GetState(), ModelHead::FLYING);
@@ -91,7 +86,7 @@ TEST_F(HeadTest, OneLongFirstStepEndsGrowing) {
 
 TEST_F(HeadTest, FlightEndsExactlyAtTheExitPoint) {
     for (float step : {0.7f, 0.3f, 0.45f, 2.5f}) {
-        ModelHead head(Definition("zebrahead"));
+        ModelHead head(rtest::Definition("zebrahead"));
         head.InitialisePosition(0, m_Start, m_End);
         while (head.GetState() <= ModelHead::FLYING) head.Update(step);
         EXPECT_EQ(head.GetState(), ModelHead::WAITING) << step;
@@ -103,7 +98,7 @@ TEST_F(HeadTest, LivesThroughItsPhasesAndCuesTheHudOnce) {
     Scene scene;
     Game* owner = reinterpret_cast<Game*>(&scene);  // any address: only passed on
     scene.SetOwner(owner);
-    auto* head = new ModelHead(Definition("zebrahead"));
+    auto* head = new ModelHead(rtest::Definition("zebrahead"));
     scene.AddModelToRoot(*head, true);
     head->InitialisePosition(1, m_Start, m_End);
 
@@ -135,7 +130,7 @@ TEST_F(HeadTest, LivesThroughItsPhasesAndCuesTheHudOnce) {
 TEST_F(HeadTest, KilledHeadsGiveNoCue) {
     Scene scene;
     for (int i = 0; i < 2; ++i) {
-        auto* head = new ModelHead(Definition("zebrahead"));
+        auto* head = new ModelHead(rtest::Definition("zebrahead"));
         scene.AddModelToRoot(*head, true);
         head->InitialisePosition(i, m_Start, m_End);
     }
@@ -158,7 +153,7 @@ TEST_F(HeadTest, AHeadOfAnUnknownNameStillTimesOut) {
 
 TEST_F(HeadTest, TheJointAnimationRestartsAndPlaysOnce) {
     eng::ManualKeyFrameClock clock(7'000'000'000);
-    ModelDefinition* definition = Definition("zebrahead");
+    ModelDefinition* definition = rtest::Definition("zebrahead");
     auto* joint = eng::As<eng::Transform>(FindNodeByType(eng::Joint::StaticKind(), definition->GetGroup()));
     ASSERT_NE(joint, nullptr);
     ASSERT_NE(joint->GetTransformInput(), nullptr);
@@ -184,13 +179,13 @@ TEST_F(HeadTest, CubeBodyFollowsTheStackLoad) {
             ASSERT_EQ(root->GetChildCount(), bodies + 2) << c.load;
             if (c.body != nullptr) {
                 ASSERT_NE(cube.GetBody(), nullptr);
-                EXPECT_EQ(static_cast<ModelAlchemy*>(cube.GetBody())->GetDefinition(), Definition(c.body)) << c.load;
+                EXPECT_EQ(static_cast<ModelAlchemy*>(cube.GetBody())->GetDefinition(), rtest::Definition(c.body)) << c.load;
                 EXPECT_EQ(root->GetChild(0), cube.GetBody()->GetRootNode());
                 EXPECT_EQ(cube.GetBody()->GetParent(), parent.get());
             } else {
                 EXPECT_EQ(cube.GetBody(), nullptr);
             }
-            EXPECT_EQ(static_cast<ModelAlchemy*>(cube.GetLights())->GetDefinition(), Definition("cubelights"));
+            EXPECT_EQ(static_cast<ModelAlchemy*>(cube.GetLights())->GetDefinition(), rtest::Definition("cubelights"));
             EXPECT_EQ(root->GetChild(bodies), cube.GetLights()->GetRootNode());
             auto* shader = static_cast<ShaderChrome*>(cube.GetShader());
             EXPECT_EQ(root->GetChild(bodies + 1), shader->GetNode());
@@ -204,7 +199,7 @@ TEST_F(HeadTest, AttachedModelsAreDetachedFromTheirShaderOnRemoval) {
     Scene scene;
     ShaderChrome shader(0);
     shader.SetParent(*scene.GetCubeFrame());
-    Model* model = ModelFactory::_pSingleton->Create(Definition("cubesilver"));
+    Model* model = ModelFactory::_pSingleton->Create(rtest::Definition("cubesilver"));
     scene.AddModelToCubeFrame(*model, false);
     shader.Attach(model);
     EXPECT_EQ(static_cast<ModelAlchemy*>(model)->GetAttachedShader(), &shader);

@@ -32,11 +32,6 @@ protected:
         rtest::PutFile("GameData/TSObjects.txt", list);
         ASSERT_TRUE(ModelDefinitionManager::Get().LoadFromFile("GameData/TSObjects.txt"));
     }
-    ModelDefinition* Definition(const char* name) {
-        ModelDefinition* d = nullptr;
-        EXPECT_TRUE(ModelDefinitionManager::Get().Find(name, d)) << name;
-        return d;
-    }
     std::unique_ptr<ModelAlchemy> Make(ModelDefinition* d) {
         return std::unique_ptr<ModelAlchemy>(static_cast<ModelAlchemy*>(ModelFactory::_pSingleton->Create(d)));
     }
@@ -48,7 +43,7 @@ protected:
 TEST_F(ModelTest, FadeRunsFromOpaqueToGoneAndKillsOnTheLastStep) {
     PutBall("ball");
     LoadModels("@G3D ball\n");
-    auto model = Make(Definition("ball"));
+    auto model = Make(rtest::Definition("ball"));
     Tamber::tbAlphaShaderNode* fade = model->GetFadeNode();
     ASSERT_NE(fade, nullptr);
     EXPECT_FALSE(fade->getState());
@@ -70,7 +65,7 @@ TEST_F(ModelTest, FadeRunsFromOpaqueToGoneAndKillsOnTheLastStep) {
 TEST_F(ModelTest, TransparencyCallsSwitchTheFadeNode) {
     PutBall("ball");
     LoadModels("@G3D ball\n");
-    auto model = Make(Definition("ball"));
+    auto model = Make(rtest::Definition("ball"));
     Tamber::tbAlphaShaderNode* fade = model->GetFadeNode();
 
     struct Case {
@@ -248,7 +243,7 @@ TEST_F(ModelTest, NormalDefinitionsShareTheirGroup) {
     PutBall("ball");
     PutBall("bell");
     LoadModels("@G3D ball\n@G3D bell\n");
-    ModelDefinition* ball = Definition("ball");
+    ModelDefinition* ball = rtest::Definition("ball");
     auto a = Make(ball);
     auto b = Make(ball);
     EXPECT_EQ(a->GetGeometryGroup(), ball->GetGroup());
@@ -261,11 +256,11 @@ TEST_F(ModelTest, NormalDefinitionsShareTheirGroup) {
     eng::Group* before = a->GetGeometryGroup();
     a->CloneGeometry(b.get());
     EXPECT_EQ(a->GetGeometryGroup(), before);
-    auto c = Make(Definition("bell"));
+    auto c = Make(rtest::Definition("bell"));
     a->CloneGeometry(c.get());
     EXPECT_EQ(a->GetDefinition(), c->GetDefinition());
     EXPECT_EQ(a->GetFadeNode()->GetChildCount(), 1);
-    EXPECT_EQ(a->GetFadeNode()->GetChild(0), Definition("bell")->GetGroup());
+    EXPECT_EQ(a->GetFadeNode()->GetChild(0), rtest::Definition("bell")->GetGroup());
 
     // No geometry at all: the look operations find nothing.
     a->SwapGeometry(nullptr);
@@ -281,9 +276,9 @@ TEST_F(ModelTest, EmptyModelCanTakeAGeometryLater) {
     PutBall("ball");
     LoadModels("@G3D ball\n");
     auto model = Make(nullptr);
-    model->SwapGeometry(Definition("ball"));
+    model->SwapGeometry(rtest::Definition("ball"));
     ASSERT_NE(model->GetFadeNode(), nullptr);
-    EXPECT_EQ(model->GetGeometryGroup(), Definition("ball")->GetGroup());
+    EXPECT_EQ(model->GetGeometryGroup(), rtest::Definition("ball")->GetGroup());
     model->SetTransparency(0.5f);
     EXPECT_TRUE(model->GetFadeNode()->getState());
 }
@@ -291,7 +286,7 @@ TEST_F(ModelTest, EmptyModelCanTakeAGeometryLater) {
 TEST_F(ModelTest, MorphingModelsGetTheirOwnMorphInstance) {
     PutBall("ball_ab");
     LoadModels("@G3D ball_ab\n");
-    ModelDefinition* def = Definition("ball_ab");
+    ModelDefinition* def = rtest::Definition("ball_ab");
     ASSERT_TRUE(def->IsMorphing());
     ASSERT_NE(MorphModelDefinition::Cast(def)->GetMorphGeometry(), nullptr);
     auto a = Make(def);
@@ -314,7 +309,7 @@ TEST_F(ModelTest, MorphingModelsGetTheirOwnMorphInstance) {
 TEST_F(ModelTest, PulseVisitsOtherTargetsAndPeaksHalfway) {
     PutBall("ball_ab");
     LoadModels("@G3D ball_ab\n");
-    auto model = Make(Definition("ball_ab"));
+    auto model = Make(rtest::Definition("ball_ab"));
     auto* morph = eng::As<eng::MorphInstance>(FindNodeByType(eng::MorphInstance::StaticKind(), model->GetGeometryGroup()));
     ASSERT_NE(morph, nullptr);
 

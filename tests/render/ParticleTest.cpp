@@ -125,9 +125,7 @@ TEST_F(ParticleTest, TemplatesFollowTheTable) {
 TEST_F(ParticleTest, AnEffectDrawsAsLitlessBlendedSpritesAtItsPlaceInTheCubeFrame) {
     Open();
     Scene scene;
-    std::unique_ptr<Camera> camera(Camera::Create());
-    camera->CreateFrustum(50.0f, 1.0f, 40.0f);
-    camera->SetMaxStackViewPosition(4);
+    std::unique_ptr<Camera> camera = rtest::GameCamera();
     scene.SetCamera(*camera);
     const eng::Vec3f at{1, 2, 3};
     ParticleEffect* effect = Play(scene, 0, at);

@@ -26,20 +26,11 @@ protected:
     Picture() : GlPictureTest("Moxolar render test", "igb/cubesilver.igb") {}
 };
 
-ModelDefinition* Find(const char* name) {
-    ModelDefinition* d = nullptr;
-    EXPECT_TRUE(ModelDefinitionManager::Get().Find(name, d)) << name;
-    return d;
-}
-
 TEST_F(Picture, CubeRingAndFlyingHead) {
     ASSERT_TRUE(ModelDefinitionManager::Get().LoadFromFile("GameData/TSObjects.txt"));
     {
         Scene scene;
-        std::unique_ptr<Camera> camera(Camera::Create());
-        camera->SetViewport(0, 0, 640, 480);
-        camera->CreateFrustum(50.0f, 1.0f, 40.0f);
-        camera->SetMaxStackViewPosition(4);
+        std::unique_ptr<Camera> camera = rtest::GameCamera();
         scene.SetCamera(*camera);
 
         // The cube turner's own empty model, with the visible cube under it.
@@ -50,7 +41,7 @@ TEST_F(Picture, CubeRingAndFlyingHead) {
         // A ring of animals around the cube, each spinning slowly and pulsing.
         std::vector<Model*> ring;
         for (int i = 0; i < 8; ++i) {
-            Model* animal = ModelFactory::_pSingleton->Create(Find(kRing[i]));
+            Model* animal = ModelFactory::_pSingleton->Create(rtest::Definition(kRing[i]));
             const float angle = 2.0f * eng::kPi * static_cast<float>(i) / 8.0f;
             const eng::Vec3f p{2.6f * std::cos(angle), 0.0f, 2.6f * std::sin(angle)};
             animal->SetInitialPosition(&p);
@@ -60,7 +51,7 @@ TEST_F(Picture, CubeRingAndFlyingHead) {
         }
 
         // A flying head from the top of the cube towards the right exit point.
-        auto* head = new ModelHead(Find("zebra"));
+        auto* head = new ModelHead(rtest::Definition("zebra"));
         scene.AddModelToRoot(*head, true);
         eng::Vec3f start, end;
         int slot = 0;

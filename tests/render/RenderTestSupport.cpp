@@ -199,6 +199,20 @@ std::string ImageFile(int width, int height, const uint8_t rgba[4], const std::s
 
 void PutFile(const std::string& path, const std::string& bytes) { plat::MemoryDiscPut(path, bytes); }
 
+ModelDefinition* Definition(const char* name) {
+    ModelDefinition* d = nullptr;
+    EXPECT_TRUE(ModelDefinitionManager::Get().Find(name, d)) << name;
+    return d;
+}
+
+std::unique_ptr<Camera> GameCamera(int x, int y, int width, int height) {
+    std::unique_ptr<Camera> camera(Camera::Create());
+    camera->SetViewport(x, y, width, height);
+    camera->CreateFrustum(50.0f, 1.0f, 40.0f);
+    camera->SetMaxStackViewPosition(4);
+    return camera;
+}
+
 }  // namespace rtest
 
 namespace {

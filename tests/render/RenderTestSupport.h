@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "render/Camera.h"
+
+class ModelDefinition;
 
 namespace rtest {
 
@@ -57,6 +61,12 @@ std::string PlainModel(const std::string& name, const Mesh& mesh,
 std::string ImageFile(int width, int height, const uint8_t rgba[4], const std::string& entry = "myImage");
 
 void PutFile(const std::string& path, const std::string& bytes);
+
+// The cached definition of name; a test failure (and null) when there is none.
+ModelDefinition* Definition(const char* name);
+// A camera as the game sets one up: the viewport, a 50-degree frustum from 1 to 40, and the
+// eye at stack level 4.
+std::unique_ptr<Camera> GameCamera(int x = 0, int y = 0, int width = 640, int height = 480);
 
 }  // namespace rtest
 

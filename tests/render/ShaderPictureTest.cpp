@@ -47,9 +47,7 @@ protected:
 };
 
 ModelAlchemy* Make(const char* name) {
-    ModelDefinition* d = nullptr;
-    EXPECT_TRUE(ModelDefinitionManager::Get().Find(name, d)) << name;
-    return static_cast<ModelAlchemy*>(ModelFactory::_pSingleton->Create(d));
+    return static_cast<ModelAlchemy*>(ModelFactory::_pSingleton->Create(rtest::Definition(name)));
 }
 
 // How two frames differ: the pixels that changed, and how far from the background each
@@ -80,10 +78,7 @@ TEST_F(ShaderPicture, ChromeCubeFadedModelAndParticleBursts) {
     ParticleSystem::Open();
     {
         Scene scene;
-        std::unique_ptr<Camera> camera(Camera::Create());
-        camera->SetViewport(0, 0, 640, 480);
-        camera->CreateFrustum(50.0f, 1.0f, 40.0f);
-        camera->SetMaxStackViewPosition(4);
+        std::unique_ptr<Camera> camera = rtest::GameCamera();
         scene.SetCamera(*camera);
 
         // The cube turner's own empty model with the cube under it and the game's shaders.

@@ -49,9 +49,7 @@ protected:
         }
     }
     ModelAlchemy* MakeBall() {
-        ModelDefinition* d = nullptr;
-        EXPECT_TRUE(ModelDefinitionManager::Get().Find("ball", d));
-        return static_cast<ModelAlchemy*>(ModelFactory::_pSingleton->Create(d));
+        return static_cast<ModelAlchemy*>(ModelFactory::_pSingleton->Create(rtest::Definition("ball")));
     }
 };
 
@@ -249,9 +247,7 @@ TEST_F(ShaderTest, AnAttachedModelDrawsInChromeWithTheTintOfItsSlot) {
     ShaderManager::Open();
     g_MatchFlags = 2;
     Scene scene;
-    std::unique_ptr<Camera> camera(Camera::Create());
-    camera->CreateFrustum(50.0f, 1.0f, 40.0f);
-    camera->SetMaxStackViewPosition(4);
+    std::unique_ptr<Camera> camera = rtest::GameCamera();
     scene.SetCamera(*camera);
     std::unique_ptr<Model> cube(ModelFactory::_pSingleton->Create(nullptr));
     scene.AddModelToCubeFrame(*cube, false);
