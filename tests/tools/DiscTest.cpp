@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -20,6 +19,7 @@
 #include "engine/image.h"
 #include "engine/nodes.h"
 #include "platform/disc.h"
+#include "tests/platform/TempFiles.h"
 #include "tools/discgen/Catalogue.h"
 
 
@@ -354,11 +354,9 @@ TEST(DiscImages, FlashPatchIsOpaqueWhite) {
 
 TEST(DiscBuilder, SameBytesOnEveryRunAndOnTheBuiltDisc) {
   // Folders of our own, so that test runs side by side never share them.
-  std::string tag = std::to_string(std::random_device{}());
-  fs::path a = fs::temp_directory_path() / ("moxolar-discgen-a-" + tag);
-  fs::path b = fs::temp_directory_path() / ("moxolar-discgen-b-" + tag);
-  fs::remove_all(a);
-  fs::remove_all(b);
+  plattest::TempDir dirA, dirB;
+  ASSERT_FALSE(dirA.path().empty() || dirB.path().empty());
+  fs::path a = dirA.path(), b = dirB.path();
   std::string error;
   ASSERT_TRUE(discgen::WriteDisc(a.string(), error)) << error;
   // A stale file in the second folder, still open elsewhere (a hard link stands for a reader that
@@ -378,8 +376,6 @@ TEST(DiscBuilder, SameBytesOnEveryRunAndOnTheBuiltDisc) {
     ++files;
   }
   EXPECT_EQ(files, static_cast<int>(discgen::ModelNames().size() + discgen::ImageNames().size()));
-  fs::remove_all(a);
-  fs::remove_all(b);
 }
 
 TEST(DiscBuilder, UnknownNamesBuildNothing) {
