@@ -18,8 +18,6 @@
 #include FT_BBOX_H
 #include FT_STROKER_H
 
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -34,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/discgen/Gltf.h"
+#include "tools/discgen/Png.h"
 #include "ui/FontLayout.h"
 
 namespace {
@@ -325,39 +325,7 @@ void CheckMargins(const CellImage& image, int cell, int width, const Style& styl
     }
 }
 
-// ---- PNG and GLB writing ----
-
-void PngWrite(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-void PngFlush(png_structp) {}
-
-bool EncodePng(const std::vector<uint8_t>& pixels, int width, int height, int channels,
-               std::vector<uint8_t>& out) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) {
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return false;
-    }
-    png_set_write_fn(png, &out, PngWrite, PngFlush);
-    png_set_IHDR(png, info, width, height, 8,
-                 channels == 4 ? PNG_COLOR_TYPE_RGBA
-                               : (channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY),
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        png_write_row(png, const_cast<png_bytep>(&pixels[static_cast<size_t>(y) * width * channels]));
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
+// ---- File writing ----
 
 bool WriteFileIfChanged(const std::string& path, const std::vector<uint8_t>& bytes) {
     {
@@ -385,40 +353,6 @@ bool WriteFileIfChanged(const std::string& path, const std::vector<uint8_t>& byt
         return false;
     }
     return true;
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-}
-
-// A glTF binary holding one embedded PNG image named "myImage".
-std::vector<uint8_t> ImageGlb(const std::vector<uint8_t>& png) {
-    std::vector<uint8_t> bin = png;
-    while (bin.size() % 4) {
-        bin.push_back(0);
-    }
-    std::string json =
-        "{\"asset\":{\"version\":\"2.0\",\"generator\":\"Moxolar fontgen\"},"
-        "\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) + "}],"
-        "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":" +
-        std::to_string(png.size()) + "}],"
-        "\"images\":[{\"name\":\"myImage\",\"bufferView\":0,\"mimeType\":\"image/png\"}]}";
-    while (json.size() % 4) {
-        json.push_back(' ');
-    }
-    std::vector<uint8_t> out;
-    Put32(out, 0x46546C67);  // "glTF"
-    Put32(out, 2);
-    Put32(out, static_cast<uint32_t>(12 + 8 + json.size() + 8 + bin.size()));
-    Put32(out, static_cast<uint32_t>(json.size()));
-    Put32(out, 0x4E4F534A);  // "JSON"
-    out.insert(out.end(), json.begin(), json.end());
-    Put32(out, static_cast<uint32_t>(bin.size()));
-    Put32(out, 0x004E4942);  // "BIN\0"
-    out.insert(out.end(), bin.begin(), bin.end());
-    return out;
 }
 
 std::string CppSource(const std::vector<uint8_t>& bottomUp, const std::vector<float>& widths) {
@@ -529,13 +463,11 @@ int main(int argc, char** argv) {
                     &plain[static_cast<size_t>(kTextureSize - 1 - y) * kTextureSize], kTextureSize);
     }
     const std::string cpp = CppSource(bottomUp, widths);
-    std::vector<uint8_t> png;
-    if (!EncodePng(outlined, kTextureSize, kTextureSize, 4, png)) {
-        Fail("cannot encode the disc font image");
-        return 1;
-    }
     WriteFileIfChanged(argv[2], std::vector<uint8_t>(cpp.begin(), cpp.end()));
-    WriteFileIfChanged(argv[3], ImageGlb(png));
+    // The disc font is an image file like the disc builder's: its PNG as the image "myImage".
+    discgen::GltfWriter image;
+    image.AddImage("myImage", discgen::EncodePng(kTextureSize, kTextureSize, outlined));
+    WriteFileIfChanged(argv[3], image.Glb());
 
     if (argc == 5) {
         // Previews for people: both atlases three times enlarged on grey, cell grid in blue.
@@ -543,7 +475,7 @@ int main(int argc, char** argv) {
         const int zoom = 3;
         const int size = kTextureSize * zoom;
         for (int which = 0; which < 2; ++which) {
-            std::vector<uint8_t> rgb(static_cast<size_t>(size) * size * 3);
+            std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4, 255);
             for (int y = 0; y < size; ++y) {
                 for (int x = 0; x < size; ++x) {
                     const int tx = x / zoom, ty = y / zoom;
@@ -562,16 +494,14 @@ int main(int argc, char** argv) {
                     }
                     const bool grid = (x % (kCellWidth * zoom) == 0 && tx < kColumns * kCellWidth) ||
                                       (y % (kCellHeight * zoom) == 0 && ty < kRows * kCellHeight);
-                    uint8_t* p = &rgb[(static_cast<size_t>(y) * size + x) * 3];
+                    uint8_t* p = &rgba[(static_cast<size_t>(y) * size + x) * 4];
                     p[0] = static_cast<uint8_t>(grid ? 40 : r);
                     p[1] = static_cast<uint8_t>(grid ? 60 : g);
                     p[2] = static_cast<uint8_t>(grid ? 160 : b);
                 }
             }
-            std::vector<uint8_t> previewPng;
-            EncodePng(rgb, size, size, 3, previewPng);
             WriteFileIfChanged(folder + (which == 0 ? "/font_plain.png" : "/font_outlined.png"),
-                               previewPng);
+                               discgen::EncodePng(size, size, rgba));
         }
     }
     return g_failed ? 1 : 0;
