@@ -45,8 +45,7 @@ AlchemyCamera::~AlchemyCamera() {
 }
 
 void AlchemyCamera::Initialise() {
-    if (m_pViewport == nullptr) m_pViewport = eng::ViewportAttr::Create();
-    m_pViewport->SetRegion(0, 0, GameParameters::GetScreenWidth(), GameParameters::GetScreenHeight());
+    SetViewport(0, 0, GameParameters::GetScreenWidth(), GameParameters::GetScreenHeight());
 }
 
 // ---- Set-up
