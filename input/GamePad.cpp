@@ -2,10 +2,6 @@
 
 #include "input/PadConfig.h"
 
-namespace {
-bool IsButton(int b) { return b >= 0 && b < GamePad::BUTTON_COUNT; }
-}  // namespace
-
 GamePad::GamePad() { GamePad::Reset(); }
 
 GamePad::~GamePad() = default;
@@ -43,15 +39,15 @@ void GamePad::StoreStick(int stick, float x, float y) {
 
 void GamePad::HandleControllerButtonDown(BUTTON_ID b) {
     if (config_) config_->HandleControllerButtonDown(*this, b);
-    if (IsButton(b)) held_[b] = true;
+    if (IsValidButton(b)) held_[b] = true;
 }
 
 void GamePad::HandleControllerButtonUp(BUTTON_ID b) {
     if (config_) config_->HandleControllerButtonUp(*this, b);
-    if (IsButton(b)) held_[b] = false;
+    if (IsValidButton(b)) held_[b] = false;
 }
 
-bool GamePad::IsButtonPressed(BUTTON_ID b) const { return IsButton(b) && held_[b]; }
+bool GamePad::IsButtonPressed(BUTTON_ID b) const { return IsValidButton(b) && held_[b]; }
 
 void GamePad::Connect() {
     connected_ = true;

@@ -28,6 +28,8 @@ public:
 
     enum STICK { STICK_MAIN = 0, STICK_C = 1 };
 
+    static constexpr bool IsValidButton(int b) { return b >= 0 && b < BUTTON_COUNT; }
+
     GamePad();  // resets the pad: nothing held, sticks centred, functions clear
     ~GamePad() override;
 

@@ -33,8 +33,6 @@ constexpr ButtonTable kRightHand = {
     {},                      {},                          {Controller::CF_START, Controller::CF_PAUSE},
 };
 
-bool IsButton(int b) { return b >= 0 && b < GamePad::BUTTON_COUNT; }
-
 }  // namespace
 
 void CommonHandlePadXY(GamePad& pad, int stick, float x, float y) {
@@ -64,14 +62,14 @@ void CommonHandlePadXY(GamePad& pad, int stick, float x, float y) {
 // ---- the layouts by button table
 
 void ButtonTablePadConfig::HandleControllerButtonDown(GamePad& pad, int button) const {
-    if (!IsButton(button)) return;
+    if (!GamePad::IsValidButton(button)) return;
     const ButtonFunctions& f = table_[button];
     if (f.first >= 0) pad.ActivateFunction(CF(f.first));
     if (f.second >= 0) pad.ActivateFunction(CF(f.second));
 }
 
 void ButtonTablePadConfig::HandleControllerButtonUp(GamePad& pad, int button) const {
-    if (!IsButton(button)) return;
+    if (!GamePad::IsValidButton(button)) return;
     const ButtonFunctions& f = table_[button];
     if (f.first >= 0) pad.DeActivateFunction(CF(f.first));
     if (f.second >= 0) pad.DeActivateFunction(CF(f.second));
