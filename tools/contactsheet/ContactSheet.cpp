@@ -152,14 +152,10 @@ void DrawModel(eng::VisualContext& vc, eng::Group* graph, const std::string& nam
   eng::Vec3f lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
   Bounds(place.Get(), eng::Matrix4f().MakeIdentity(), lo, hi);
   if (lo.x > hi.x) lo = hi = {0, 0, 0};
-  eng::Vec3f centre{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f};
-  float radius = 0.5f * std::sqrt((hi.x - lo.x) * (hi.x - lo.x) + (hi.y - lo.y) * (hi.y - lo.y) +
-                                  (hi.z - lo.z) * (hi.z - lo.z));
-  radius = std::max(radius, 0.05f);
+  eng::Vec3f centre = (lo + hi) * 0.5f;
+  float radius = std::max(0.5f * (hi - lo).Length(), 0.05f);
   float dist = radius / std::sin(22.0f * 3.14159265f / 180.0f);
-  eng::Vec3f view{0.45f, 0.35f, 1.0f};
-  float len = std::sqrt(view.x * view.x + view.y * view.y + view.z * view.z);
-  eng::Vec3f eye{centre.x + view.x / len * dist, centre.y + view.y / len * dist, centre.z + view.z / len * dist};
+  eng::Vec3f eye = centre + eng::Vec3f{0.45f, 0.35f, 1.0f}.Normalized() * dist;
 
   auto trav = Make<eng::FrustumTraversal>();
   trav->SetVisualContext(&vc);
