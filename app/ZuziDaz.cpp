@@ -33,6 +33,13 @@ ZuziDaz* ZuziDaz::_pSingleton = nullptr;
 namespace {
 constexpr const char* kModelList = "GameData/TSObjects.txt";
 constexpr float kMaxTimeStep = 0.1f;
+
+// Draws a cleared frame and presents it, which waits for the retrace.
+void PresentClearedFrame() {
+    Camera::BeginRender();
+    Camera::ClearScreen();
+    Camera::EndRender();
+}
 }  // namespace
 
 ZuziDaz::ZuziDaz() : m_pControllers(&ControllerManager::Get()) {
@@ -161,11 +168,7 @@ void ZuziDaz::SetRefreshRate(int rate) {
 }
 
 void ZuziDaz::ChangeRenderMode(RenderMode mode, int lines) {
-    for (int i = 0; i < 2; ++i) {
-        Camera::BeginRender();
-        Camera::ClearScreen();
-        Camera::EndRender();
-    }
+    for (int i = 0; i < 2; ++i) PresentClearedFrame();
     // The 640x480 frame is scaled to the mode's lines when it is shown.
     plat::SetVideoMode(mode == RenderMode::EuRgb60 ? 60 : 50);
     plat::WaitRetrace();
@@ -251,9 +254,7 @@ void ZuziDaz::RunFrame() {
     // A frame that neither drew nor slept (no current screen, or one that drew nothing) would
     // leave the loop spinning: it presents the frame as it stands, which waits for the retrace.
     if (plat::PresentedFrames() == presentedBefore && MainThreadSleeps() == sleepsBefore) {
-        Camera::BeginRender();
-        Camera::ClearScreen();
-        Camera::EndRender();
+        PresentClearedFrame();
     }
 
     hooks::EndAudioLoop();
@@ -270,7 +271,6 @@ void ZuziDaz::RunFrame() {
     if (m_pControllers->IsRefreshSelectRequested()) m_bRefreshSelectRequested = true;
     // A request waits while resets are forbidden and takes effect once they are allowed.
     if (m_bResetRequest && m_bResetsAllowed) m_bQuit = true;
-
 }
 
 void ZuziDaz::EndRun() {
