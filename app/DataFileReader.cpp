@@ -135,18 +135,7 @@ float DataFileReader::GetFloat() {
 }
 
 std::string DataFileReader::GetString() {
-    int n = 0;
-    bool end = false;
-    for (;;) {
-        int c = file_.Getc();
-        if (c < 0) {
-            end = true;
-            break;
-        }
-        if (IsBlank(c)) break;
-        if (n < kWordSize) word_[n++] = static_cast<char>(c);  // a longer word is cut
-    }
-    std::string word(word_, static_cast<size_t>(n));
-    if (!end) SkipBlanks();
-    return word;
+    const int n = CollectRun([](int c) { return !IsBlank(c); });
+    SkipBlanks();
+    return std::string(word_, static_cast<size_t>(n));
 }
