@@ -7,6 +7,11 @@
 #include "platform/log.h"
 #include "platform/threads.h"
 
+namespace {
+bool IsLoad(int load) { return load >= 0 && load < GameLevelManager::NUM_STACK_LOADS; }
+bool IsGameType(int type) { return type >= 0 && type < GameLevelManager::NUM_GAME_TYPES; }
+}  // namespace
+
 const char* const GameLevelManager::s_LevelFileNames[NUM_STACK_LOADS] = {
     "GameData/Silver.txt",
     "GameData/Gold.txt",
@@ -44,7 +49,7 @@ bool GameLevelManager::LoadLevelsFiles() {
 }
 
 bool GameLevelManager::ReadLevelFile(eStackLoad load, const char* path) {
-    if (load < 0 || load >= NUM_STACK_LOADS) return false;
+    if (!IsLoad(load)) return false;
     std::vector<GameLevel*>& levels = m_Levels[load];
     DeleteAndClear(levels);
 
@@ -79,8 +84,7 @@ bool GameLevelManager::ReadLevelFile(eStackLoad load, const char* path) {
 }
 
 GameLevel* GameLevelManager::GetLevel(eStackLoad load, int level) const {
-    if (load < 0 || load >= NUM_STACK_LOADS || level < 0 ||
-        level >= static_cast<int>(m_Levels[load].size())) {
+    if (!IsLoad(load) || level < 0 || level >= static_cast<int>(m_Levels[load].size())) {
         plat::Error("level %d of stack load %d does not exist\n", level, static_cast<int>(load));
         return nullptr;
     }
@@ -88,7 +92,7 @@ GameLevel* GameLevelManager::GetLevel(eStackLoad load, int level) const {
 }
 
 int GameLevelManager::GetNumberOfLevelsInFile(eStackLoad load) const {
-    if (load < 0 || load >= NUM_STACK_LOADS) return 0;
+    if (!IsLoad(load)) return 0;
     return static_cast<int>(m_Levels[load].size());
 }
 
@@ -97,13 +101,12 @@ int GameLevelManager::NumberOfLevels() const { return IsGulfUnlocked() ? 8 : 7; 
 bool GameLevelManager::IsGulfUnlocked() const { return m_HighestOpenLevel[CLASSIC][SILVER] == LEVEL_GULF; }
 
 int GameLevelManager::MaximumUnlockedLevel(eGameType type, eStackLoad load) const {
-    if (type < 0 || type >= NUM_GAME_TYPES || load < 0 || load >= NUM_STACK_LOADS) return -1;
+    if (!IsGameType(type) || !IsLoad(load)) return -1;
     return m_HighestOpenLevel[type][load];
 }
 
 void GameLevelManager::UnlockLevel(eLevel level, eGameType type, eStackLoad load) {
-    if (level < -1 || level >= NUM_LEVELS || type < 0 || type >= NUM_GAME_TYPES || load < 0 ||
-        load >= NUM_STACK_LOADS) {
+    if (level < -1 || level >= NUM_LEVELS || !IsGameType(type) || !IsLoad(load)) {
         plat::Error("unlock of level %d, game type %d, stack load %d ignored: no such level\n",
                     static_cast<int>(level), static_cast<int>(type), static_cast<int>(load));
         return;
@@ -115,7 +118,7 @@ void GameLevelManager::UnlockLevel(eLevel level, eGameType type, eStackLoad load
 }
 
 void GameLevelManager::UnlockLoad(eStackLoad load) {
-    if (load < 0 || load >= NUM_STACK_LOADS) {
+    if (!IsLoad(load)) {
         plat::Error("unlock of stack load %d ignored: no such load\n", static_cast<int>(load));
         return;
     }
