@@ -8,8 +8,6 @@
 
 namespace {
 
-bool StartsWith(const std::string& token, const char* keyword) { return token.starts_with(keyword); }
-
 // A "Stage" word: decimal, octal after a leading 0, hexadecimal after 0x (as "%i"); a word
 // that is no number gives 0, and a number beyond int is held at the int limits.
 int ParseStageWord(const std::string& word) {
@@ -79,29 +77,29 @@ bool GameLevel::RFDS(DataFileReader& reader) {
         if (reader.eof()) break;
 
         // Tested in this order: the first keyword the token begins with is taken.
-        if (StartsWith(token, "StackLimit")) {
+        if (token.starts_with("StackLimit")) {
             m_StackLimit = reader.GetNumber();
-        } else if (StartsWith(token, "StackLaunchDistance")) {
+        } else if (token.starts_with("StackLaunchDistance")) {
             m_StackLaunchDistance = reader.GetNumber();
-        } else if (StartsWith(token, "Concurrent")) {
+        } else if (token.starts_with("Concurrent")) {
             m_Concurrent = reader.GetNumber();
-        } else if (StartsWith(token, "StartSpeed")) {
+        } else if (token.starts_with("StartSpeed")) {
             m_StartSpeed = reader.GetFloat();
-        } else if (StartsWith(token, "TimeForNumDiffObjects")) {
+        } else if (token.starts_with("TimeForNumDiffObjects")) {
             m_TimeForNumDiffObjects = reader.GetFloat();
-        } else if (StartsWith(token, "Axes")) {
+        } else if (token.starts_with("Axes")) {
             AddAxes(reader.GetString());
-        } else if (StartsWith(token, "StartStage")) {
+        } else if (token.starts_with("StartStage")) {
             startStage = reader.GetNumber();
             haveStartStage = true;
-        } else if (StartsWith(token, "EndStage")) {
+        } else if (token.starts_with("EndStage")) {
             endStage = reader.GetNumber();
             haveEndStage = true;
-        } else if (StartsWith(token, "Stage")) {
+        } else if (token.starts_with("Stage")) {
             const int objects = ParseStageWord(reader.GetString());
             const int bonus = ParseStageWord(reader.GetString());
             AddStage(GameStage(objects, bonus != 0));
-        } else if (StartsWith(token, "End")) {
+        } else if (token.starts_with("End")) {
             break;
         }
         // Any other keyword is passed over; its value goes with the next search.
