@@ -111,16 +111,12 @@ bool ControllerDemo::Create(const char* fileName) {
         const float time = std::strtof(p, &end);
         long function = 0;
         const char* q = end;
-        if (end == p || !ReadInt(q, function)) {
-            plat::Error("%s:%d: expected <time> <function> <on|off>; skipped\n", fileName,
-                        lineNumber);
-            continue;
-        }
+        const bool numbers = end != p && ReadInt(q, function);
         const char* word = SkipSpace(q);
         size_t wordLength = 0;
         while (word[wordLength] && !std::isspace(static_cast<unsigned char>(word[wordLength])))
             ++wordLength;
-        if (wordLength == 0) {
+        if (!numbers || wordLength == 0) {
             plat::Error("%s:%d: expected <time> <function> <on|off>; skipped\n", fileName,
                         lineNumber);
             continue;
