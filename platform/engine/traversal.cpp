@@ -208,30 +208,22 @@ void FillPath(DrawItem& item, const std::vector<const Node*>& path) {
 }
 }  // namespace
 
-void Traversal::EmitGeometry(const Node& node, const GeometryAttr& g, DrawKind kind) {
-    if ((flags_ & kTraversalDraw) == 0) return;
-    output_.items_.emplace_back();
-    DrawItem& item = output_.items_.back();
+DrawItem& Traversal::NewItem(const Node& node, DrawKind kind) {
+    DrawItem& item = output_.items_.emplace_back();
     item.kind = kind;
     item.node = &node;
-    item.geometry = &g;
-    item.particles = nullptr;
     item.world = world_.back();
     ResolveState(item.state);
     FillPath(item, path_);
+    return item;
+}
+
+void Traversal::EmitGeometry(const Node& node, const GeometryAttr& g, DrawKind kind) {
+    if ((flags_ & kTraversalDraw) != 0) NewItem(node, kind).geometry = &g;
 }
 
 void Traversal::EmitParticles(const Node& node, const ParticleAttr& p) {
-    if ((flags_ & kTraversalDraw) == 0) return;
-    output_.items_.emplace_back();
-    DrawItem& item = output_.items_.back();
-    item.kind = DrawKind::Particles;
-    item.node = &node;
-    item.geometry = nullptr;
-    item.particles = &p;
-    item.world = world_.back();
-    ResolveState(item.state);
-    FillPath(item, path_);
+    if ((flags_ & kTraversalDraw) != 0) NewItem(node, DrawKind::Particles).particles = &p;
 }
 
 void Traversal::EmitLight(const LightAttr& light) {
@@ -241,6 +233,14 @@ void Traversal::EmitLight(const LightAttr& light) {
     pl.direction = light.GetDirection().TransformVector(world_.back()).Normalized();
     output_.lights_.push_back(pl);
 }
+
+namespace {
+// Pops what pushing a node's attributes pushed, in reverse order.
+void PopAttrs(AttrStackManager& st, const ObjectList<Attr>& attrs) {
+    for (int i = attrs.Count() - 1; i >= 0; --i)
+        if (attrs.Get(i)->IsStacked()) st.Pop(attrs.Get(i)->Slot());
+}
+}  // namespace
 
 TraverseResult TraverseGroup(Traversal& t, Node& node) {
     Group* g = As<Group>(&node);
@@ -255,12 +255,9 @@ TraverseResult TraverseGroup(Traversal& t, Node& node) {
 TraverseResult TraverseAttrSet(Traversal& t, Node& node) {
     AttrSet* s = As<AttrSet>(&node);
     if (s == nullptr) return TraverseGroup(t, node);
-    AttrStackManager& st = t.GetAttrStackManager();
-    const ObjectList<Attr>& attrs = s->GetAttributes();
-    for (Attr* a : attrs) st.Push(a);
+    for (Attr* a : s->GetAttributes()) t.GetAttrStackManager().Push(a);
     TraverseResult r = TraverseGroup(t, node);
-    for (int i = attrs.Count() - 1; i >= 0; --i)
-        if (attrs.Get(i)->IsStacked()) st.Pop(attrs.Get(i)->Slot());
+    PopAttrs(t.GetAttrStackManager(), s->GetAttributes());
     return r;
 }
 
@@ -277,15 +274,13 @@ TraverseResult TraverseTransform(Traversal& t, Node& node) {
 TraverseResult TraverseGeometry(Traversal& t, Node& node) {
     Geometry* g = As<Geometry>(&node);
     if (g == nullptr) return TraverseResult::Continue;
-    AttrStackManager& st = t.GetAttrStackManager();
     const ObjectList<Attr>& attrs = g->GetAttributes();
-    for (Attr* a : attrs) st.Push(a);
+    for (Attr* a : attrs) t.GetAttrStackManager().Push(a);
     for (Attr* a : attrs) {
         if (auto* ga = As<GeometryAttr>(a)) t.EmitGeometry(node, *ga, DrawKind::Geometry);
         else if (auto* pa = As<ParticleAttr>(a)) t.EmitParticles(node, *pa);
     }
-    for (int i = attrs.Count() - 1; i >= 0; --i)
-        if (attrs.Get(i)->IsStacked()) st.Pop(attrs.Get(i)->Slot());
+    PopAttrs(t.GetAttrStackManager(), attrs);
     return TraverseResult::Continue;
 }
 

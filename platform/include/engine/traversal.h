@@ -159,6 +159,8 @@ protected:
     explicit Traversal(const Kind& kind);
     void PushPath(const Node* n);
     void PopPath();
+    // The draw item EmitGeometry and EmitParticles add: node's place, path and state in force.
+    DrawItem& NewItem(const Node& node, DrawKind kind);
     friend TraverseResult TraverseEnvironmentMapShader(Traversal& t, Node& node);
 
     std::vector<TraverseFn> table_;
