@@ -107,8 +107,8 @@ struct BenchScene {
     }
 
     // One frame as the game draws it: bracket, depth-only clear, the two camera passes.
-    void Frame(eng::VisualContext& vc, float t) {
-        for (size_t i = 0; i < models.size(); ++i) models[i]->MutableMatrix().PreRotationRadians(0.01f + t * 0.0f, eng::Vec3f::YVector);
+    void Frame(eng::VisualContext& vc) {
+        for (auto& m : models) m->MutableMatrix().PreRotationRadians(0.01f, eng::Vec3f::YVector);
         vc.BeginDraw();
         vc.ClearRenderDestination(eng::kClearDepth);
         vc.SetMatrix(eng::MatrixStack::Projection, traversal->GetProjectionMatrix());
@@ -137,10 +137,10 @@ void BM_GlFrame200TexturedModels(benchmark::State& state) {
     }
     Ref<eng::VisualContext> vc = Ref<eng::VisualContext>::Adopt(eng::VisualContext::Create(eng::CreateGlRenderer(false)));
     BenchScene scene(200);
-    for (int i = 0; i < 5; ++i) scene.Frame(*vc, 0);
+    for (int i = 0; i < 5; ++i) scene.Frame(*vc);
     glFinish();
     for (auto _ : state) {
-        scene.Frame(*vc, 0);
+        scene.Frame(*vc);
         glFinish();  // count the rasterising, not only the submission
     }
     state.counters["models"] = 200;
@@ -149,11 +149,11 @@ BENCHMARK(BM_GlFrame200TexturedModels)->Unit(benchmark::kMillisecond)->UseRealTi
 
 void CountAllocations(benchmark::State& state, eng::VisualContext& vc) {
     BenchScene scene(200);
-    for (int i = 0; i < 10; ++i) scene.Frame(vc, 0);  // warm-up grows the lists
+    for (int i = 0; i < 10; ++i) scene.Frame(vc);  // warm-up grows the lists
     long allocations = 0;
     for (auto _ : state) {
         long before = g_allocations.load();
-        for (int frame = 0; frame < 1000; ++frame) scene.Frame(vc, 0);
+        for (int frame = 0; frame < 1000; ++frame) scene.Frame(vc);
         allocations += g_allocations.load() - before;
     }
     state.counters["allocations_per_1000_frames"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
