@@ -180,9 +180,11 @@ int main(int argc, char** argv) {
                 continue;
             }
             current = *id;
-            if (table[0][current].line || table[1][current].line || table[2][current].line ||
-                table[3][current].line || table[4][current].line) {
-                Fail(lineNo, "string id " + std::to_string(current) + " appears twice");
+            for (const auto& language : table) {
+                if (language[current].line) {
+                    Fail(lineNo, "string id " + std::to_string(current) + " appears twice");
+                    break;
+                }
             }
             continue;
         }
