@@ -1,10 +1,9 @@
 #include "cube/ObjectSequence.h"
 
-#include <cctype>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/NumberText.h"
 #include "match/GameLevel.h"
 #include "match/MatchFlags.h"
 #include "platform/disc.h"
@@ -14,17 +13,6 @@ namespace {
 
 // Sequence-file lines hold at most this many characters.
 constexpr int k_LineLength = 32;
-
-// The number at the start of a line as "%i" reads it; false when the line holds none.
-bool ReadLineNumber(const char* line, int& value) {
-    const char* p = line;
-    while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;
-    char* end = nullptr;
-    const long number = std::strtol(p, &end, 0);
-    if (end == p) return false;
-    value = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
-    return true;
-}
 
 }  // namespace
 
@@ -156,7 +144,7 @@ bool ObjectSequence::Load(const char* path) {
         }
 
         int value;
-        if (!ReadLineNumber(line, value)) continue;
+        if (!ReadCInteger(line, value)) continue;
 
         if (!haveCount) {
             haveCount = true;

@@ -1,13 +1,13 @@
 #include "input/ControllerDemo.h"
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
+#include "app/NumberText.h"
 #include "platform/disc.h"
 #include "platform/log.h"
 
@@ -19,18 +19,6 @@ const char* SkipSpace(const char* p) {
 }
 
 bool IsBlank(const char* p) { return *SkipSpace(p) == '\0'; }
-
-// An integer as C's "%i" reads it: decimal, hexadecimal after 0x, octal after a leading 0.
-// False when nothing converts; out-of-range values saturate (and are then rejected by range).
-bool ReadInt(const char*& p, long& value) {
-    const char* start = SkipSpace(p);
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtol(start, &end, 0);
-    if (end == start) return false;
-    p = end;
-    return true;
-}
 
 // Reads one line of at most kLineLength characters into line. A longer line is consumed whole
 // and reported through tooLong. False at the end of the file.
@@ -78,17 +66,16 @@ bool ControllerDemo::Create(const char* fileName) {
     int lineNumber = 1;
     long announced = 0;
     if (ReadLine(file, line, tooLong)) {
-        const char* p = line;
         if (tooLong) {
             plat::Error("%s:1: line longer than %d characters\n", fileName, kLineLength);
         }
-        if (!ReadInt(p, announced)) {
+        if (!ReadCInteger(line, announced)) {
             plat::Error("%s:1: no entry count\n", fileName);
             announced = 0;
         } else if (announced < 0) {
             plat::Error("%s:1: negative entry count %ld; no entries\n", fileName, announced);
             announced = 0;
-        } else if (announced > kMaxEntries || errno == ERANGE) {
+        } else if (announced > kMaxEntries) {
             plat::Error("%s:1: entry count %ld too large; reading at most %d\n", fileName,
                         announced, kMaxEntries);
             announced = kMaxEntries;
@@ -111,7 +98,7 @@ bool ControllerDemo::Create(const char* fileName) {
         const float time = std::strtof(p, &end);
         long function = 0;
         const char* q = end;
-        const bool numbers = end != p && ReadInt(q, function);
+        const bool numbers = end != p && ReadCInteger(q, function, &q);
         const char* word = SkipSpace(q);
         size_t wordLength = 0;
         while (word[wordLength] && !std::isspace(static_cast<unsigned char>(word[wordLength])))

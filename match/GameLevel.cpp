@@ -1,21 +1,11 @@
 #include "match/GameLevel.h"
 
-#include <climits>
 #include <cstdint>
-#include <cstdlib>
 
 #include "app/DataFileReader.h"
+#include "app/NumberText.h"
 
 namespace {
-
-// A "Stage" word: decimal, octal after a leading 0, hexadecimal after 0x (as "%i"); a word
-// that is no number gives 0, and a number beyond int is held at the int limits.
-int ParseStageWord(const std::string& word) {
-    long value = std::strtol(word.c_str(), nullptr, 0);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
 
 int AxisOfLetter(char letter) {
     switch (letter) {
@@ -96,8 +86,11 @@ bool GameLevel::RFDS(DataFileReader& reader) {
             endStage = reader.GetNumber();
             haveEndStage = true;
         } else if (token.starts_with("Stage")) {
-            const int objects = ParseStageWord(reader.GetString());
-            const int bonus = ParseStageWord(reader.GetString());
+            // Each word as "%i" reads it; a word that is no number gives 0.
+            int objects = 0;
+            int bonus = 0;
+            ReadCInteger(reader.GetString().c_str(), objects);
+            ReadCInteger(reader.GetString().c_str(), bonus);
             AddStage(GameStage(objects, bonus != 0));
         } else if (token.starts_with("End")) {
             break;
