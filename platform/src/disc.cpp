@@ -55,9 +55,10 @@ std::string RealPath(const std::string& path) {
     return out;
 }
 
-// Opens root/path for reading when it is a regular file inside the root. The path itself stays
-// inside (IsSafeDiscPath), but a symbolic link on the way may still lead out of the root.
-FILE* OpenRegular(const std::string& root, const std::string& path) {
+// Opens root/path for reading when it is a regular file inside the root, and gives its size. The
+// path itself stays inside (IsSafeDiscPath), but a symbolic link on the way may still lead out
+// of the root.
+FILE* OpenRegular(const std::string& root, const std::string& path, int64_t* size = nullptr) {
     if (root.empty()) return nullptr;
     std::string realRoot = RealPath(root);
     std::string full = RealPath(root + "/" + path);
@@ -73,6 +74,7 @@ FILE* OpenRegular(const std::string& root, const std::string& path) {
         std::fclose(f);
         return nullptr;
     }
+    if (size) *size = static_cast<int64_t>(st.st_size);
     return f;
 }
 
@@ -178,12 +180,8 @@ bool DiscFile::Open(const char* path, const char* mode) {
         impl_->memory = std::move(bytes);
         impl_->size = static_cast<int64_t>(impl_->memory->size());
     } else {
-        FILE* f = OpenRegular(g_root, p);
-        if (!f) return false;
-        struct stat st;
-        fstat(fileno(f), &st);
-        impl_->file = f;
-        impl_->size = static_cast<int64_t>(st.st_size);
+        impl_->file = OpenRegular(g_root, p, &impl_->size);
+        if (!impl_->file) return false;
     }
     impl_->path = p;
     impl_->pos = 0;
