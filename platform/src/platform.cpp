@@ -98,10 +98,8 @@ bool ParseArgs(int argc, char** argv, Options& out, std::string& err, bool* help
             return true;
         };
         if (arg == "--help" || arg == "-h") {
-            if (hasInlineValue) {
-                err = "option " + arg + " takes no value";
-                return false;
-            }
+            bool asked = false;
+            if (!flag(asked)) return false;
             if (help) *help = true;
         } else if (arg == "--headless") {
             if (!flag(o.headless)) return false;
