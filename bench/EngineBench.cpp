@@ -36,7 +36,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 using eng::Ref;
-template <class T> Ref<T> Make() { return Ref<T>::Adopt(T::Create()); }
+using enginetest::Make;
 
 // A scene shaped like the game's: lighting rig, light switches, world, 200 models that share one
 // textured cube (root transform -> attribute set with material and texture -> geometry).

@@ -1,27 +1,30 @@
-// What the engine tests and benchmarks draw: the game's scene shape and its camera's two
-// passes, and the 2-D quad over the left half of the frame.
+// What the engine tests and benchmarks share: making an owned engine object, the game's scene
+// shape and its camera's two passes, and the 2-D quad over the left half of the frame.
 #pragma once
 
 #include "engine/engine.h"
 
 namespace enginetest {
 
+// A new engine object of kind T, owned by the reference.
+template <class T> eng::Ref<T> Make() { return eng::Ref<T>::Adopt(T::Create()); }
+
 // root (lighting on) -> rig transform -> light set; root -> light switches -> world transform,
 // under which the models go. The light pass places the lights; the draw pass draws the rest.
 struct GameRig {
-    eng::Ref<eng::AttrSet> root = eng::Ref<eng::AttrSet>::Adopt(eng::AttrSet::Create());
-    eng::Ref<eng::LightAttr> light = eng::Ref<eng::LightAttr>::Adopt(eng::LightAttr::Create());
+    eng::Ref<eng::AttrSet> root = Make<eng::AttrSet>();
+    eng::Ref<eng::LightAttr> light = Make<eng::LightAttr>();
     eng::Transform* rig = nullptr;      // the light's placement: (0, 10, 0)
     eng::LightSet* lightSet = nullptr;  // holds the light
     eng::Transform* world = nullptr;    // the models' parent
 
     GameRig() {
-        auto lighting = eng::Ref<eng::LightingStateAttr>::Adopt(eng::LightingStateAttr::Create());
+        auto lighting = Make<eng::LightingStateAttr>();
         root->GetAttributes().Append(lighting.Get());
-        auto r = eng::Ref<eng::Transform>::Adopt(eng::Transform::Create());
+        auto r = Make<eng::Transform>();
         rig = r.Get();
         rig->MutableMatrix().MakeTranslation({0, 10, 0});
-        auto ls = eng::Ref<eng::LightSet>::Adopt(eng::LightSet::Create());
+        auto ls = Make<eng::LightSet>();
         lightSet = ls.Get();
         light->SetPosition({2, 0, 8});
         light->SetDirection({-1, 0, -1});
@@ -30,11 +33,11 @@ struct GameRig {
         ls->GetLights().Append(light.Get());
         rig->AppendChild(ls.Get());
         root->AppendChild(rig);
-        auto switches = eng::Ref<eng::LightStateSet>::Adopt(eng::LightStateSet::Create());
-        auto sw = eng::Ref<eng::LightStateAttr>::Adopt(eng::LightStateAttr::Create());
+        auto switches = Make<eng::LightStateSet>();
+        auto sw = Make<eng::LightStateAttr>();
         sw->SetLight(light.Get());
         switches->GetAttributes().Append(sw.Get());
-        auto w = eng::Ref<eng::Transform>::Adopt(eng::Transform::Create());
+        auto w = Make<eng::Transform>();
         world = w.Get();
         switches->AppendChild(world);
         root->AppendChild(switches.Get());
@@ -72,7 +75,7 @@ inline eng::Ref<eng::GeometryAttr> LeftHalfQuad() {
     auto va = eng::Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(0, 6));
     const eng::Vec3f q[6] = {{0, 0, 1}, {0, 480, 1}, {320, 0, 1}, {0, 480, 1}, {320, 480, 1}, {320, 0, 1}};
     for (int i = 0; i < 6; ++i) va->SetPosition(i, q[i]);
-    auto quad = eng::Ref<eng::GeometryAttr>::Adopt(eng::GeometryAttr::Create());
+    auto quad = Make<eng::GeometryAttr>();
     quad->SetVertexArray(va.Get());
     quad->ConfigurePrimitive(eng::PrimitiveType::Triangles, 2, 0);
     return quad;

@@ -15,7 +15,7 @@ namespace {
 
 using eng::Ref;
 
-template <class T> Ref<T> Make() { return Ref<T>::Adopt(T::Create()); }
+using enginetest::Make;
 
 TEST(AttrStacks, PushPopAndOverrides) {
     eng::AttrStackManager st;
