@@ -240,6 +240,7 @@ void RenderTest::TearDown() {
     eng::ResourceList::Global().UnloadAll();
     MatchLinks::SetStackLoadSource(nullptr);
     MatchLinks::SetMatchFlagsSource(nullptr);
+    MatchLinks::SetPlayerCountSource(nullptr);
     MatchLinks::SetHeadCueTarget(nullptr);
     EXPECT_EQ(eng::LiveObjectCount(), m_Baseline) << "engine objects left alive";
     plat::MemoryDiscClear();
