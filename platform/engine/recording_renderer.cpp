@@ -6,6 +6,7 @@
 
 #include "engine/renderers.h"
 #include "platform/display.h"
+#include "platform/testing/display.h"
 #include "platform/platform.h"
 
 namespace eng {
@@ -220,7 +221,7 @@ RecordingRenderer::RecordingRenderer(bool presentToPlatform) : present_(presentT
     if (present_ && plat::IsHeadless() && !plat::GetOptions().screenshotFrames.empty()) {
         SetRasterise(true);
         capturing_ = true;
-        plat::SetHeadlessFrameCapture([this](std::vector<uint8_t>& rgba) {
+        plat::testing::SetHeadlessFrameCapture([this](std::vector<uint8_t>& rgba) {
             if (!raster_) return false;
             rgba = raster_->rgba;
             return true;
@@ -236,7 +237,7 @@ RecordingRenderer::RecordingRenderer(bool presentToPlatform) : present_(presentT
 }
 
 RecordingRenderer::~RecordingRenderer() {
-    if (capturing_) plat::SetHeadlessFrameCapture(nullptr);
+    if (capturing_) plat::testing::SetHeadlessFrameCapture(nullptr);
 }
 
 RecordingRenderer* RecordingRenderer::Of(VisualContext& vc) { return dynamic_cast<RecordingRenderer*>(&vc.GetRenderer()); }

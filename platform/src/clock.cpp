@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "internal.h"
+#include "platform/testing/clock.h"
 
 namespace plat {
 namespace {
@@ -19,7 +20,7 @@ uint64_t detail::SteadyNs() {
 
 uint64_t NowNs() { return detail::Headless() ? g_fakeNs.load() : detail::SteadyNs(); }
 
-void FakeClockSet(uint64_t ns) { g_fakeNs.store(ns); }
-void FakeClockAdvance(uint64_t ns) { g_fakeNs.fetch_add(ns); }
+void testing::FakeClockSet(uint64_t ns) { g_fakeNs.store(ns); }
+void testing::FakeClockAdvance(uint64_t ns) { g_fakeNs.fetch_add(ns); }
 
 }  // namespace plat

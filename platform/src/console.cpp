@@ -13,6 +13,7 @@
 
 #include "internal.h"
 #include "platform/log.h"
+#include "platform/testing/console.h"
 
 namespace plat {
 namespace {
@@ -155,7 +156,7 @@ bool CloseRequested() { return g_console.closeRequested; }
 }  // namespace detail
 
 int ConsoleLanguage() { return g_console.language; }
-void SetConsoleLanguage(int language) {
+void testing::SetConsoleLanguage(int language) {
     if (language >= 0 && language <= 5) g_console.language = language;
 }
 
@@ -181,10 +182,10 @@ void SetConsoleEuRgb60(bool on) {
 }
 
 int ResetCodeAtStart() { return g_console.resetCodeAtStart; }
-void SetResetCodeAtStart(int code) { g_console.resetCodeAtStart = code; }
+void testing::SetResetCodeAtStart(int code) { g_console.resetCodeAtStart = code; }
 
 bool ResetButtonDown() { return g_console.resetKeyDown || g_console.closePressed; }
-void SetResetButtonDown(bool down) { g_console.resetKeyDown = down; }
+void testing::SetResetButtonDown(bool down) { g_console.resetKeyDown = down; }
 
 void SystemReset(int resetCode, bool toMenu) {
     g_console.resetRequested = true;
@@ -192,9 +193,9 @@ void SystemReset(int resetCode, bool toMenu) {
     g_console.toMenu = toMenu;
 }
 
-bool SystemResetRequested() { return g_console.resetRequested; }
-int SystemResetCode() { return g_console.resetCode; }
-bool SystemResetToMenu() { return g_console.toMenu; }
+bool testing::SystemResetRequested() { return g_console.resetRequested; }
+int testing::SystemResetCode() { return g_console.resetCode; }
+bool testing::SystemResetToMenu() { return g_console.toMenu; }
 
 int FinishReset(int argc, char** argv) {
     if (!g_console.resetRequested || g_console.toMenu || g_console.closeRequested) return 0;

@@ -13,6 +13,7 @@
 
 #include "internal.h"
 #include "platform/log.h"
+#include "platform/testing/disc.h"
 #include "platform/threads.h"
 
 #ifndef MOXOLAR_BUILD_DISC_DIR
@@ -311,32 +312,32 @@ bool DiscFileExists(const std::string& path) {
     return true;
 }
 
-void SetDiscRoot(const std::string& folder) {
+void testing::SetDiscRoot(const std::string& folder) {
     g_root = folder;
     while (g_root.size() > 1 && g_root.back() == '/') g_root.pop_back();
 }
-const std::string& DiscRoot() { return g_root; }
+const std::string& testing::DiscRoot() { return g_root; }
 
 int DiscDriveStatus() {
     if (detail::Headless()) return g_driveStatus;
     return IsFolder(g_root) ? drive::READY : drive::NO_DISC;
 }
-void SetDiscDriveStatus(int status) { g_driveStatus = status; }
+void testing::SetDiscDriveStatus(int status) { g_driveStatus = status; }
 
-void MemoryDiscClear() {
+void testing::MemoryDiscClear() {
     std::lock_guard<std::mutex> lock(Memory().m);
     Memory().files.clear();
     Memory().folder.clear();
 }
-void MemoryDiscPut(const std::string& path, std::string bytes) {
+void testing::MemoryDiscPut(const std::string& path, std::string bytes) {
     std::lock_guard<std::mutex> lock(Memory().m);
     Memory().files[Normalise(path)] = std::make_shared<const std::string>(std::move(bytes));
 }
-void MemoryDiscRemove(const std::string& path) {
+void testing::MemoryDiscRemove(const std::string& path) {
     std::lock_guard<std::mutex> lock(Memory().m);
     Memory().files.erase(Normalise(path));
 }
-void MemoryDiscMountFolder(const std::string& folder) {
+void testing::MemoryDiscMountFolder(const std::string& folder) {
     std::lock_guard<std::mutex> lock(Memory().m);
     Memory().folder = folder;
 }
@@ -360,7 +361,7 @@ bool DiscInit(const Options& options, std::string& err) {
             err = "no disc folder at \"" + options.discDir + "\"";
             return false;
         }
-        SetDiscRoot(options.discDir);
+        testing::SetDiscRoot(options.discDir);
         return true;
     }
     // An installed program finds its disc beside it (relocatable with the prefix); a program in
@@ -372,11 +373,11 @@ bool DiscInit(const Options& options, std::string& err) {
     candidates[2] = MOXOLAR_INSTALLED_DISC_DIR;
     for (const auto& c : candidates) {
         if (IsFolder(c)) {
-            SetDiscRoot(c);
+            testing::SetDiscRoot(c);
             return true;
         }
     }
-    SetDiscRoot(MOXOLAR_BUILD_DISC_DIR);
+    testing::SetDiscRoot(MOXOLAR_BUILD_DISC_DIR);
     return true;
 }
 

@@ -21,6 +21,8 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/log.h"
+#include "platform/testing/clock.h"
+#include "platform/testing/display.h"
 #include "platform/threads.h"
 
 namespace plat {
@@ -39,7 +41,7 @@ struct DisplayState {
     uint64_t presented = 0;
     uint64_t nextRetraceNs = 0;     // timer pacing: when the next retrace is due
     uint64_t lastPresentNs = 0;     // vsync pacing: guards against a swap that does not block
-    FrameCaptureHook capture;
+    testing::FrameCaptureHook capture;
 };
 DisplayState g_display;
 uint64_t g_glContexts = 0;  // survives the display state: names of a closed context stay dead
@@ -247,7 +249,7 @@ void DisplayShutdown() {
     DisplayClose();
     DisplayState& d = g_display;
     if (d.sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    FrameCaptureHook keep = std::move(d.capture);
+    testing::FrameCaptureHook keep = std::move(d.capture);
     d = DisplayState{};
     d.capture = std::move(keep);
 }
@@ -383,7 +385,7 @@ void PresentFrame() {
 
 void WaitRetrace() {
     if (detail::Headless()) {
-        FakeClockAdvance(detail::RetracePeriodNs());
+        testing::FakeClockAdvance(detail::RetracePeriodNs());
         detail::HeadlessRunLoaders();
         return;
     }
@@ -416,7 +418,7 @@ bool ReadFrame(std::vector<uint8_t>& rgba) {
     return glGetError() == GL_NO_ERROR;
 }
 
-void SetHeadlessFrameCapture(FrameCaptureHook hook) { g_display.capture = std::move(hook); }
+void testing::SetHeadlessFrameCapture(FrameCaptureHook hook) { g_display.capture = std::move(hook); }
 
 bool SaveFramePng(const std::string& path) {
     std::vector<uint8_t> rgba;

@@ -11,6 +11,8 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/log.h"
+#include "platform/testing/console.h"
+#include "platform/testing/pads.h"
 
 namespace plat {
 namespace detail {
@@ -27,7 +29,7 @@ struct HeadlessPort {
 
 struct PadState {
     // headless
-    std::vector<ScriptedPadEvent> script;
+    std::vector<testing::ScriptedPadEvent> script;
     size_t next = 0;
     HeadlessPort ports[kPadPorts];
     // real
@@ -92,7 +94,7 @@ void PumpReal(std::vector<PadEvent>& out) {
                 bool down = e.type == SDL_KEYDOWN;
                 bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
                 if (k == SDLK_F12) {
-                    SetResetButtonDown(down);
+                    testing::SetResetButtonDown(down);
                     break;
                 }
                 if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && alt)) {
@@ -215,13 +217,13 @@ int PadCount() {
 
 void PadRecalibrate() {}  // SDL calibrates its controllers itself
 
-void PadScriptSet(std::vector<ScriptedPadEvent> script) {
+void testing::PadScriptSet(std::vector<ScriptedPadEvent> script) {
     std::stable_sort(script.begin(), script.end(),
                      [](const ScriptedPadEvent& a, const ScriptedPadEvent& b) { return a.frame < b.frame; });
     g_pads.script = std::move(script);
     g_pads.next = 0;
 }
 
-uint64_t PadPumpCount() { return g_pads.pumps; }
+uint64_t testing::PadPumpCount() { return g_pads.pumps; }
 
 }  // namespace plat

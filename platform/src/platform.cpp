@@ -12,6 +12,8 @@
 #include "platform/display.h"
 #include "platform/log.h"
 #include "platform/pads.h"
+#include "platform/testing/clock.h"
+#include "platform/testing/disc.h"
 
 namespace plat {
 namespace {
@@ -182,7 +184,7 @@ bool Init(const Options& options, std::string& err) {
         g_headless = true;
         return false;
     }
-    FakeClockSet(0);
+    testing::FakeClockSet(0);
     detail::ConsoleInit(options);
     if (!g_headless && !detail::DisplayInitReal(options, err)) {
         detail::ConsoleShutdown();
@@ -191,7 +193,7 @@ bool Init(const Options& options, std::string& err) {
     }
     detail::PadsInit();
     g_initialised = true;
-    if (!g_headless) Printf("disc: %s\n", DiscRoot().c_str());
+    if (!g_headless) Printf("disc: %s\n", testing::DiscRoot().c_str());
     return true;
 }
 

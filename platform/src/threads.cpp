@@ -25,6 +25,7 @@
 #include "internal.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/testing/clock.h"
 
 namespace plat {
 namespace {
@@ -331,7 +332,7 @@ void SleepNs(uint64_t ns) {
         return;
     }
     if (detail::Headless() && OnMainThread()) {
-        FakeClockAdvance(ns);
+        testing::FakeClockAdvance(ns);
         detail::HeadlessRunLoaders();
         return;
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/threads.h"
+#include "platform/testing/disc.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -17,7 +18,7 @@ class DataFileReaderTest : public HeadlessTest {
 protected:
     // The reader over a file holding text.
     DataFileReader& Open(const std::string& text) {
-        plat::MemoryDiscPut("GameData/test.txt", text);
+        plat::testing::MemoryDiscPut("GameData/test.txt", text);
         reader_.emplace("GameData/test.txt");
         return *reader_;
     }

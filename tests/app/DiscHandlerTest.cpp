@@ -6,6 +6,7 @@
 
 #include "app/Services.h"
 #include "platform/display.h"
+#include "platform/testing/disc.h"
 #include "tests/support/Headless.h"
 #include "ui/Strings.h"
 
@@ -40,9 +41,9 @@ TEST_F(DiscHandlerTest, DriveStatusTableAndMessageIds) {
     GameCubeDiscHandler handler;
     for (const Case& c : cases) {
         // From a known other state each time, so the change is seen.
-        plat::SetDiscDriveStatus(c.state == 0 ? plat::drive::COVER_OPEN : plat::drive::READY);
+        plat::testing::SetDiscDriveStatus(c.state == 0 ? plat::drive::COVER_OPEN : plat::drive::READY);
         handler.UpdateState();
-        plat::SetDiscDriveStatus(c.driveStatus);
+        plat::testing::SetDiscDriveStatus(c.driveStatus);
         handler.UpdateState();
         EXPECT_EQ(handler.GetState(), c.state) << c.driveStatus;
         EXPECT_EQ(handler.GetMessageId(), c.messageId) << c.driveStatus;
@@ -58,10 +59,10 @@ TEST_F(DiscHandlerTest, DriveStatusTableAndMessageIds) {
 
 TEST_F(DiscHandlerTest, NoDiscAndWrongDiscShowTheSameText) {
     GameCubeDiscHandler handler;
-    plat::SetDiscDriveStatus(plat::drive::NO_DISC);
+    plat::testing::SetDiscDriveStatus(plat::drive::NO_DISC);
     handler.UpdateState();
     std::string noDisc = handler.GetMessageText();
-    plat::SetDiscDriveStatus(plat::drive::WRONG_DISC);
+    plat::testing::SetDiscDriveStatus(plat::drive::WRONG_DISC);
     handler.UpdateState();
     EXPECT_EQ(handler.GetMessageText(), noDisc);
     EXPECT_EQ(noDisc, "THIS IS NOT THE MOXOLAR GAME DISC. PLEASE INSERT THE MOXOLAR GAME DISC");
@@ -70,7 +71,7 @@ TEST_F(DiscHandlerTest, NoDiscAndWrongDiscShowTheSameText) {
 TEST_F(DiscHandlerTest, MessageIsInTheLanguageCurrentWhenTheStateChanges) {
     GameCubeDiscHandler handler;
     Strings::SetLanguage(LANGUAGE_GERMAN);
-    plat::SetDiscDriveStatus(plat::drive::COVER_OPEN);
+    plat::testing::SetDiscDriveStatus(plat::drive::COVER_OPEN);
     handler.UpdateState();
     std::string german = handler.GetMessageText();
     EXPECT_EQ(german, Strings::Get(STR_DISC_COVER_OPEN));
@@ -78,10 +79,10 @@ TEST_F(DiscHandlerTest, MessageIsInTheLanguageCurrentWhenTheStateChanges) {
     Strings::SetLanguage(LANGUAGE_ENGLISH);
     handler.UpdateState();
     EXPECT_EQ(handler.GetMessageText(), german);
-    plat::SetDiscDriveStatus(plat::drive::READY);
+    plat::testing::SetDiscDriveStatus(plat::drive::READY);
     handler.UpdateState();
     EXPECT_FALSE(handler.HasMessage());
-    plat::SetDiscDriveStatus(plat::drive::COVER_OPEN);
+    plat::testing::SetDiscDriveStatus(plat::drive::COVER_OPEN);
     handler.UpdateState();
     EXPECT_EQ(handler.GetMessageText(),
               "THE DISC COVER IS OPEN. IF YOU WANT TO CONTINUE THE GAME, PLEASE CLOSE THE DISC COVER");
@@ -90,7 +91,7 @@ TEST_F(DiscHandlerTest, MessageIsInTheLanguageCurrentWhenTheStateChanges) {
 
 TEST_F(DiscHandlerTest, ReportErrorDrawsOneFrame) {
     GameCubeDiscHandler handler;
-    plat::SetDiscDriveStatus(plat::drive::RETRY);
+    plat::testing::SetDiscDriveStatus(plat::drive::RETRY);
     handler.UpdateState();
     uint64_t before = plat::PresentedFrames();
     handler.ReportError();

@@ -19,6 +19,10 @@
 #include "platform/display.h"
 #include "platform/pads.h"
 #include "platform/threads.h"
+#include "platform/testing/clock.h"
+#include "platform/testing/console.h"
+#include "platform/testing/disc.h"
+#include "platform/testing/pads.h"
 #include "tests/support/Headless.h"
 #include "tests/support/HeadlessApp.h"
 #include "ui/Strings.h"
@@ -58,9 +62,9 @@ protected:
     }
     // Runs frames until quit (or at most n); the number run.
     int RunFrames(int n) { return app_.RunFrames(n); }
-    void Script(std::vector<plat::ScriptedPadEvent> events) { plat::PadScriptSet(std::move(events)); }
+    void Script(std::vector<plat::testing::ScriptedPadEvent> events) { plat::testing::PadScriptSet(std::move(events)); }
     // The pump call the next frame makes (events of that frame are delivered then).
-    uint64_t NextPump() const { return plat::PadPumpCount(); }
+    uint64_t NextPump() const { return plat::testing::PadPumpCount(); }
     // A screen kept until the application has stopped, which a test that ends early (a failed
     // assertion) leaves to the tear-down: a screen local to the test would be gone by then.
     template <class T>
@@ -110,7 +114,7 @@ TEST(ZuziDazLanguage, ConsoleLanguageTable) {
 TEST_F(ZuziDazTest, CreateTakesTheConsoleLanguage) {
     for (int console : {1, 2, 3, 4, 5, 0}) {
         Reinit();
-        plat::SetConsoleLanguage(console);
+        plat::testing::SetConsoleLanguage(console);
         Start();
         EXPECT_EQ(Strings::GetLanguage(), ZuziDaz::LanguageFromConsole(console)) << console;
     }
@@ -123,7 +127,7 @@ TEST_F(ZuziDazTest, ResetCodeAtStartSetsTheRefreshRate) {
     } cases[] = {{0, 50, true}, {50, 50, false}, {60, 60, false}, {55, 50, true}, {61, 50, true}};
     for (const Case& c : cases) {
         Reinit();
-        plat::SetResetCodeAtStart(c.code);
+        plat::testing::SetResetCodeAtStart(c.code);
         Start();
         EXPECT_EQ(app_->m_RefreshRate, c.rate) << c.code;
         EXPECT_EQ(app_->m_bAskRefreshRate, c.ask) << c.code;
@@ -133,7 +137,7 @@ TEST_F(ZuziDazTest, ResetCodeAtStartSetsTheRefreshRate) {
 
 TEST_F(ZuziDazTest, FirstStepIsZeroThenRetracePacedThenAStallGivesATenth) {
     RunFrames(3);
-    plat::FakeClockAdvance(5000000000ull);  // a 5 s stall inside one frame
+    plat::testing::FakeClockAdvance(5000000000ull);  // a 5 s stall inside one frame
     RunFrames(2);
     ASSERT_EQ(recorder_.steps.size(), 5u);
     EXPECT_EQ(recorder_.steps[0], 0.0f);
@@ -148,7 +152,7 @@ TEST_F(ZuziDazTest, StepAcrossTheWrapOfTheLow32Bits) {
     RunFrames(1);
     // Move the frame timer to 5 ms before its low 32 bits wrap; the next frames cross it.
     uint64_t toWrap = (uint64_t(1) << 32) - (app_->GetFrameTime() & 0xFFFFFFFFull);
-    plat::FakeClockAdvance(toWrap - 5000000);
+    plat::testing::FakeClockAdvance(toWrap - 5000000);
     RunFrames(1);
     EXPECT_LT(app_->GetFrameTime() & 0xFFFFFFFFull, 20000000u);  // the low 32 bits have just wrapped
     RunFrames(2);
@@ -169,19 +173,19 @@ TEST_F(ZuziDazTest, NoCurrentStateStillRunsPacedFrames) {
 }
 
 TEST_F(ZuziDazTest, ResetButtonActsOnRelease) {
-    plat::SetResetButtonDown(true);
+    plat::testing::SetResetButtonDown(true);
     RunFrames(20);
     EXPECT_FALSE(app_->m_bQuit);  // held: nothing
-    plat::SetResetButtonDown(false);
+    plat::testing::SetResetButtonDown(false);
     EXPECT_EQ(RunFrames(1), 1);
     EXPECT_TRUE(app_->m_bQuit);  // the first frame after the release
 }
 
 TEST_F(ZuziDazTest, ResetButtonWaitsWhileResetsAreForbidden) {
     app_->m_bResetsAllowed = false;
-    plat::SetResetButtonDown(true);
+    plat::testing::SetResetButtonDown(true);
     RunFrames(2);
-    plat::SetResetButtonDown(false);
+    plat::testing::SetResetButtonDown(false);
     RunFrames(10);
     EXPECT_FALSE(app_->m_bQuit);
     EXPECT_TRUE(app_->IsResetRequested());
@@ -191,7 +195,7 @@ TEST_F(ZuziDazTest, ResetButtonWaitsWhileResetsAreForbidden) {
 }
 
 // B, X and START held on pad 0 for the reset combination's time.
-std::vector<plat::ScriptedPadEvent> ResetCombination(uint64_t from, uint64_t releaseAt) {
+std::vector<plat::testing::ScriptedPadEvent> ResetCombination(uint64_t from, uint64_t releaseAt) {
     return {
         ScriptedEvent(from - 1, plat::EventKind::Connected),
         ScriptedEvent(from, plat::EventKind::ButtonDown, 0, plat::button::B),
@@ -227,7 +231,7 @@ TEST_F(ZuziDazTest, PadResetMadeWhileForbiddenTakesEffectWhenAllowed) {
 
 TEST_F(ZuziDazTest, PadResetOnlyFromAPadInUse) {
     uint64_t base = NextPump();
-    std::vector<plat::ScriptedPadEvent> script = {ScriptedEvent(base, plat::EventKind::Connected, 1)};
+    std::vector<plat::testing::ScriptedPadEvent> script = {ScriptedEvent(base, plat::EventKind::Connected, 1)};
     for (int b : {plat::button::B, plat::button::X, plat::button::START})
         script.push_back(ScriptedEvent(base + 2, plat::EventKind::ButtonDown, 1, b));
     Script(script);
@@ -243,7 +247,7 @@ TEST_F(ZuziDazTest, DiscErrorFreezesPadsAndScreensButNotTheResetButton) {
     ASSERT_NE(GetDiscHandler(), nullptr);
 
     // The pad's reset combination starts while the cover is open: it is not timed.
-    plat::SetDiscDriveStatus(plat::drive::COVER_OPEN);
+    plat::testing::SetDiscDriveStatus(plat::drive::COVER_OPEN);
     uint64_t base = NextPump();
     Script(ResetCombination(base + 1, base + 1000));
     uint64_t presented = plat::PresentedFrames();
@@ -255,18 +259,18 @@ TEST_F(ZuziDazTest, DiscErrorFreezesPadsAndScreensButNotTheResetButton) {
     EXPECT_FALSE(app_.Pads().GetGamePad(0)->IsFunctionActive(Controller::CF_RESET));
 
     // Closing the cover resumes the same screen with a normal step.
-    plat::SetDiscDriveStatus(plat::drive::READY);
+    plat::testing::SetDiscDriveStatus(plat::drive::READY);
     RunFrames(1);
     ASSERT_EQ(recorder_.steps.size(), 3u);
     EXPECT_LE(recorder_.steps[2], 0.1f);
     EXPECT_FALSE(GetDiscHandler()->HasMessage());
 
     // The reset button works during a disc error.
-    plat::SetDiscDriveStatus(plat::drive::NO_DISC);
+    plat::testing::SetDiscDriveStatus(plat::drive::NO_DISC);
     Script({});
-    plat::SetResetButtonDown(true);
+    plat::testing::SetResetButtonDown(true);
     RunFrames(1);
-    plat::SetResetButtonDown(false);
+    plat::testing::SetResetButtonDown(false);
     EXPECT_EQ(RunFrames(3), 1);
     EXPECT_TRUE(app_->m_bQuit);
     EXPECT_EQ(recorder_.steps.size(), 3u);
@@ -313,15 +317,15 @@ TEST_F(ZuziDazTest, ResetWaitsForARunningLoadBeforeTheShutDown) {
     const std::string& log = screen.log;
     Reinit();
     Start(&screen);
-    plat::SetResetButtonDown(true);
+    plat::testing::SetResetButtonDown(true);
     RunFrames(3);
-    plat::SetResetButtonDown(false);
+    plat::testing::SetResetButtonDown(false);
     RunFrames(1);
     ASSERT_TRUE(app_->m_bQuit);
     EXPECT_EQ(log, "");  // still loading when the reset takes effect
     app_->EndRun();
     EXPECT_EQ(log, "loaded leave ");
-    EXPECT_TRUE(plat::SystemResetRequested());
+    EXPECT_TRUE(plat::testing::SystemResetRequested());
     EXPECT_EQ(GetDiscHandler(), nullptr);
 }
 
@@ -345,7 +349,7 @@ public:
 
 TEST_F(ZuziDazTest, DataLoadStartsTheLevelCatalogueOnTheLoaderThread) {
     Reinit();
-    plat::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
+    plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
     DataLoadProbe& screen = Keep(std::make_unique<DataLoadProbe>());
     Start(&screen);
     EXPECT_NE(GetDiscHandler(), nullptr);          // from the first frame
@@ -372,9 +376,9 @@ TEST_F(ZuziDazTest, MissingLevelFilesLeaveTheLoadingScreenLoadingAndTheResetStil
     EXPECT_FALSE(screen.entered);
     EXPECT_TRUE(screen.IsLoading());
     EXPECT_NE(err.find("GameData/Silver.txt"), std::string::npos) << err;
-    plat::SetResetButtonDown(true);
+    plat::testing::SetResetButtonDown(true);
     RunFrames(1);
-    plat::SetResetButtonDown(false);
+    plat::testing::SetResetButtonDown(false);
     EXPECT_EQ(RunFrames(5), 1);
     ASSERT_TRUE(app_->m_bQuit);
     app_->EndRun();  // does not wait for a loader that can never return
@@ -400,7 +404,7 @@ TEST_F(ZuziDazTest, RunReturnsAtOnceWhenTheWindowIsNotOpen) {
     app.run();
     EXPECT_EQ(plat::PresentedFrames(), presented);
     EXPECT_EQ(GetDiscHandler(), nullptr);
-    EXPECT_FALSE(plat::SystemResetRequested());
+    EXPECT_FALSE(plat::testing::SystemResetRequested());
     EXPECT_FALSE(app.BeginRun(new StateSequence()));  // the sequence is not leaked
     app.Destroy();
     Strings::Close();
@@ -423,7 +427,7 @@ TEST_F(ZuziDazTest, RunEndsOnWindowCloseAfterTheShutDownOrder) {
     }
     ASSERT_TRUE(app.m_bQuit);
     app.EndRun();
-    EXPECT_TRUE(plat::SystemResetRequested());
+    EXPECT_TRUE(plat::testing::SystemResetRequested());
     // The press of the close lasts a frame; the frame of its release ends the loop.
     EXPECT_GE(plat::PresentedFrames(), 9u);
     EXPECT_LE(plat::PresentedFrames(), 10u);

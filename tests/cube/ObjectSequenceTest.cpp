@@ -11,6 +11,7 @@
 #include "match/GameLevel.h"
 #include "match/MatchFlags.h"
 #include "platform/disc.h"
+#include "platform/testing/disc.h"
 
 namespace {
 
@@ -149,8 +150,8 @@ std::string EightLevels() {
 }
 
 TEST(ObjectSequenceGenerate, TakesTheStageOfTheLevelCatalogue) {
-    plat::MemoryDiscClear();
-    plat::MemoryDiscPut("GameData/Gold.txt", EightLevels());
+    plat::testing::MemoryDiscClear();
+    plat::testing::MemoryDiscPut("GameData/Gold.txt", EightLevels());
     StartUpGameLevelManager();
     ASSERT_TRUE(GetGameLevelManager()->ReadLevelFile(GameLevelManager::GOLD, "GameData/Gold.txt"));
 
@@ -169,7 +170,7 @@ TEST(ObjectSequenceGenerate, TakesTheStageOfTheLevelCatalogue) {
 
     ShutDownGameLevelManager();
     EXPECT_FALSE(s.Generate(GameLevelManager::GOLD, 0, 0, 0));
-    plat::MemoryDiscClear();
+    plat::testing::MemoryDiscClear();
 }
 
 struct LoadCase {
@@ -184,8 +185,8 @@ class LoadTest : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadTest, ReadsTheCountAndTheIds) {
     const LoadCase& c = GetParam();
-    plat::MemoryDiscClear();
-    plat::MemoryDiscPut("GameData/test.seq", c.file);
+    plat::testing::MemoryDiscClear();
+    plat::testing::MemoryDiscPut("GameData/test.seq", c.file);
     ObjectSequence s;
     std::srand(5);
     s.Generate(30, 0);  // earlier contents must not survive
@@ -202,7 +203,7 @@ TEST_P(LoadTest, ReadsTheCountAndTheIds) {
     ASSERT_EQ(static_cast<int>(c.ids.size()), c.count);
     for (int i = 0; i < c.count; ++i) EXPECT_EQ(s.GetSlot(i), Seq::MakeSlotWord(1, c.ids[i])) << i;
     for (int i = c.count; i < Seq::k_MaxSlots; ++i) EXPECT_TRUE(Seq::IsEmptySlot(s.GetSlot(i))) << i;
-    plat::MemoryDiscClear();
+    plat::testing::MemoryDiscClear();
 }
 
 std::string Lines(int count, const std::string& line) {
@@ -231,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
 
 TEST(ObjectSequenceLoad, AMissingFileLeavesTheSequenceAsItWas) {
-    plat::MemoryDiscClear();
+    plat::testing::MemoryDiscClear();
     ObjectSequence s;
     std::srand(8);
     s.Generate(4, 0);

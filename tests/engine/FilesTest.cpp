@@ -8,6 +8,7 @@
 #include "GlbBuilder.h"
 #include "engine/engine.h"
 #include "platform/disc.h"
+#include "platform/testing/disc.h"
 
 using testglb::Glb;
 
@@ -166,13 +167,13 @@ TEST(Files, MatrixNodesTransformRootsAndComputedNormals) {
 }
 
 TEST(Files, ResourceListAndImageEntryReadTheDisc) {
-    plat::MemoryDiscClear();
+    plat::testing::MemoryDiscClear();
     std::vector<uint8_t> model = ModelFile().Bytes();
-    plat::MemoryDiscPut("igb/animal.igb", std::string(model.begin(), model.end()));
+    plat::testing::MemoryDiscPut("igb/animal.igb", std::string(model.begin(), model.end()));
     Glb img;
     img.AddPngImage("myImage", 1, 1, {1, 2, 3, 4});
     std::vector<uint8_t> ib = img.Bytes();
-    plat::MemoryDiscPut("igb/hud.igb", std::string(ib.begin(), ib.end()));
+    plat::testing::MemoryDiscPut("igb/hud.igb", std::string(ib.begin(), ib.end()));
 
     eng::ResourceList& res = eng::ResourceList::Global();
     ASSERT_TRUE(res.Load("igb/animal.igb"));
@@ -192,7 +193,7 @@ TEST(Files, ResourceListAndImageEntryReadTheDisc) {
     EXPECT_FALSE(res.Load("igb/missing.igb"));
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("igb/missing.igb"), std::string::npos);
-    plat::MemoryDiscClear();
+    plat::testing::MemoryDiscClear();
 }
 
 // Every broken variant of a good file loads as nothing, with a message naming the file.
@@ -310,8 +311,8 @@ int GeometriesThroughAttrSets(eng::Node* node) {
 // Every file of the built disc reads, and follows the conventions the game relies on.
 TEST(Files, EveryBuiltDiscFileReads) {
     std::string dir = std::string(MOXOLAR_TEST_DISC_DIR) + "/igb";
-    plat::MemoryDiscClear();
-    plat::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
+    plat::testing::MemoryDiscClear();
+    plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir, ec))
@@ -332,7 +333,7 @@ TEST(Files, EveryBuiltDiscFileReads) {
         }
         d->Release();
     }
-    plat::MemoryDiscClear();
+    plat::testing::MemoryDiscClear();
 }
 
 }  // namespace

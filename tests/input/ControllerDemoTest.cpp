@@ -6,6 +6,7 @@
 #include "InputTestSupport.h"
 #include "input/ControllerDemo.h"
 #include "platform/disc.h"
+#include "platform/testing/disc.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ struct Loaded {
 
 // Reads text as a recording from the in-memory disc.
 Loaded Load(const std::string& text, const char* path = "GameData/test.ctl") {
-    plat::MemoryDiscPut(path, text);
+    plat::testing::MemoryDiscPut(path, text);
     ControllerDemo demo;
     Loaded out;
     testing::internal::CaptureStderr();
@@ -28,7 +29,7 @@ Loaded Load(const std::string& text, const char* path = "GameData/test.ctl") {
     for (int i = 0; i < demo.GetCount(); ++i) out.entries.push_back(demo.GetEntry(i));
     EXPECT_TRUE(demo.IsInUse());
     EXPECT_EQ(Active(demo), Functions{});
-    plat::MemoryDiscRemove(path);
+    plat::testing::MemoryDiscRemove(path);
     return out;
 }
 
@@ -143,9 +144,9 @@ constexpr float kStep = 0.125f;
 struct Playback {
     ControllerDemo demo;
     explicit Playback(const std::string& text) {
-        plat::MemoryDiscPut("GameData/play.ctl", text);
+        plat::testing::MemoryDiscPut("GameData/play.ctl", text);
         EXPECT_TRUE(demo.Create("GameData/play.ctl"));
-        plat::MemoryDiscRemove("GameData/play.ctl");
+        plat::testing::MemoryDiscRemove("GameData/play.ctl");
     }
     Functions Frame() {
         demo.Update(kStep);
@@ -196,13 +197,13 @@ TEST(ControllerDemo, DestroyAndRecreate) {
     EXPECT_FALSE(p.demo.IsInUse());
     EXPECT_EQ(p.demo.GetCount(), 0);
 
-    plat::MemoryDiscPut("GameData/again.ctl", "1\n0 4 on\n");
+    plat::testing::MemoryDiscPut("GameData/again.ctl", "1\n0 4 on\n");
     EXPECT_TRUE(p.demo.Create("GameData/again.ctl"));
     EXPECT_TRUE(p.demo.IsInUse());
     EXPECT_EQ(p.demo.GetClock(), 0.0f);
     EXPECT_EQ(Active(p.demo), Functions{});
     EXPECT_EQ(p.Frame(), Functions{4});
-    plat::MemoryDiscRemove("GameData/again.ctl");
+    plat::testing::MemoryDiscRemove("GameData/again.ctl");
 }
 
 }  // namespace

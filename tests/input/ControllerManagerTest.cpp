@@ -6,6 +6,7 @@
 #include "InputTestSupport.h"
 #include "input/ControllerManager.h"
 #include "platform/pads.h"
+#include "platform/testing/pads.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -19,11 +20,11 @@ protected:
     void SetUp() override {
         s_current = this;
         HeadlessTest::SetUp();
-        plat::PadScriptSet({});
+        plat::testing::PadScriptSet({});
         for (int port = 0; port < plat::kPadPorts; ++port) manager.AddGamePad(PadDevice(port));
     }
     void TearDown() override {
-        plat::PadScriptSet({});
+        plat::testing::PadScriptSet({});
         HeadlessTest::TearDown();
         s_current = nullptr;
     }
@@ -44,10 +45,10 @@ protected:
         e.y = y;
         At(frame, e);
     }
-    void Play() { plat::PadScriptSet(script_); }
+    void Play() { plat::testing::PadScriptSet(script_); }
     void BeginScript() {
         script_.clear();
-        base_ = plat::PadPumpCount();
+        base_ = plat::testing::PadPumpCount();
     }
 
     // One frame; returns the connection messages it sent ("+1" connect port 1, "-1" disconnect).
@@ -86,7 +87,7 @@ protected:
     }
 
     ControllerManager manager;
-    std::vector<plat::ScriptedPadEvent> script_;
+    std::vector<plat::testing::ScriptedPadEvent> script_;
     uint64_t base_ = 0;
     std::string messages_;
     static ManagerTest* s_current;

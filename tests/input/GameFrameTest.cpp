@@ -10,6 +10,7 @@
 #include "app/State.h"
 #include "input/ControllerManager.h"
 #include "platform/pads.h"
+#include "platform/testing/pads.h"
 #include "tests/support/Headless.h"
 #include "tests/support/HeadlessApp.h"
 
@@ -58,7 +59,7 @@ protected:
 using K = plat::EventKind;
 
 TEST_F(GameFrameTest, PadScriptReachesTheScreensThroughTheFrameLoop) {
-    plat::PadScriptSet({
+    plat::testing::PadScriptSet({
         ScriptedEvent(0, K::ButtonDown, 1, plat::button::B),  // held since power-on, before the connection
         ScriptedEvent(0, K::Connected, 0),
         ScriptedEvent(0, K::Connected, 1),
@@ -94,7 +95,7 @@ TEST_F(GameFrameTest, PadScriptReachesTheScreensThroughTheFrameLoop) {
 }
 
 TEST_F(GameFrameTest, ResetCombinationEndsTheLoopOnlyWhenAllowed) {
-    plat::PadScriptSet({
+    plat::testing::PadScriptSet({
         ScriptedEvent(0, K::Connected, 0),
         ScriptedEvent(1, K::ButtonDown, 0, plat::button::B),
         ScriptedEvent(1, K::ButtonDown, 0, plat::button::X),
@@ -114,7 +115,7 @@ TEST_F(GameFrameTest, ResetCombinationEndsTheLoopOnlyWhenAllowed) {
     EXPECT_FALSE(app_->m_bQuit);
 
     // Released long before resets are allowed again, the request still stands.
-    plat::PadScriptSet({ScriptedEvent(plat::PadPumpCount(), K::ButtonUp, 0, plat::button::B)});
+    plat::testing::PadScriptSet({ScriptedEvent(plat::testing::PadPumpCount(), K::ButtonUp, 0, plat::button::B)});
     for (int i = 0; i < 3; ++i) app_->RunFrame();
     EXPECT_FALSE(app_->m_bQuit);
     app_->m_bResetsAllowed = true;

@@ -6,6 +6,7 @@
 
 #include "match/MatchFlags.h"
 #include "platform/disc.h"
+#include "platform/testing/disc.h"
 
 namespace {
 
@@ -122,16 +123,16 @@ TEST(GameData, LevelsAndStagesAdvance) {
 class GameDataWithLevels : public ::testing::Test {
 protected:
     void SetUp() override {
-        plat::MemoryDiscClear();
+        plat::testing::MemoryDiscClear();
         std::string text;
         for (int i = 0; i < 8; ++i) text += "@Level L\n@Axes Y\n@StartStage 2\n@EndStage " + std::to_string(2 + i) + "\n@End\n";
-        plat::MemoryDiscPut("GameData/Platinum.txt", text);
+        plat::testing::MemoryDiscPut("GameData/Platinum.txt", text);
         StartUpGameLevelManager();
         ASSERT_TRUE(GetGameLevelManager()->ReadLevelFile(GameLevelManager::PLATINUM, "GameData/Platinum.txt"));
     }
     void TearDown() override {
         ShutDownGameLevelManager();
-        plat::MemoryDiscClear();
+        plat::testing::MemoryDiscClear();
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "match/GameLevelManager.h"
 #include "platform/disc.h"
+#include "platform/testing/disc.h"
 
 namespace {
 
@@ -15,14 +16,14 @@ constexpr const char* k_Path = "GameData/Test.txt";
 
 class LevelFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { plat::MemoryDiscClear(); }
-    void TearDown() override { plat::MemoryDiscClear(); }
+    void SetUp() override { plat::testing::MemoryDiscClear(); }
+    void TearDown() override { plat::testing::MemoryDiscClear(); }
 
     // Reads `levels` followed by enough plain levels to make the eight the game needs.
     bool Read(const std::string& levels, int given = 1) {
         std::string text = levels;
         for (int i = given; i < GameLevelManager::k_LevelsPerFile; ++i) text += "@Level Pad\n@Axes Y\n@Stage 1 0\n@End\n";
-        plat::MemoryDiscPut(k_Path, text);
+        plat::testing::MemoryDiscPut(k_Path, text);
         testing::internal::CaptureStderr();
         const bool ok = manager.ReadLevelFile(GameLevelManager::GOLD, k_Path);
         messages = testing::internal::GetCapturedStderr();
@@ -134,7 +135,7 @@ TEST_F(LevelFileTest, TheLastLevelMayEndWithTheFile) {
     std::string text;
     for (int i = 0; i < 8; ++i) text += "@Level L\n@Axes Z\n@Stage 2 0\n@End\n";
     text += "@Level Last\n@Axes X\n@Stage 3 0";  // a ninth, no End, no line end
-    plat::MemoryDiscPut(k_Path, text);
+    plat::testing::MemoryDiscPut(k_Path, text);
     ASSERT_TRUE(manager.ReadLevelFile(GameLevelManager::GOLD, k_Path));
     EXPECT_EQ(manager.GetNumberOfLevelsInFile(GameLevelManager::GOLD), 9);
     EXPECT_EQ(Stages(*manager.GetLevel(GameLevelManager::GOLD, 8)), (std::vector<std::pair<int, bool>>{{3, false}}));
@@ -185,7 +186,7 @@ TEST_F(LevelFileTest, AFileWithFewerThanEightLevelsIsRefused) {
     for (int given : {0, 1, 7}) {
         std::string text = "* only some levels\n";
         for (int i = 0; i < given; ++i) text += "@Level L\n@Axes Y\n@Stage 2 0\n@End\n";
-        plat::MemoryDiscPut(k_Path, text);
+        plat::testing::MemoryDiscPut(k_Path, text);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(manager.ReadLevelFile(GameLevelManager::GOLD, k_Path)) << given;
         messages = testing::internal::GetCapturedStderr();
@@ -195,7 +196,7 @@ TEST_F(LevelFileTest, AFileWithFewerThanEightLevelsIsRefused) {
     // A level that swallows the next for want of its End counts as one.
     std::string text;
     for (int i = 0; i < 8; ++i) text += std::string("@Level L\n@Axes Y\n@Stage 2 0\n") + (i == 3 ? "" : "@End\n");
-    plat::MemoryDiscPut(k_Path, text);
+    plat::testing::MemoryDiscPut(k_Path, text);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(manager.ReadLevelFile(GameLevelManager::GOLD, k_Path));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("holds 7 levels"), std::string::npos);

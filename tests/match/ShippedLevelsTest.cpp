@@ -8,6 +8,7 @@
 #include "match/GameLevelManager.h"
 #include "match/GameParameters.h"
 #include "platform/disc.h"
+#include "platform/testing/disc.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ float KnockOutSendTime(const GameLevel& level, int kinds, bool severalPlayers) {
 class ShippedLevelsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        plat::MemoryDiscClear();
-        plat::MemoryDiscMountFolder(MOXOLAR_SOURCE_DIR "/disc");
+        plat::testing::MemoryDiscClear();
+        plat::testing::MemoryDiscMountFolder(MOXOLAR_SOURCE_DIR "/disc");
         s_Manager = new GameLevelManager();
         testing::internal::CaptureStderr();
         s_Loaded = s_Manager->LoadLevelsFiles();
@@ -47,7 +48,7 @@ protected:
     static void TearDownTestSuite() {
         delete s_Manager;
         s_Manager = nullptr;
-        plat::MemoryDiscClear();
+        plat::testing::MemoryDiscClear();
     }
     static const GameLevel& Level(int load, int index) {
         return *s_Manager->GetLevel(static_cast<GameLevelManager::eStackLoad>(load), index);

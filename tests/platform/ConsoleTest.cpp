@@ -13,6 +13,7 @@
 #include "Fixtures.h"
 #include "platform/console.h"
 #include "platform/src/internal.h"
+#include "platform/testing/console.h"
 
 namespace {
 
@@ -95,9 +96,9 @@ TEST(ConsoleLanguage, TheOptionWinsAndHeadlessIgnoresTheLocale) {
     EXPECT_EQ(LanguageAtStart(o), 4);
     std::string err;
     ASSERT_TRUE(plat::Init(plattest::HeadlessOptions(), err));
-    plat::SetConsoleLanguage(5);
+    plat::testing::SetConsoleLanguage(5);
     EXPECT_EQ(plat::ConsoleLanguage(), 5);
-    plat::SetConsoleLanguage(9);
+    plat::testing::SetConsoleLanguage(9);
     EXPECT_EQ(plat::ConsoleLanguage(), 5) << "not a console language";
     plat::Shutdown();
 }
@@ -167,11 +168,11 @@ TEST(ConsoleReset, TheResetCodeReachesTheRestartedProgram) {
     std::string err;
     ASSERT_TRUE(plat::Init(o, err));
     EXPECT_EQ(plat::ResetCodeAtStart(), 60);
-    EXPECT_FALSE(plat::SystemResetRequested());
+    EXPECT_FALSE(plat::testing::SystemResetRequested());
     plat::SystemReset(50, false);
-    EXPECT_TRUE(plat::SystemResetRequested());
-    EXPECT_EQ(plat::SystemResetCode(), 50);
-    EXPECT_FALSE(plat::SystemResetToMenu());
+    EXPECT_TRUE(plat::testing::SystemResetRequested());
+    EXPECT_EQ(plat::testing::SystemResetCode(), 50);
+    EXPECT_FALSE(plat::testing::SystemResetToMenu());
     plat::Shutdown();
 
     char a0[] = "/usr/games/moxolar", a1[] = "--windowed", a2[] = "--reset-code", a3[] = "60", a4[] = "--reset-code=3",
@@ -248,7 +249,7 @@ TEST(ConsoleReset, NoResetOrAResetToTheMenuEndsTheProgram) {
     EXPECT_EQ(plat::FinishReset(1, argv), 0);
     ASSERT_TRUE(plat::Init(plattest::OffscreenOptions(), err)) << err;
     plat::SystemReset(0, true);
-    EXPECT_TRUE(plat::SystemResetToMenu());
+    EXPECT_TRUE(plat::testing::SystemResetToMenu());
     plat::Shutdown();
     EXPECT_EQ(plat::FinishReset(1, argv), 0);
 }
@@ -257,11 +258,11 @@ TEST(ConsoleReset, TheHeadlessResetButtonIsSettable) {
     std::string err;
     ASSERT_TRUE(plat::Init(plattest::HeadlessOptions(), err));
     EXPECT_FALSE(plat::ResetButtonDown());
-    plat::SetResetButtonDown(true);
+    plat::testing::SetResetButtonDown(true);
     EXPECT_TRUE(plat::ResetButtonDown());
-    plat::SetResetButtonDown(false);
+    plat::testing::SetResetButtonDown(false);
     EXPECT_FALSE(plat::ResetButtonDown());
-    plat::SetResetCodeAtStart(50);
+    plat::testing::SetResetCodeAtStart(50);
     EXPECT_EQ(plat::ResetCodeAtStart(), 50);
     plat::Shutdown();
 }

@@ -11,6 +11,7 @@
 #include "Fixtures.h"
 #include "platform/disc.h"
 #include "platform/platform.h"
+#include "platform/testing/disc.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST(DiscPath, OnlyRelativePathsInsideTheRootAreSafe) {
 class DiscFileTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        plat::MemoryDiscClear();
+        plat::testing::MemoryDiscClear();
         std::string err;
         plat::Options o = Real() ? plattest::OffscreenOptions() : plattest::HeadlessOptions();
         if (Real()) {
@@ -66,7 +67,7 @@ protected:
     bool Real() const { return GetParam(); }
     void Put(const std::string& path, const std::string& bytes) {
         if (Real()) tmp_.Write("disc/" + path, bytes);
-        else plat::MemoryDiscPut(path, bytes);
+        else plat::testing::MemoryDiscPut(path, bytes);
     }
     // Every line Gets gives with a buffer of size bytes.
     std::vector<std::string> Lines(const std::string& path, int size) {
@@ -298,7 +299,7 @@ TEST(DiscRoot, TheDriveReportsNoDiscWhenTheFolderGoes) {
     o.discDir = root;
     std::string err;
     ASSERT_TRUE(plat::Init(o, err)) << err;
-    EXPECT_EQ(plat::DiscRoot(), root);
+    EXPECT_EQ(plat::testing::DiscRoot(), root);
     EXPECT_EQ(plat::DiscDriveStatus(), plat::drive::READY);
     std::filesystem::remove_all(root);
     EXPECT_EQ(plat::DiscDriveStatus(), plat::drive::NO_DISC);
@@ -308,25 +309,25 @@ TEST(DiscRoot, TheDriveReportsNoDiscWhenTheFolderGoes) {
 TEST(DiscRoot, HeadlessDriveStatusAndMountedFolder) {
     TempDir tmp;
     tmp.Write("GameData/x.txt", "from the folder");
-    plat::MemoryDiscClear();
+    plat::testing::MemoryDiscClear();
     std::string err;
     ASSERT_TRUE(plat::Init(plattest::HeadlessOptions(), err));
     EXPECT_EQ(plat::DiscDriveStatus(), plat::drive::READY);
-    plat::SetDiscDriveStatus(plat::drive::COVER_OPEN);
+    plat::testing::SetDiscDriveStatus(plat::drive::COVER_OPEN);
     EXPECT_EQ(plat::DiscDriveStatus(), plat::drive::COVER_OPEN);
 
     EXPECT_FALSE(plat::DiscFileExists("GameData/x.txt"));
-    plat::MemoryDiscMountFolder(tmp.path());
+    plat::testing::MemoryDiscMountFolder(tmp.path());
     std::vector<uint8_t> out;
     ASSERT_TRUE(plat::ReadDiscFile("GameData/x.txt", out));
     EXPECT_EQ(std::string(out.begin(), out.end()), "from the folder");
-    plat::MemoryDiscPut("GameData/x.txt", "from memory");
+    plat::testing::MemoryDiscPut("GameData/x.txt", "from memory");
     ASSERT_TRUE(plat::ReadDiscFile("GameData/x.txt", out));
     EXPECT_EQ(std::string(out.begin(), out.end()), "from memory") << "the map comes first";
-    plat::MemoryDiscRemove("GameData/x.txt");
+    plat::testing::MemoryDiscRemove("GameData/x.txt");
     ASSERT_TRUE(plat::ReadDiscFile("GameData/x.txt", out));
     EXPECT_EQ(std::string(out.begin(), out.end()), "from the folder");
-    plat::MemoryDiscClear();
+    plat::testing::MemoryDiscClear();
     EXPECT_FALSE(plat::DiscFileExists("GameData/x.txt"));
     plat::Shutdown();
 }

@@ -12,6 +12,8 @@
 #include "platform/display.h"
 #include "platform/pads.h"
 #include "platform/threads.h"
+#include "platform/testing/clock.h"
+#include "platform/testing/display.h"
 
 namespace {
 
@@ -33,9 +35,9 @@ void ExpectSavedFrameIs(const std::vector<uint8_t>& rgba) {
 
 TEST_F(HeadlessTest, TheFakeClockMovesOnlyWhenTold) {
     EXPECT_EQ(plat::NowNs(), 0u);
-    plat::FakeClockAdvance(1500);
+    plat::testing::FakeClockAdvance(1500);
     EXPECT_EQ(plat::NowNs(), 1500u);
-    plat::FakeClockSet(1000000000ull);
+    plat::testing::FakeClockSet(1000000000ull);
     EXPECT_EQ(plat::NowNs(), 1000000000ull);
     plat::SleepNs(250);
     EXPECT_EQ(plat::NowNs(), 1000000250ull) << "a main-thread sleep passes on the fake clock";
@@ -84,7 +86,7 @@ TEST_F(HeadlessTest, ScreenshotsComeFromTheCaptureHook) {
     std::vector<uint8_t> rgba;
     EXPECT_FALSE(plat::ReadFrame(rgba)) << "no hook, no frame";
     int calls = 0;
-    plat::SetHeadlessFrameCapture([&](std::vector<uint8_t>& out) {
+    plat::testing::SetHeadlessFrameCapture([&](std::vector<uint8_t>& out) {
         ++calls;
         out.assign(plat::kFrameWidth * plat::kFrameHeight * 4, 0);
         out[0] = 200;  // top-left red
@@ -94,12 +96,12 @@ TEST_F(HeadlessTest, ScreenshotsComeFromTheCaptureHook) {
     ASSERT_TRUE(plat::ReadFrame(rgba));
     EXPECT_EQ(rgba[0], 200);
     ExpectSavedFrameIs(rgba);
-    plat::SetHeadlessFrameCapture([](std::vector<uint8_t>& out) {
+    plat::testing::SetHeadlessFrameCapture([](std::vector<uint8_t>& out) {
         out.assign(10, 0);  // wrong size
         return true;
     });
     EXPECT_FALSE(plat::ReadFrame(rgba));
-    plat::SetHeadlessFrameCapture(nullptr);
+    plat::testing::SetHeadlessFrameCapture(nullptr);
 }
 
 TEST(HeadlessDisplay, ScreenshotFramesFromTheCommandLine) {
@@ -110,12 +112,12 @@ TEST(HeadlessDisplay, ScreenshotFramesFromTheCommandLine) {
     std::string err;
     ASSERT_TRUE(plat::Init(o, err));
     uint8_t shade = 0;
-    plat::SetHeadlessFrameCapture([&](std::vector<uint8_t>& out) {
+    plat::testing::SetHeadlessFrameCapture([&](std::vector<uint8_t>& out) {
         out.assign(plat::kFrameWidth * plat::kFrameHeight * 4, shade);
         return true;
     });
     for (shade = 1; shade <= 5; ++shade) plat::PresentFrame();
-    plat::SetHeadlessFrameCapture(nullptr);
+    plat::testing::SetHeadlessFrameCapture(nullptr);
     plat::Shutdown();
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(tmp.path())) files.push_back(e.path().filename());

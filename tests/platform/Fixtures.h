@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/disc.h"
 #include "platform/platform.h"
+#include "platform/testing/disc.h"
 
 namespace plattest {
 
@@ -39,7 +40,7 @@ inline void ExpectAResetEndsTheProgram(const char* why) {
 class HeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        plat::MemoryDiscClear();
+        plat::testing::MemoryDiscClear();
         std::string err;
         ASSERT_TRUE(plat::Init(HeadlessOptions(), err)) << err;
     }

@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/pads.h"
 #include "platform/src/pad_ports.h"
+#include "platform/testing/pads.h"
 
 namespace {
 
@@ -315,7 +316,7 @@ TEST(HeadlessPads, TheScriptIsDeliveredByPumpNumber) {
     stick.stick = plat::stick::C;
     stick.x = 0.5f;
     stick.y = -1.0f;
-    plat::PadScriptSet({
+    plat::testing::PadScriptSet({
         {2, ev(EventKind::ButtonUp, 0, button::A)},
         {0, ev(EventKind::Connected, 0)},
         {0, ev(EventKind::ButtonDown, 0, button::A)},
@@ -334,7 +335,7 @@ TEST(HeadlessPads, TheScriptIsDeliveredByPumpNumber) {
         }
     }
     EXPECT_EQ(perPump, (std::vector<std::string>{"C@0 D14@0", "", "U14@0 S1@1(0.50,-1.00)", "X@0", ""}));
-    EXPECT_EQ(plat::PadPumpCount(), 5u);
+    EXPECT_EQ(plat::testing::PadPumpCount(), 5u);
     float x, y;
     plat::PadStick(1, plat::stick::C, x, y);
     EXPECT_EQ(x, 0.5f);

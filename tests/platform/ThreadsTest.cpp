@@ -10,14 +10,15 @@
 #include "platform/disc.h"
 #include "platform/display.h"
 #include "platform/threads.h"
+#include "platform/testing/disc.h"
 
 namespace {
 
 class ThreadsTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        plat::MemoryDiscClear();
-        plat::MemoryDiscPut("f.txt", "line one\nline two\n");
+        plat::testing::MemoryDiscClear();
+        plat::testing::MemoryDiscPut("f.txt", "line one\nline two\n");
         std::string err;
         plat::Options o = Real() ? plattest::OffscreenOptions() : plattest::HeadlessOptions();
         if (Real()) {
@@ -193,7 +194,7 @@ int Record(void* p) {
 }
 
 std::vector<std::string> RunScenario() {
-    plat::MemoryDiscClear();
+    plat::testing::MemoryDiscClear();
     std::string err;
     EXPECT_TRUE(plat::Init(plattest::HeadlessOptions(), err));
     std::vector<std::string> log;
@@ -226,7 +227,7 @@ TEST(HeadlessScheduler, EachMainWaitRunsEveryLoaderToItsNextYieldPoint) {
 }
 
 TEST(HeadlessScheduler, ADroppedThreadNeverRuns) {
-    plat::MemoryDiscClear();
+    plat::testing::MemoryDiscClear();
     std::string err;
     ASSERT_TRUE(plat::Init(plattest::HeadlessOptions(), err));
     std::atomic<bool> ran{false};
@@ -243,7 +244,7 @@ int WaitForever(void* p) {
 }
 
 TEST(HeadlessScheduler, JoiningAThreadThatCanNeverFinishFailsInsteadOfHanging) {
-    plat::MemoryDiscClear();
+    plat::testing::MemoryDiscClear();
     std::string err;
     ASSERT_TRUE(plat::Init(plattest::HeadlessOptions(), err));
     plat::Semaphore never;

@@ -15,6 +15,7 @@
 #include "platform/disc.h"
 #include "platform/display.h"
 #include "platform/platform.h"
+#include "platform/testing/disc.h"
 #include "render/Camera.h"
 #include "render/MatchLinks.h"
 #include "render/ModelDefinition.h"
@@ -197,7 +198,7 @@ std::string ImageFile(int width, int height, const uint8_t rgba[4], const std::s
     return file.Bytes();
 }
 
-void PutFile(const std::string& path, const std::string& bytes) { plat::MemoryDiscPut(path, bytes); }
+void PutFile(const std::string& path, const std::string& bytes) { plat::testing::MemoryDiscPut(path, bytes); }
 
 ModelDefinition* Definition(const char* name) {
     ModelDefinition* d = nullptr;
@@ -224,7 +225,7 @@ void RenderTest::SetUp() {
     options.headless = true;
     std::string error;
     ASSERT_TRUE(plat::Init(options, error)) << error;
-    plat::MemoryDiscClear();
+    plat::testing::MemoryDiscClear();
     m_Baseline = eng::LiveObjectCount();
     m_pVisualContext = eng::VisualContext::Create(nullptr);
     m_pRecorder = eng::RecordingRenderer::Of(*m_pVisualContext);
@@ -243,7 +244,7 @@ void RenderTest::TearDown() {
     MatchLinks::SetPlayerCountSource(nullptr);
     MatchLinks::SetHeadCueTarget(nullptr);
     EXPECT_EQ(eng::LiveObjectCount(), m_Baseline) << "engine objects left alive";
-    plat::MemoryDiscClear();
+    plat::testing::MemoryDiscClear();
     plat::Shutdown();
 }
 

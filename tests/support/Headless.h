@@ -10,6 +10,8 @@
 #include "platform/disc.h"
 #include "platform/pads.h"
 #include "platform/platform.h"
+#include "platform/testing/disc.h"
+#include "platform/testing/pads.h"
 
 // Starts (or starts again) the headless platform with these options.
 inline ::testing::AssertionResult StartHeadless(plat::Options options = {}) {
@@ -23,18 +25,18 @@ class HeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(StartHeadless());
-        plat::MemoryDiscClear();
+        plat::testing::MemoryDiscClear();
     }
     void TearDown() override {
-        plat::MemoryDiscClear();
+        plat::testing::MemoryDiscClear();
         plat::Shutdown();
     }
 };
 
 // A pad-script event that the pump call numbered frame delivers (0 = the first call).
-inline plat::ScriptedPadEvent ScriptedEvent(uint64_t frame, plat::EventKind kind, int port = 0,
+inline plat::testing::ScriptedPadEvent ScriptedEvent(uint64_t frame, plat::EventKind kind, int port = 0,
                                             int button = 0) {
-    plat::ScriptedPadEvent s;
+    plat::testing::ScriptedPadEvent s;
     s.frame = frame;
     s.event.kind = kind;
     s.event.port = port;
@@ -42,8 +44,8 @@ inline plat::ScriptedPadEvent ScriptedEvent(uint64_t frame, plat::EventKind kind
     return s;
 }
 
-inline plat::ScriptedPadEvent ScriptedStick(uint64_t frame, int port, int stick, float x, float y) {
-    plat::ScriptedPadEvent s = ScriptedEvent(frame, plat::EventKind::Stick, port);
+inline plat::testing::ScriptedPadEvent ScriptedStick(uint64_t frame, int port, int stick, float x, float y) {
+    plat::testing::ScriptedPadEvent s = ScriptedEvent(frame, plat::EventKind::Stick, port);
     s.event.stick = stick;
     s.event.x = x;
     s.event.y = y;

@@ -11,6 +11,7 @@
 #include "app/ZuziDaz.h"
 #include "input/ControllerManager.h"
 #include "platform/console.h"
+#include "platform/testing/console.h"
 
 class HeadlessApp {
 public:
@@ -34,7 +35,7 @@ public:
     // The orderly end after the loop (unless a reset has run it already), then Destroy.
     void Stop() {
         if (!app_) return;
-        if (!plat::SystemResetRequested()) app_->EndRun();
+        if (!plat::testing::SystemResetRequested()) app_->EndRun();
         app_->Destroy();
         app_.reset();
         pads_.reset();

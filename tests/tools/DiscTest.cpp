@@ -19,6 +19,7 @@
 #include "engine/image.h"
 #include "engine/nodes.h"
 #include "platform/disc.h"
+#include "platform/testing/disc.h"
 #include "tests/platform/TempFiles.h"
 #include "tools/discgen/Catalogue.h"
 
@@ -88,8 +89,8 @@ eng::FileDirectory* Read(const std::vector<uint8_t>& bytes, const std::string& n
 
 // The model list as the game reads it (keyword G3D, then the name).
 std::vector<std::string> ReadModelList() {
-  plat::SetDiscRoot(kDisc);
-  plat::MemoryDiscMountFolder(kDisc);  // whichever backend the tests run on
+  plat::testing::SetDiscRoot(kDisc);
+  plat::testing::MemoryDiscMountFolder(kDisc);  // whichever backend the tests run on
   std::vector<std::string> names;
   DataFileReader reader("GameData/TSObjects.txt");
   while (true) {

@@ -16,6 +16,7 @@
 #include "engine/image.h"
 #include "platform/disc.h"
 #include "platform/platform.h"
+#include "platform/testing/disc.h"
 #include "ui/Font.h"
 #include "ui/FontData.h"
 #include "ui/FontLayout.h"
@@ -30,7 +31,7 @@ using fontlayout::kTextureSize;
 class FontTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        plat::MemoryDiscClear();
+        plat::testing::MemoryDiscClear();
         plat::Options options;
         options.headless = true;
         std::string err;
@@ -40,7 +41,7 @@ protected:
     void TearDown() override {
         FontManager::Close();
         EXPECT_EQ(eng::LiveObjectCount(), objectsBefore_) << "fonts leave no engine objects";
-        plat::MemoryDiscClear();
+        plat::testing::MemoryDiscClear();
         plat::Shutdown();
     }
     int objectsBefore_ = 0;
@@ -262,7 +263,7 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 }
 
 TEST_F(FontTest, DiscFontImageHasTheSameLayoutWithAnOutline) {
-    plat::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
+    plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
     eng::Image* image = eng::ReadImageEntry("igb/font.igb", "myImage");
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->Format(), eng::ImageFormat::RGBA8888);
@@ -302,7 +303,7 @@ TEST_F(FontTest, ManagerMakesTheBuiltInFontFirstAndTheDiscFontOnOpen) {
     EXPECT_EQ(FontManager::GetFont(-1), nullptr);
     EXPECT_EQ(FontManager::GetFont(2), nullptr);
 
-    plat::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
+    plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
     FontManager::Open();
     Font* disc = FontManager::GetFont(0);
     ASSERT_NE(disc, nullptr);
@@ -329,7 +330,7 @@ TEST_F(FontTest, DiscFontThatCannotBeReadStaysAbsent) {
     // The reason names the image and ends its line, so the next message starts on its own.
     EXPECT_NE(messages.find("igb/font.png"), std::string::npos) << messages;
     EXPECT_TRUE(messages.ends_with("\n")) << messages;
-    plat::MemoryDiscPut("igb/font.igb", "glTF not really");
+    plat::testing::MemoryDiscPut("igb/font.igb", "glTF not really");
     testing::internal::CaptureStderr();
     FontManager::Open();
     messages = testing::internal::GetCapturedStderr();

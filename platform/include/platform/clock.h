@@ -6,10 +6,6 @@
 namespace plat {
 
 uint64_t NowNs();
-
-// Headless backend only: the fake clock starts at 0 and moves only when told
-// (and by one retrace period whenever the display waits for a retrace).
-void FakeClockSet(uint64_t ns);
-void FakeClockAdvance(uint64_t ns);
+// Headless: a fake clock that tests move (platform/testing/clock.h).
 
 }  // namespace plat

@@ -8,9 +8,8 @@ namespace plat {
 
 // Console language coding: 0 English, 1 German, 2 French, 3 Spanish, 4 Italian, 5 Dutch.
 // Real: from --language, else the desktop locale (LC_ALL, LC_MESSAGES, LANG; others English).
-// Headless: --language or English (never the locale), settable.
+// Headless: --language or English (never the locale).
 int ConsoleLanguage();
-void SetConsoleLanguage(int language);
 
 // The EuRGB60 (60 Hz) setting, kept in ConsoleSettingsPath() by the real backend; the headless
 // one neither reads nor writes that file.
@@ -19,20 +18,15 @@ void SetConsoleEuRgb60(bool on);
 
 // The reset code this run was started with (0 on power-on).
 int ResetCodeAtStart();
-void SetResetCodeAtStart(int code);  // headless
 
 // The reset button (F12). Closing the window presses it until the next PumpEvents, which
 // releases it; FinishReset then ends the program instead of restarting it.
 bool ResetButtonDown();
-void SetResetButtonDown(bool down);  // headless
 
 // Asks for a system reset. The program goes on through its orderly end; FinishReset (after it)
 // then restarts the program with the reset code, or ends it when toMenu was asked or the window
 // was closed. Headless: only records the request.
 void SystemReset(int resetCode, bool toMenu);
-bool SystemResetRequested();
-int SystemResetCode();
-bool SystemResetToMenu();
 // Called by main last: restarts (exec) or returns the exit status for main.
 int FinishReset(int argc, char** argv);
 

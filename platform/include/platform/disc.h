@@ -48,13 +48,9 @@ bool DiscFileExists(const std::string& path);
 // True when path is relative and stays inside the disc root.
 bool IsSafeDiscPath(const std::string& path);
 
-// The real backend's root folder (set by Init from --disc or the default places).
-void SetDiscRoot(const std::string& folder);
-const std::string& DiscRoot();
-
 // The drive's status in the console's coding: 0 ready (and every idle or busy state),
 // -1 fatal error, 4 no disc, 5 cover open, 6 wrong disc, 11 read error (retry).
-// Real: 0 while the disc root is readable, 4 when it has gone. Headless: settable.
+// Real: 0 while the disc root is readable, 4 when it has gone. Headless: as a test sets it.
 namespace drive {
 constexpr int FATAL_ERROR = -1;
 constexpr int READY = 0;
@@ -64,14 +60,5 @@ constexpr int WRONG_DISC = 6;
 constexpr int RETRY = 11;
 }  // namespace drive
 int DiscDriveStatus();
-void SetDiscDriveStatus(int status);  // headless
-
-// The headless backend's in-memory disc (paths normalised: "a/./b/../c" is "a/c"). Init leaves
-// it as it is; tests clear it themselves.
-void MemoryDiscClear();
-void MemoryDiscPut(const std::string& path, std::string bytes);
-void MemoryDiscRemove(const std::string& path);
-// Serve the memory disc from this folder's files as well (tests that use the built disc).
-void MemoryDiscMountFolder(const std::string& folder);
 
 }  // namespace plat

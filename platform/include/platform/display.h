@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,8 +47,6 @@ uint64_t PresentedFrames();
 // The current 640x480 frame as RGBA, top row first. The real backend reads the framebuffer;
 // the headless one asks the capture hook the engine's recording renderer installs.
 bool ReadFrame(std::vector<uint8_t>& rgba);
-using FrameCaptureHook = std::function<bool(std::vector<uint8_t>& rgba)>;
-void SetHeadlessFrameCapture(FrameCaptureHook hook);
 bool SaveFramePng(const std::string& path);
 // Writes any RGBA image as PNG (tools and tests share it).
 bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height);

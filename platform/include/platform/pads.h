@@ -1,7 +1,7 @@
 // Exactly four pad ports, filled lowest first. Port 0 is the keyboard merged with the first
 // game controller; further SDL game controllers take ports 1-3, with hot-plug. Button numbers
 // are the engine's; sticks report full tilt as about 1.0, y positive up, and an event only when
-// a stick's position changed. The headless backend plays a script of (frame, port, event).
+// a stick's position changed. The headless backend plays a script (platform/testing/pads.h).
 #pragma once
 
 #include <cstdint>
@@ -57,13 +57,5 @@ bool PadButtonHeld(int port, int button);
 void PadStick(int port, int stick, float& x, float& y);
 int PadCount();  // ports connected now
 void PadRecalibrate();
-
-// Headless: events delivered by the PumpEvents call numbered frame (0 = the first call).
-struct ScriptedPadEvent {
-    uint64_t frame = 0;
-    PadEvent event;
-};
-void PadScriptSet(std::vector<ScriptedPadEvent> script);
-uint64_t PadPumpCount();
 
 }  // namespace plat

@@ -2,7 +2,8 @@
 // display, pads, console settings, log). Two backends, chosen once at start:
 //   real     - SDL2 window with OpenGL 3.3, SDL controllers and keyboard, files on disk;
 //   headless - fake clock, scripted pads, in-memory disc and card, no window (tests, CI).
-// Game code includes only these headers, never SDL, GL or OS headers.
+// Game code includes only these headers, never SDL, GL or OS headers; the controls that only
+// tests use are in platform/testing/ (namespace plat::testing), which game code never includes.
 #pragma once
 
 #include <cstdint>

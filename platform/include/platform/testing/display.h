@@ -1,0 +1,17 @@
+// Test controls of the display: where the headless backend's frame comes from (game code never
+// includes platform/testing/).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace plat::testing {
+
+// The headless ReadFrame asks this hook (the engine's recording renderer installs one).
+using FrameCaptureHook = std::function<bool(std::vector<uint8_t>& rgba)>;
+void SetHeadlessFrameCapture(FrameCaptureHook hook);
+
+}  // namespace plat::testing
