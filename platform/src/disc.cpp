@@ -1,16 +1,15 @@
-// Disc files: the real backend reads a folder on disk, the headless one an in-memory map
-// (optionally backed by a folder). Both are byte-exact and refuse paths that leave the root.
+// Disc files: the path rules, the push-back byte and line reading over the chosen backend's
+// bytes (a folder on disk, or the headless in-memory map), and where the disc folder is.
 #include "platform/disc.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <mutex>
+#include <vector>
 
+#include "backends.h"
+#include "disc_backend.h"
+#include "disc_folder.h"
 #include "internal.h"
 #include "platform/log.h"
 #include "platform/testing/disc.h"
@@ -30,62 +29,6 @@ namespace plat {
 namespace {
 
 std::string g_root;
-int g_driveStatus = drive::READY;  // headless
-
-struct MemoryDisc {
-    std::mutex m;
-    std::map<std::string, std::shared_ptr<const std::string>> files;
-    std::string folder;
-};
-MemoryDisc& Memory() {
-    static MemoryDisc* disc = new MemoryDisc;
-    return *disc;
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Where a path really leads (links resolved), or "" when it does not exist.
-std::string RealPath(const std::string& path) {
-    char* real = realpath(path.c_str(), nullptr);
-    if (!real) return "";
-    std::string out = real;
-    std::free(real);
-    return out;
-}
-
-// Opens root/path for reading when it is a regular file inside the root, and gives its size. The
-// path itself stays inside (IsSafeDiscPath), but a symbolic link on the way may still lead out
-// of the root.
-FILE* OpenRegular(const std::string& root, const std::string& path, int64_t* size = nullptr) {
-    if (root.empty()) return nullptr;
-    std::string realRoot = RealPath(root);
-    std::string full = RealPath(root + "/" + path);
-    if (realRoot.empty() || full.empty()) return nullptr;
-    if (realRoot != "/" && full.compare(0, realRoot.size() + 1, realRoot + "/") != 0) {
-        Error("moxolar: refused disc path \"%s\" (a link leads out of the disc)\n", path.c_str());
-        return nullptr;
-    }
-    FILE* f = std::fopen(full.c_str(), "rb");
-    if (!f) return nullptr;
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        return nullptr;
-    }
-    if (size) *size = static_cast<int64_t>(st.st_size);
-    return f;
-}
-
-bool ReadWholeFile(FILE* f, std::string& out) {
-    out.clear();
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
-    return !std::ferror(f);
-}
 
 // Calls fn with each part of path between slashes (empty ones too), in order.
 template <class Fn> void ForEachPart(const std::string& path, Fn fn) {
@@ -99,8 +42,9 @@ template <class Fn> void ForEachPart(const std::string& path, Fn fn) {
     }
 }
 
-// "a/./b/../c" as "a/c" (for a path IsSafeDiscPath accepts).
-std::string Normalise(const std::string& path) {
+}  // namespace
+
+std::string detail::NormaliseDiscPath(const std::string& path) {
     std::vector<std::string> parts;
     ForEachPart(path, [&parts](const std::string& part) {
         if (part == "..") {
@@ -114,32 +58,11 @@ std::string Normalise(const std::string& path) {
     return out;
 }
 
-// The memory disc's bytes for path: the map first, then the mounted folder.
-std::shared_ptr<const std::string> MemoryLookup(const std::string& given) {
-    const std::string path = Normalise(given);
-    MemoryDisc& d = Memory();
-    std::string folder;
-    {
-        std::lock_guard<std::mutex> lock(d.m);
-        auto it = d.files.find(path);
-        if (it != d.files.end()) return it->second;
-        folder = d.folder;
-    }
-    FILE* f = OpenRegular(folder, path);
-    if (!f) return nullptr;
-    auto bytes = std::make_shared<std::string>();
-    bool ok = ReadWholeFile(f, *bytes);
-    std::fclose(f);
-    if (!ok) return nullptr;
-    return bytes;
-}
-
-}  // namespace
+const std::string& detail::DiscRootFolder() { return g_root; }
 
 struct DiscFile::Impl {
     std::string path;
-    FILE* file = nullptr;                       // real
-    std::shared_ptr<const std::string> memory;  // headless
+    std::unique_ptr<detail::DiscSource> source;
     int64_t size = 0;
     int64_t pos = 0;       // of the next byte the file itself gives
     int pushback = -1;     // the byte Ungetc put back, or -1
@@ -175,15 +98,9 @@ bool DiscFile::Open(const char* path, const char* mode) {
         Error("moxolar: refused disc path \"%s\" (it must stay inside the disc)\n", path);
         return false;
     }
-    if (detail::Headless()) {
-        auto bytes = MemoryLookup(p);
-        if (!bytes) return false;
-        impl_->memory = std::move(bytes);
-        impl_->size = static_cast<int64_t>(impl_->memory->size());
-    } else {
-        impl_->file = OpenRegular(g_root, p, &impl_->size);
-        if (!impl_->file) return false;
-    }
+    impl_->source = detail::Disc().Open(p);
+    if (!impl_->source) return false;
+    impl_->size = impl_->source->Size();
     impl_->path = p;
     impl_->pos = 0;
     impl_->pushback = -1;
@@ -191,15 +108,13 @@ bool DiscFile::Open(const char* path, const char* mode) {
 }
 
 void DiscFile::Close() {
-    if (impl_->file) std::fclose(impl_->file);
-    impl_->file = nullptr;
-    impl_->memory.reset();
+    impl_->source.reset();
     impl_->path.clear();
     impl_->size = impl_->pos = 0;
     impl_->pushback = -1;
 }
 
-bool DiscFile::IsOpen() const { return impl_->file || impl_->memory; }
+bool DiscFile::IsOpen() const { return impl_->source != nullptr; }
 
 int DiscFile::Getc() {
     if (!IsOpen()) return -1;
@@ -208,12 +123,8 @@ int DiscFile::Getc() {
         impl_->pushback = -1;
         return c;
     }
-    if (impl_->memory) {
-        if (impl_->pos >= impl_->size) return -1;
-        return static_cast<unsigned char>((*impl_->memory)[static_cast<size_t>(impl_->pos++)]);
-    }
-    int c = std::fgetc(impl_->file);
-    if (c == EOF) return -1;
+    unsigned char c;
+    if (impl_->source->Read(&c, 1) != 1) return -1;
     ++impl_->pos;
     return c;
 }
@@ -251,14 +162,7 @@ size_t DiscFile::Read(void* destination, size_t bytes) {
         impl_->pushback = -1;
     }
     if (done == bytes) return done;
-    if (impl_->memory) {
-        int64_t left = impl_->size - impl_->pos;
-        size_t n = left > 0 ? std::min(bytes - done, static_cast<size_t>(left)) : 0;
-        if (n) std::copy_n(impl_->memory->data() + impl_->pos, n, out + done);
-        impl_->pos += static_cast<int64_t>(n);
-        return done + n;
-    }
-    size_t n = std::fread(out + done, 1, bytes - done, impl_->file);
+    size_t n = impl_->source->Read(out + done, bytes - done);
     impl_->pos += static_cast<int64_t>(n);
     return done + n;
 }
@@ -274,7 +178,7 @@ bool DiscFile::Seek(int64_t offset, int whence) {
     }
     int64_t target = 0;
     if (__builtin_add_overflow(base, offset, &target) || target < 0) return false;
-    if (impl_->file && fseeko(impl_->file, static_cast<off_t>(target), SEEK_SET) != 0) return false;
+    if (!impl_->source->Seek(target)) return false;
     impl_->pos = target;
     impl_->pushback = -1;
     return true;
@@ -304,12 +208,7 @@ bool ReadDiscFile(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 bool DiscFileExists(const std::string& path) {
-    if (!IsSafeDiscPath(path)) return false;
-    if (detail::Headless()) return MemoryLookup(path) != nullptr;
-    FILE* f = OpenRegular(g_root, path);
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    return IsSafeDiscPath(path) && detail::Disc().Exists(path);
 }
 
 void testing::SetDiscRoot(const std::string& folder) {
@@ -318,29 +217,7 @@ void testing::SetDiscRoot(const std::string& folder) {
 }
 const std::string& testing::DiscRoot() { return g_root; }
 
-int DiscDriveStatus() {
-    if (detail::Headless()) return g_driveStatus;
-    return IsFolder(g_root) ? drive::READY : drive::NO_DISC;
-}
-void testing::SetDiscDriveStatus(int status) { g_driveStatus = status; }
-
-void testing::MemoryDiscClear() {
-    std::lock_guard<std::mutex> lock(Memory().m);
-    Memory().files.clear();
-    Memory().folder.clear();
-}
-void testing::MemoryDiscPut(const std::string& path, std::string bytes) {
-    std::lock_guard<std::mutex> lock(Memory().m);
-    Memory().files[Normalise(path)] = std::make_shared<const std::string>(std::move(bytes));
-}
-void testing::MemoryDiscRemove(const std::string& path) {
-    std::lock_guard<std::mutex> lock(Memory().m);
-    Memory().files.erase(Normalise(path));
-}
-void testing::MemoryDiscMountFolder(const std::string& folder) {
-    std::lock_guard<std::mutex> lock(Memory().m);
-    Memory().folder = folder;
-}
+int DiscDriveStatus() { return detail::Disc().DriveStatus(); }
 
 namespace detail {
 
@@ -355,7 +232,6 @@ static std::string ProgramFolder() {
 }
 
 bool DiscInit(const Options& options, std::string& err) {
-    g_driveStatus = drive::READY;
     if (!options.discDir.empty()) {
         if (!IsFolder(options.discDir)) {
             err = "no disc folder at \"" + options.discDir + "\"";

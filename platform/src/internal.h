@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "backends.h"
 #include "platform/platform.h"
 
 namespace plat::detail {
 
-// Which backend answers: headless until Init brings up the real one.
-bool Headless();
 
 // The machine's monotonic clock in nanoseconds, never the fake one (real pacing and timings).
 uint64_t SteadyNs();

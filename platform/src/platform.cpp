@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "backends.h"
+#include "disc_backend.h"
 #include "internal.h"
 #include "platform/clock.h"
 #include "platform/disc.h"
@@ -13,13 +15,11 @@
 #include "platform/log.h"
 #include "platform/pads.h"
 #include "platform/testing/clock.h"
-#include "platform/testing/disc.h"
 
 namespace plat {
 namespace {
 
 bool g_initialised = false;
-bool g_headless = true;
 Options g_options;
 
 // Decimal integer with nothing after it.
@@ -49,7 +49,6 @@ int LanguageFromCode(const std::string& code) {
 }  // namespace
 
 namespace detail {
-bool Headless() { return g_headless; }
 int LanguageFromLocaleName(const std::string& name) { return LanguageFromCode(name); }
 }  // namespace detail
 
@@ -179,21 +178,22 @@ bool ParseArgs(int argc, char** argv, Options& out, std::string& err, bool* help
 bool Init(const Options& options, std::string& err) {
     if (g_initialised) Shutdown();
     g_options = options;
-    g_headless = options.headless;
+    detail::ChooseBackends(options.headless);
+    detail::Disc().Start();
     if (!detail::DiscInit(options, err)) {
-        g_headless = true;
+        detail::ChooseBackends(true);
         return false;
     }
     testing::FakeClockSet(0);
     detail::ConsoleInit(options);
-    if (!g_headless && !detail::DisplayInitReal(options, err)) {
+    if (!options.headless && !detail::DisplayInitReal(options, err)) {
         detail::ConsoleShutdown();
-        g_headless = true;
+        detail::ChooseBackends(true);
         return false;
     }
     detail::PadsInit();
     g_initialised = true;
-    if (!g_headless) Printf("disc: %s\n", testing::DiscRoot().c_str());
+    if (!options.headless) Printf("disc: %s\n", detail::DiscRootFolder().c_str());
     return true;
 }
 
@@ -203,11 +203,11 @@ void Shutdown() {
     detail::DisplayShutdown();
     detail::ConsoleShutdown();
     g_initialised = false;
-    g_headless = true;
+    detail::ChooseBackends(true);
 }
 
 bool IsInitialised() { return g_initialised; }
 const Options& GetOptions() { return g_options; }
-bool IsHeadless() { return g_headless; }
+bool IsHeadless() { return detail::Headless(); }
 
 }  // namespace plat

@@ -1,0 +1,16 @@
+// The backend of every service: the real (SDL and the OS, in sdl/) or the headless one (in
+// headless/), chosen once by Init. Each service's interface is in <service>_backend.h.
+#pragma once
+
+namespace plat::detail {
+
+class DiscBackend;
+
+// True while the headless backends answer: before Init, after Shutdown and under --headless.
+bool Headless();
+// Makes the real or the headless backends answer (Init and Shutdown).
+void ChooseBackends(bool headless);
+
+DiscBackend& Disc();
+
+}  // namespace plat::detail

@@ -1,0 +1,117 @@
+// The headless disc: files a test put in memory, then those of a folder it mounted.
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "disc_backend.h"
+#include "disc_folder.h"
+#include "platform/disc.h"
+#include "platform/testing/disc.h"
+
+namespace plat {
+namespace {
+
+struct MemoryDisc {
+    std::mutex m;
+    std::map<std::string, std::shared_ptr<const std::string>> files;
+    std::string folder;
+    int driveStatus = drive::READY;
+};
+MemoryDisc& Memory() {
+    static MemoryDisc* disc = new MemoryDisc;  // never destroyed: loader threads may still read
+    return *disc;
+}
+
+// The memory disc's bytes for path: the map first, then the mounted folder.
+std::shared_ptr<const std::string> Lookup(const std::string& given) {
+    const std::string path = detail::NormaliseDiscPath(given);
+    MemoryDisc& d = Memory();
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> lock(d.m);
+        auto it = d.files.find(path);
+        if (it != d.files.end()) return it->second;
+        folder = d.folder;
+    }
+    FILE* f = detail::OpenInsideFolder(folder, path);
+    if (!f) return nullptr;
+    auto bytes = std::make_shared<std::string>();
+    bool ok = detail::ReadWholeFile(f, *bytes);
+    std::fclose(f);
+    if (!ok) return nullptr;
+    return bytes;
+}
+
+class MemorySource final : public detail::DiscSource {
+public:
+    explicit MemorySource(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
+    int64_t Size() const override { return static_cast<int64_t>(bytes_->size()); }
+    size_t Read(void* destination, size_t bytes) override {
+        int64_t left = Size() - pos_;
+        size_t n = left > 0 ? std::min(bytes, static_cast<size_t>(left)) : 0;
+        if (n) std::copy_n(bytes_->data() + pos_, n, static_cast<char*>(destination));
+        pos_ += static_cast<int64_t>(n);
+        return n;
+    }
+    bool Seek(int64_t position) override {
+        pos_ = position;
+        return true;
+    }
+
+private:
+    std::shared_ptr<const std::string> bytes_;
+    int64_t pos_ = 0;
+};
+
+class HeadlessDiscBackend final : public detail::DiscBackend {
+public:
+    void Start() override {
+        std::lock_guard<std::mutex> lock(Memory().m);
+        Memory().driveStatus = drive::READY;
+    }
+    std::unique_ptr<detail::DiscSource> Open(const std::string& path) override {
+        auto bytes = Lookup(path);
+        if (!bytes) return nullptr;
+        return std::make_unique<MemorySource>(std::move(bytes));
+    }
+    bool Exists(const std::string& path) override { return Lookup(path) != nullptr; }
+    int DriveStatus() override {
+        std::lock_guard<std::mutex> lock(Memory().m);
+        return Memory().driveStatus;
+    }
+};
+
+}  // namespace
+
+detail::DiscBackend& detail::HeadlessDisc() {
+    static HeadlessDiscBackend disc;
+    return disc;
+}
+
+namespace testing {
+
+void MemoryDiscClear() {
+    std::lock_guard<std::mutex> lock(Memory().m);
+    Memory().files.clear();
+    Memory().folder.clear();
+}
+void MemoryDiscPut(const std::string& path, std::string bytes) {
+    std::lock_guard<std::mutex> lock(Memory().m);
+    Memory().files[detail::NormaliseDiscPath(path)] = std::make_shared<const std::string>(std::move(bytes));
+}
+void MemoryDiscRemove(const std::string& path) {
+    std::lock_guard<std::mutex> lock(Memory().m);
+    Memory().files.erase(detail::NormaliseDiscPath(path));
+}
+void MemoryDiscMountFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(Memory().m);
+    Memory().folder = folder;
+}
+void SetDiscDriveStatus(int status) {
+    std::lock_guard<std::mutex> lock(Memory().m);
+    Memory().driveStatus = status;
+}
+
+}  // namespace testing
+
+}  // namespace plat
