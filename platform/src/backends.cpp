@@ -1,6 +1,7 @@
 // The table of chosen backends.
 #include "backends.h"
 
+#include "console_backend.h"
 #include "disc_backend.h"
 
 namespace plat::detail {
@@ -8,12 +9,14 @@ namespace {
 
 struct Backends {
     bool headless = true;
+    ConsoleBackend* console = nullptr;
     DiscBackend* disc = nullptr;
 };
 
 Backends Make(bool headless) {
     Backends b;
     b.headless = headless;
+    b.console = headless ? &HeadlessConsole() : &SdlConsole();
     b.disc = headless ? &HeadlessDisc() : &SdlDisc();
     return b;
 }
@@ -28,6 +31,7 @@ Backends& Chosen() {
 bool Headless() { return Chosen().headless; }
 void ChooseBackends(bool headless) { Chosen() = Make(headless); }
 
+ConsoleBackend& Console() { return *Chosen().console; }
 DiscBackend& Disc() { return *Chosen().disc; }
 
 }  // namespace plat::detail

@@ -4,6 +4,7 @@
 
 namespace plat::detail {
 
+class ConsoleBackend;
 class DiscBackend;
 
 // True while the headless backends answer: before Init, after Shutdown and under --headless.
@@ -11,6 +12,7 @@ bool Headless();
 // Makes the real or the headless backends answer (Init and Shutdown).
 void ChooseBackends(bool headless);
 
+ConsoleBackend& Console();
 DiscBackend& Disc();
 
 }  // namespace plat::detail

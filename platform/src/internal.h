@@ -38,13 +38,16 @@ bool HeadlessRunLoaders();
 // released at the next event pump, and FinishReset then ends the program instead of restarting.
 void RequestClose();
 bool CloseRequested();
+// The reset key (F12) went down or up.
+void SetResetKeyDown(bool down);
 // Called at the start of each event pump: releases the reset button a close pressed.
 void ConsolePumpBegin();
 // The command line FinishReset restarts the program with.
 std::vector<std::string> RestartArguments(int argc, char** argv, int resetCode);
-// Console: reads and writes the settings file (real backend).
+// Console: the language, the kept settings and the reset code of this run. What it holds
+// survives Shutdown (FinishReset reads the reset request after it); settings changed after
+// Shutdown are not kept, as the headless backends answer then.
 void ConsoleInit(const Options& options);
-void ConsoleShutdown();
 
 // 0-5 for a language code or locale name ("de", "fr_CA.UTF-8"), -1 for any other.
 int LanguageFromLocaleName(const std::string& name);

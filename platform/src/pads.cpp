@@ -11,7 +11,6 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/log.h"
-#include "platform/testing/console.h"
 #include "platform/testing/pads.h"
 
 namespace plat {
@@ -94,7 +93,7 @@ void PumpReal(std::vector<PadEvent>& out) {
                 bool down = e.type == SDL_KEYDOWN;
                 bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
                 if (k == SDLK_F12) {
-                    testing::SetResetButtonDown(down);
+                    detail::SetResetKeyDown(down);
                     break;
                 }
                 if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && alt)) {

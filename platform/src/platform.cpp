@@ -187,7 +187,6 @@ bool Init(const Options& options, std::string& err) {
     testing::FakeClockSet(0);
     detail::ConsoleInit(options);
     if (!options.headless && !detail::DisplayInitReal(options, err)) {
-        detail::ConsoleShutdown();
         detail::ChooseBackends(true);
         return false;
     }
@@ -201,7 +200,6 @@ void Shutdown() {
     if (!g_initialised) return;
     detail::PadsShutdown();
     detail::DisplayShutdown();
-    detail::ConsoleShutdown();
     g_initialised = false;
     detail::ChooseBackends(true);
 }
