@@ -1,6 +1,7 @@
 // The table of chosen backends.
 #include "backends.h"
 
+#include "clock_backend.h"
 #include "console_backend.h"
 #include "disc_backend.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 struct Backends {
     bool headless = true;
+    ClockBackend* clock = nullptr;
     ConsoleBackend* console = nullptr;
     DiscBackend* disc = nullptr;
 };
@@ -16,6 +18,7 @@ struct Backends {
 Backends Make(bool headless) {
     Backends b;
     b.headless = headless;
+    b.clock = headless ? &HeadlessClock() : &SdlClock();
     b.console = headless ? &HeadlessConsole() : &SdlConsole();
     b.disc = headless ? &HeadlessDisc() : &SdlDisc();
     return b;
@@ -31,6 +34,7 @@ Backends& Chosen() {
 bool Headless() { return Chosen().headless; }
 void ChooseBackends(bool headless) { Chosen() = Make(headless); }
 
+ClockBackend& Clock() { return *Chosen().clock; }
 ConsoleBackend& Console() { return *Chosen().console; }
 DiscBackend& Disc() { return *Chosen().disc; }
 

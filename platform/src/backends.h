@@ -4,6 +4,7 @@
 
 namespace plat::detail {
 
+class ClockBackend;
 class ConsoleBackend;
 class DiscBackend;
 
@@ -12,6 +13,7 @@ bool Headless();
 // Makes the real or the headless backends answer (Init and Shutdown).
 void ChooseBackends(bool headless);
 
+ClockBackend& Clock();
 ConsoleBackend& Console();
 DiscBackend& Disc();
 

@@ -1,16 +1,13 @@
-// The monotonic clock, and the headless backend's fake clock.
+// The clock the engine's frame timer reads (the chosen backend's), and the machine's own.
 #include "platform/clock.h"
 
-#include <atomic>
 #include <chrono>
 
+#include "backends.h"
+#include "clock_backend.h"
 #include "internal.h"
-#include "platform/testing/clock.h"
 
 namespace plat {
-namespace {
-std::atomic<uint64_t> g_fakeNs{0};
-}
 
 uint64_t detail::SteadyNs() {
     return static_cast<uint64_t>(
@@ -18,9 +15,6 @@ uint64_t detail::SteadyNs() {
             .count());
 }
 
-uint64_t NowNs() { return detail::Headless() ? g_fakeNs.load() : detail::SteadyNs(); }
-
-void testing::FakeClockSet(uint64_t ns) { g_fakeNs.store(ns); }
-void testing::FakeClockAdvance(uint64_t ns) { g_fakeNs.fetch_add(ns); }
+uint64_t NowNs() { return detail::Clock().NowNs(); }
 
 }  // namespace plat
