@@ -4,6 +4,7 @@
 #include "clock_backend.h"
 #include "console_backend.h"
 #include "disc_backend.h"
+#include "threads_backend.h"
 
 namespace plat::detail {
 namespace {
@@ -13,6 +14,7 @@ struct Backends {
     ClockBackend* clock = nullptr;
     ConsoleBackend* console = nullptr;
     DiscBackend* disc = nullptr;
+    ThreadsBackend* threads = nullptr;
 };
 
 Backends Make(bool headless) {
@@ -21,6 +23,7 @@ Backends Make(bool headless) {
     b.clock = headless ? &HeadlessClock() : &SdlClock();
     b.console = headless ? &HeadlessConsole() : &SdlConsole();
     b.disc = headless ? &HeadlessDisc() : &SdlDisc();
+    b.threads = headless ? &HeadlessThreads() : &SdlThreads();
     return b;
 }
 
@@ -37,5 +40,6 @@ void ChooseBackends(bool headless) { Chosen() = Make(headless); }
 ClockBackend& Clock() { return *Chosen().clock; }
 ConsoleBackend& Console() { return *Chosen().console; }
 DiscBackend& Disc() { return *Chosen().disc; }
+ThreadsBackend& Threads() { return *Chosen().threads; }
 
 }  // namespace plat::detail

@@ -7,6 +7,7 @@ namespace plat::detail {
 class ClockBackend;
 class ConsoleBackend;
 class DiscBackend;
+class ThreadsBackend;
 
 // True while the headless backends answer: before Init, after Shutdown and under --headless.
 bool Headless();
@@ -16,5 +17,6 @@ void ChooseBackends(bool headless);
 ClockBackend& Clock();
 ConsoleBackend& Console();
 DiscBackend& Disc();
+ThreadsBackend& Threads();
 
 }  // namespace plat::detail

@@ -17,7 +17,7 @@ uint64_t SteadyNs();
 // The retrace period of the current video mode in nanoseconds.
 uint64_t RetracePeriodNs();
 
-// The calling thread gives up the CPU token for the duration of a wait (real backend) and
+// The calling thread gives up the real CPU token for the duration of a wait and
 // takes it back afterwards. Only a thread that holds the token gives it up.
 class TokenReleased {
 public:
