@@ -1,18 +1,24 @@
 #include "app/SubsystemHooks.h"
 
+#include "ui/DiscMessage.h"
+#include "ui/Text.h"
+
 namespace hooks {
 
 // ---- screens/
 StateSequence* MakeGameModeSequence() { return nullptr; }
 
 // ---- ui/
-void TextInitialiseTextPool() {}
-void TextFreeTextPool() {}
-void TextBeginRender() {}
-void TextEndRender() {}
+void TextInitialiseTextPool() { Text::InitialiseTextPool(); }
+void TextFreeTextPool() {
+    discmessage::Release();
+    Text::FreeTextPool();
+}
+void TextBeginRender() { Text::BeginRender(); }
+void TextEndRender() { Text::EndRender(); }
 void GameHudOpen() {}
 void GameHudClose() {}
-void RenderDiscMessage(const std::string& /*text*/) {}
+void RenderDiscMessage(const std::string& text) { discmessage::Render(text.c_str()); }
 
 // ---- audio/
 void BeginAudioLoop() {}
