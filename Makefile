@@ -3,14 +3,18 @@
 #   make play [PLAY_ARGS="--windowed"]   build the optimised game and start it
 #   make test [CI=true]                  build and run every test (CI: warnings are errors, and
 #                                        the ASan+UBSan build's tests as well)
+#   make fuzz [SECONDS=60] [FUZZ_JOBS=1]   build the libFuzzer targets (clang) and run them all for
+#                                        SECONDS in all, FUZZ_JOBS at once (CI: a minute)
 #   make install [PREFIX=/usr/local] [DESTDIR=/staging]
 
 JOBS ?= $(shell nproc)
 PRESET_TEST := $(if $(CI),ci,dev)
 PLAY_ARGS ?=
 PREFIX ?=
+SECONDS ?= 60
+FUZZ_JOBS ?= 1
 
-.PHONY: play test deps build bench install clean
+.PHONY: play test deps build bench fuzz install clean
 
 deps:
 	@bash scripts/install-deps
@@ -35,12 +39,18 @@ ifneq ($(CI),)
 	  echo "make test: LeakSanitizer cannot run here; the sanitizer tests run without leak checks"; \
 	  ASAN_OPTIONS=detect_leaks=0 ctest --preset asan-ci; \
 	fi
+	$(MAKE) fuzz SECONDS=60
 endif
 
 bench: deps
 	cmake --preset release -DMOXOLAR_BENCHMARKS=ON
 	cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done; true
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	bash scripts/fuzz $(SECONDS) $(FUZZ_JOBS)
 
 install: deps
 	cmake --preset release $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(PREFIX))

@@ -1,0 +1,10 @@
+// Object sequence files (the tutorial's and the demonstrations' fixed deals).
+#include "cube/ObjectSequence.h"
+#include "FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::PutOnDisc("GameData/fuzz.seq", data, size);
+    ObjectSequence sequence;
+    sequence.Load("GameData/fuzz.seq");
+    return 0;
+}
