@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/disc.h"
+#include "platform/testing/disc.h"
 
 namespace fuzz {
 
 inline void PutOnDisc(const char* path, const uint8_t* data, size_t size) {
-    plat::MemoryDiscClear();
-    plat::MemoryDiscPut(path, std::string(reinterpret_cast<const char*>(data), size));
+    plat::testing::MemoryDiscClear();
+    plat::testing::MemoryDiscPut(path, std::string(reinterpret_cast<const char*>(data), size));
 }
 
 }  // namespace fuzz
