@@ -35,4 +35,21 @@ public:
     virtual void CreateFloatyHead(int animal, const eng::Vec3f& cubePoint) = 0;
     // The sound effects; null plays nothing.
     virtual SoundEffectPlayer* GetSoundPlayer() = 0;
+
+    // The level's stack limit: a face of that many non-bomb objects turns grey, one holding
+    // more animals, blockers and expanders is dead.
+    virtual int GetStackLimit() const = 0;
+    // Adds points above 0 to the score and shows them, with the multiplier (above 0) beside
+    // them, at a point of the cube frame. The caller has already multiplied the points.
+    virtual void AddFadingPoints(const eng::Vec3f& cubePoint, int points, float multiplier, float scale) = 0;
+    // Puts the object of that id, owned by player, at the front of the game's queue.
+    virtual void AddObjectToQueue(int id, int player) = 0;
+    // The juggle ball of that face (own index) was collected: shown on the HUD.
+    virtual void JuggleBallCollected(int face) = 0;
+    // To the other players' games: an animal kind sent back to its owner in collaborative
+    // play, or an attack code in competitive play.
+    virtual void SendObject(int kind, int owner) = 0;
+    // The object was destroyed: a queued twin of an animal is dropped (in either game of a
+    // collaborative match).
+    virtual void Skip(StackObject* object) = 0;
 };
