@@ -1,7 +1,6 @@
 // Engine benchmarks: a 640x480 frame of 200 textured models on the GL renderer, and the heap
 // allocations per frame once the first frames have grown the engine's lists and pools.
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -138,10 +137,10 @@ void BM_GlFrame200TexturedModels(benchmark::State& state) {
     Ref<eng::VisualContext> vc = Ref<eng::VisualContext>::Adopt(eng::VisualContext::Create(eng::CreateGlRenderer(false)));
     BenchScene scene(200);
     for (int i = 0; i < 5; ++i) scene.Frame(*vc);
-    glFinish();
+    plat::FinishDrawing();
     for (auto _ : state) {
         scene.Frame(*vc);
-        glFinish();  // count the rasterising, not only the submission
+        plat::FinishDrawing();  // count the rasterising, not only the submission
     }
     state.counters["models"] = 200;
 }

@@ -4,6 +4,7 @@
 #include "clock_backend.h"
 #include "console_backend.h"
 #include "disc_backend.h"
+#include "display_backend.h"
 #include "threads_backend.h"
 
 namespace plat::detail {
@@ -14,6 +15,7 @@ struct Backends {
     ClockBackend* clock = nullptr;
     ConsoleBackend* console = nullptr;
     DiscBackend* disc = nullptr;
+    DisplayBackend* display = nullptr;
     ThreadsBackend* threads = nullptr;
 };
 
@@ -23,6 +25,7 @@ Backends Make(bool headless) {
     b.clock = headless ? &HeadlessClock() : &SdlClock();
     b.console = headless ? &HeadlessConsole() : &SdlConsole();
     b.disc = headless ? &HeadlessDisc() : &SdlDisc();
+    b.display = headless ? &HeadlessDisplay() : &SdlDisplay();
     b.threads = headless ? &HeadlessThreads() : &SdlThreads();
     return b;
 }
@@ -40,6 +43,7 @@ void ChooseBackends(bool headless) { Chosen() = Make(headless); }
 ClockBackend& Clock() { return *Chosen().clock; }
 ConsoleBackend& Console() { return *Chosen().console; }
 DiscBackend& Disc() { return *Chosen().disc; }
+DisplayBackend& Display() { return *Chosen().display; }
 ThreadsBackend& Threads() { return *Chosen().threads; }
 
 }  // namespace plat::detail

@@ -7,6 +7,7 @@ namespace plat::detail {
 class ClockBackend;
 class ConsoleBackend;
 class DiscBackend;
+class DisplayBackend;
 class ThreadsBackend;
 
 // True while the headless backends answer: before Init, after Shutdown and under --headless.
@@ -17,6 +18,7 @@ void ChooseBackends(bool headless);
 ClockBackend& Clock();
 ConsoleBackend& Console();
 DiscBackend& Disc();
+DisplayBackend& Display();
 ThreadsBackend& Threads();
 
 }  // namespace plat::detail

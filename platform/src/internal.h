@@ -53,7 +53,7 @@ void ConsoleInit(const Options& options);
 int LanguageFromLocaleName(const std::string& name);
 
 // Display and pads: brought up and taken down by Init and Shutdown.
-bool DisplayInitReal(const Options& options, std::string& err);
+bool DisplayInit(const Options& options, std::string& err);
 void DisplayShutdown();
 void PadsInit();
 void PadsShutdown();

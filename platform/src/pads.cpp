@@ -14,10 +14,6 @@
 #include "platform/testing/pads.h"
 
 namespace plat {
-namespace detail {
-SDL_Window* DisplayWindow();
-}
-
 namespace {
 
 struct HeadlessPort {

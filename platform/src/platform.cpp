@@ -186,7 +186,7 @@ bool Init(const Options& options, std::string& err) {
     }
     testing::FakeClockSet(0);
     detail::ConsoleInit(options);
-    if (!options.headless && !detail::DisplayInitReal(options, err)) {
+    if (!detail::DisplayInit(options, err)) {
         detail::ChooseBackends(true);
         return false;
     }

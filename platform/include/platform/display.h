@@ -41,6 +41,9 @@ unsigned FrameFramebuffer();
 void PresentFrame();
 // Waits for the next retrace without presenting (headless: advances the fake clock).
 void WaitRetrace();
+// Returns once the GL has drawn everything asked of it so far (benchmarks time the drawing,
+// not only the submission). Nothing to wait for without GL.
+void FinishDrawing();
 void SetBlack(bool black);
 uint64_t PresentedFrames();
 
