@@ -5,6 +5,7 @@
 #include "console_backend.h"
 #include "disc_backend.h"
 #include "display_backend.h"
+#include "pads_backend.h"
 #include "threads_backend.h"
 
 namespace plat::detail {
@@ -16,6 +17,7 @@ struct Backends {
     ConsoleBackend* console = nullptr;
     DiscBackend* disc = nullptr;
     DisplayBackend* display = nullptr;
+    PadsBackend* pads = nullptr;
     ThreadsBackend* threads = nullptr;
 };
 
@@ -26,6 +28,7 @@ Backends Make(bool headless) {
     b.console = headless ? &HeadlessConsole() : &SdlConsole();
     b.disc = headless ? &HeadlessDisc() : &SdlDisc();
     b.display = headless ? &HeadlessDisplay() : &SdlDisplay();
+    b.pads = headless ? &HeadlessPads() : &SdlPads();
     b.threads = headless ? &HeadlessThreads() : &SdlThreads();
     return b;
 }
@@ -44,6 +47,7 @@ ClockBackend& Clock() { return *Chosen().clock; }
 ConsoleBackend& Console() { return *Chosen().console; }
 DiscBackend& Disc() { return *Chosen().disc; }
 DisplayBackend& Display() { return *Chosen().display; }
+PadsBackend& Pads() { return *Chosen().pads; }
 ThreadsBackend& Threads() { return *Chosen().threads; }
 
 }  // namespace plat::detail

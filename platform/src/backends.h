@@ -8,6 +8,7 @@ class ClockBackend;
 class ConsoleBackend;
 class DiscBackend;
 class DisplayBackend;
+class PadsBackend;
 class ThreadsBackend;
 
 // True while the headless backends answer: before Init, after Shutdown and under --headless.
@@ -19,6 +20,7 @@ ClockBackend& Clock();
 ConsoleBackend& Console();
 DiscBackend& Disc();
 DisplayBackend& Display();
+PadsBackend& Pads();
 ThreadsBackend& Threads();
 
 }  // namespace plat::detail

@@ -11,7 +11,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/pads.h"
-#include "platform/src/pad_ports.h"
+#include "platform/src/sdl/pad_ports.h"
 #include "platform/testing/pads.h"
 
 namespace {
