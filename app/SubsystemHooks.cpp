@@ -1,6 +1,7 @@
 #include "app/SubsystemHooks.h"
 
 #include "ui/DiscMessage.h"
+#include "ui/GameHud.h"
 #include "ui/Text.h"
 
 namespace hooks {
@@ -16,8 +17,8 @@ void TextFreeTextPool() {
 }
 void TextBeginRender() { Text::BeginRender(); }
 void TextEndRender() { Text::EndRender(); }
-void GameHudOpen() {}
-void GameHudClose() {}
+void GameHudOpen() { GameHud::Open(); }
+void GameHudClose() { GameHud::Close(); }
 void RenderDiscMessage(const std::string& text) { discmessage::Render(text.c_str()); }
 
 // ---- audio/
