@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "app/NumberText.h"
 #include "platform/disc.h"
@@ -125,7 +124,8 @@ bool ControllerDemo::Create(const char* fileName) {
         Entry entry;
         entry.time = time;
         entry.function = static_cast<int>(function);
-        entry.on = wordLength == 2 && strncasecmp(word, "on", 2) == 0;
+        entry.on = wordLength == 2 && std::tolower(static_cast<unsigned char>(word[0])) == 'o' &&
+                   std::tolower(static_cast<unsigned char>(word[1])) == 'n';
         entries_.push_back(entry);
     }
     file.Close();
