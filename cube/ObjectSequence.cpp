@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "app/NumberText.h"
+#include "cube/ObjectGenerator.h"
+#include "cube/StackObject.h"
 #include "match/GameLevel.h"
 #include "match/MatchFlags.h"
 #include "platform/disc.h"
@@ -190,4 +192,16 @@ bool ObjectSequence::Load(const char* path) {
     m_Total = count;
     for (int i = 0; i < count; ++i) m_Slots[i] = slots[i];
     return true;
+}
+
+StackObject* ObjectSequence::GetNext() {
+    while (m_Cursor >= 0 && m_Cursor < m_Total && m_Cursor < k_MaxSlots) {
+        const int word = m_Slots[m_Cursor++];
+        if (IsEmptySlot(word)) continue;
+        const int id = GetSlotObjectId(word);
+        const int owner = GetSlotOwner(word);
+        StackObject* object = StackObject::Create(ObjectGenerator::GetObjectName(id), id, owner);
+        if (object != nullptr) return object;
+    }
+    return nullptr;
 }

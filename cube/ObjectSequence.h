@@ -5,6 +5,8 @@
 
 #include "match/GameLevelManager.h"
 
+class StackObject;
+
 class ObjectSequence {
 public:
     static constexpr int k_MaxSlots = 256;
@@ -38,6 +40,11 @@ public:
     // Bad lines are skipped with a message; a file that cannot be opened leaves the sequence
     // as it was (false).
     bool Load(const char* path);
+
+    // The object of the slot at the cursor, made and owned by the slot's player; the cursor
+    // moves past it. Empty slots and slots whose id makes no object are passed over. Null once
+    // the cursor is past the last slot in use.
+    StackObject* GetNext();
 
     int GetCount() const { return m_Count; }
     int GetTotal() const { return m_Total; }

@@ -1,0 +1,21 @@
+// The attack object another player sends (attack code 99): it sits on the stack for 10 s,
+// then explodes.
+#pragma once
+
+#include "cube/StackObject.h"
+
+class Blocker : public StackObject {
+public:
+    Blocker(const char* name, int id) : StackObject(name, id) {}
+
+    static const ClassType& GetClassType();
+    bool IsKindOf(const ClassType& type) const override { return &type == &GetClassType(); }
+    void UpdateLogic(float dt) override;
+    void PlayNewObjectSoundEffect(SoundEffectPlayer* player) override;
+
+    float GetLife() const { return m_fLife; }
+    static constexpr int k_Id = 104;
+
+private:
+    float m_fLife = 10.0f;  // seconds on the stack
+};
