@@ -56,10 +56,26 @@ public:
     void AddSmartBomb() override { ++smartBombs; }
     void CreateFloatyHead(int animal, const eng::Vec3f& cubePoint) override { heads.push_back({animal, cubePoint}); }
     SoundEffectPlayer* GetSoundPlayer() override { return silent ? nullptr : &sounds; }
+    int GetStackLimit() const override { return stackLimit; }
+    void AddFadingPoints(const eng::Vec3f& cubePoint, int points, float multiplier, float /*scale*/) override {
+        fadingPoints.push_back({cubePoint, points, multiplier});
+    }
+    void AddObjectToQueue(int id, int player) override { queued.push_back({id, player}); }
+    void JuggleBallCollected(int face) override { juggleBalls.push_back(face); }
+    void SendObject(int kind, int owner) override { sent.push_back({kind, owner}); }
+    void Skip(StackObject* object) override { skipped.push_back(object); }
 
     struct Head {
         int animal;
         eng::Vec3f at;
+    };
+    struct Points {
+        eng::Vec3f at;
+        int points;
+        float multiplier;
+    };
+    struct Owned {
+        int id, player;
     };
     int player = 1;
     bool blind = false;
@@ -69,7 +85,12 @@ public:
     int minHeightAsked = 0;
     int smartBombs = 3;
     bool silent = false;
+    int stackLimit = 5;
     std::vector<Head> heads;
+    std::vector<Points> fadingPoints;
+    std::vector<Owned> queued, sent;
+    std::vector<int> juggleBalls;
+    std::vector<StackObject*> skipped;
     SoundLog sounds;
     GameData record;
     Scene scene;
