@@ -142,7 +142,8 @@ void Text::SetText(const char* text, float s) {
     GrowStorage(length);
     m_geometry->SetPrimitiveCount(length * 2);
     if (s > 0.0f) scale = s;
-    const float cellHeight = font ? font->GetTexHeight() : 0.0f;
+    // Negative: texture coordinates grow upward, so a cell's bottom edge is v + this.
+    const float cellTexHeight = font ? font->GetTexHeight() : 0.0f;
     height = scale * (font ? font->GetHeight() : -24.0f);
 
     eng::VertexArray* va = m_geometry->GetVertexArray();
@@ -163,7 +164,7 @@ void Text::SetText(const char* text, float s) {
         }
         const float q = scale * font->GetWidth(c);
         const float t = font->GetTexWidth(c);
-        const float vb = v - cellHeight;
+        const float vb = v + cellTexHeight;
         positions[base + 0] = {pen, 0, 1};
         positions[base + 1] = {pen + q, 0, 1};
         positions[base + 2] = {pen + q, height, 1};

@@ -102,6 +102,15 @@ TEST_F(TextTest, ARetextDrawsOnlyTheNewGlyphs) {
     EXPECT_FLOAT_EQ(drawn[0].right, 50 + widthB);
     EXPECT_FLOAT_EQ(drawn[0].bottom, 100);
     EXPECT_FLOAT_EQ(drawn[0].top, 76);
+    // The glyph's cell upright: its top edge (v) at the quad's top, its bottom edge below it
+    // in texture space, which grows upward.
+    const Font& font = *text.font;
+    float u = 0, v = 0;
+    ASSERT_TRUE(font.GetChar('B', u, v));
+    EXPECT_FLOAT_EQ(drawn[0].uvTopLeft.x, u);
+    EXPECT_FLOAT_EQ(drawn[0].uvTopLeft.y, v);
+    EXPECT_FLOAT_EQ(drawn[0].uvBottomLeft.y, v - 24.0f / 256.0f);
+    EXPECT_FLOAT_EQ(drawn[0].uvTopRight.x, u + font.GetTexWidth('B'));
 
     text.SetText("", -1.0f);
     EXPECT_EQ(text.width, 0);
