@@ -61,7 +61,7 @@ float ConvertFloat(const char* text) {
 }  // namespace
 
 DataFileReader::DataFileReader(const char* name) : name_(name ? name : "") {
-    if (!file_.Open(name_.c_str(), "r")) {
+    if (!file_.Open(name_.c_str(), "r", plat::kMaxTextFileBytes)) {
         std::string why = "cannot open the data file \"" + name_ + "\"";
         plat::StopThisThread(why.c_str());
     }

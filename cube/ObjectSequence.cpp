@@ -121,7 +121,7 @@ bool ObjectSequence::Generate(int kinds, int matchFlags) {
 
 bool ObjectSequence::Load(const char* path) {
     plat::DiscFile file;
-    if (path == nullptr || !file.Open(path, "r")) {
+    if (path == nullptr || !file.Open(path, "r", plat::kMaxTextFileBytes)) {
         plat::Error("%s: the object sequence cannot be opened\n", path ? path : "(no name)");
         return false;
     }

@@ -55,7 +55,7 @@ bool ControllerDemo::Create(const char* fileName) {
     clock_ = 0.0f;
 
     plat::DiscFile file;
-    if (!fileName || !file.Open(fileName, "r")) {
+    if (!fileName || !file.Open(fileName, "r", plat::kMaxTextFileBytes)) {
         plat::Error("controller recording %s: cannot open\n", fileName ? fileName : "(none)");
         return false;
     }

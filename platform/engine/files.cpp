@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 
+#include <png.h>
 #include <stb/stb_image.h>
 #include <tiny_gltf.h>
 
@@ -90,18 +91,91 @@ bool DeferImage(tinygltf::Image*, const int, std::string*, std::string*, int, in
     return true;
 }
 
-// Image decoding with a size limit; false when the bytes are no picture of an allowed size.
-bool DecodeImage(const unsigned char* bytes, size_t size, int& w, int& h, std::vector<uint8_t>& rgba) {
+bool HasPngSignature(const unsigned char* bytes, size_t size) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return size >= sizeof kSignature && std::memcmp(bytes, kSignature, sizeof kSignature) == 0;
+}
+
+bool HasJpegSignature(const unsigned char* bytes, size_t size) {
+    return size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+bool AllowedImageSize(int w, int h) { return w >= 1 && h >= 1 && w <= kMaxImageSide && h <= kMaxImageSide; }
+
+// A PNG through libpng: the header's size is checked before a pixel is decoded.
+bool DecodePng(const unsigned char* bytes, size_t size, int& w, int& h, std::vector<uint8_t>& rgba, std::string& why) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes, size)) {
+        why = std::string("is no readable PNG (") + image.message + ")";
+        return false;
+    }
+    w = static_cast<int>(std::min<png_uint_32>(image.width, INT32_MAX));
+    h = static_cast<int>(std::min<png_uint_32>(image.height, INT32_MAX));
+    if (!AllowedImageSize(w, h)) {
+        png_image_free(&image);
+        why = "is " + std::to_string(image.width) + "x" + std::to_string(image.height) + ", larger than " +
+              std::to_string(kMaxImageSide) + "x" + std::to_string(kMaxImageSide);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        why = std::string("is a broken PNG (") + image.message + ")";
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
+// A JPEG through stb, once its signature and its declared size are checked.
+bool DecodeJpeg(const unsigned char* bytes, size_t size, int& w, int& h, std::vector<uint8_t>& rgba, std::string& why) {
     int comp = 0;
-    if (bytes == nullptr || size == 0 || size > kMaxFileBytes) return false;
     int n = static_cast<int>(size);
-    if (!stbi_info_from_memory(bytes, n, &w, &h, &comp)) return false;
-    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) return false;
+    if (!stbi_info_from_memory(bytes, n, &w, &h, &comp)) {
+        why = "is no readable JPEG";
+        return false;
+    }
+    if (!AllowedImageSize(w, h)) {
+        why = "is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than " + std::to_string(kMaxImageSide) +
+              "x" + std::to_string(kMaxImageSide);
+        return false;
+    }
     unsigned char* px = stbi_load_from_memory(bytes, n, &w, &h, &comp, 4);
-    if (px == nullptr) return false;
+    if (px == nullptr) {
+        why = "is a broken JPEG";
+        return false;
+    }
     rgba.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(px);
     return true;
+}
+
+// An image is a PNG or a JPEG whose bytes begin as its declared type says; anything else is
+// refused before a decoder sees it.
+bool DecodeImage(const unsigned char* bytes, size_t size, const std::string& mimeType, int& w, int& h,
+                 std::vector<uint8_t>& rgba, std::string& why) {
+    if (bytes == nullptr || size == 0 || size > kMaxFileBytes) {
+        why = "is empty or too large";
+        return false;
+    }
+    if (mimeType == "image/png") {
+        if (!HasPngSignature(bytes, size)) {
+            why = "is marked image/png but is no PNG";
+            return false;
+        }
+        return DecodePng(bytes, size, w, h, rgba, why);
+    }
+    if (mimeType == "image/jpeg") {
+        if (!HasJpegSignature(bytes, size)) {
+            why = "is marked image/jpeg but is no JPEG";
+            return false;
+        }
+        return DecodeJpeg(bytes, size, w, h, rgba, why);
+    }
+    why = "has the type \"" + mimeType + "\", not image/png or image/jpeg";
+    return false;
 }
 
 bool RefuseFileExists(const std::string&, void*) { return false; }
@@ -206,8 +280,9 @@ bool GltfReader::ReadImages() {
         const tinygltf::BufferView& bv = m_.bufferViews[static_cast<size_t>(im.bufferView)];
         const std::vector<unsigned char>& buf = m_.buffers[static_cast<size_t>(bv.buffer)].data;
         int w = 0, h = 0;
-        if (!DecodeImage(buf.data() + bv.byteOffset, bv.byteLength, w, h, rgba))
-            return Fail("image %zu could not be decoded", i);
+        std::string why;
+        if (!DecodeImage(buf.data() + bv.byteOffset, bv.byteLength, im.mimeType, w, h, rgba, why))
+            return Fail("image %zu %s", i, why.c_str());
         Image* img = Image::Create(w, h, ImageFormat::RGBA8888, nullptr);
         if (img == nullptr) return Fail("image %zu refused", i);
         // The file's rows run top first; the engine's bottom first.
@@ -725,7 +800,7 @@ FileDirectory* ReadEngineFileFromMemory(const uint8_t* data, size_t size, const 
 
 FileDirectory* ReadEngineFile(const std::string& discPath) {
     std::vector<uint8_t> bytes;
-    if (!plat::ReadDiscFile(discPath, bytes)) {
+    if (!plat::ReadDiscFile(discPath, bytes, static_cast<int64_t>(kMaxFileBytes))) {
         plat::Error("engine: %s: cannot be read\n", discPath.c_str());
         return nullptr;
     }

@@ -18,7 +18,8 @@ struct ConsoleState {
     bool euRgb60 = false;
     int resetCodeAtStart = 0;
     bool resetKeyDown = false;   // F12 (real) or set by tests (headless)
-    bool closePressed = false;   // a window close holds the button until the next pump
+    bool closePressed = false;   // a window close holds the button down...
+    bool closeSeen = false;      // ...until a reset check has seen it, and one pump more
     bool closeRequested = false;
     bool resetRequested = false;
     int resetCode = 0;
@@ -66,9 +67,12 @@ std::vector<std::string> RestartArguments(int argc, char** argv, int resetCode) 
 }
 
 void ConsolePumpBegin() {
-    // A close is a press until the next pump, which releases it: the frame's reset check (after
-    // the frame is drawn) sees the press, the next frame's the release.
-    g_console.closePressed = false;
+    // A close is a press until the pump after a reset check saw it, which releases it: the
+    // frame's check (after the frame is drawn) sees the press, the next frame's the release. A
+    // close made before the frame loop runs (--quit-after-frames 1 or 2 during start-up) waits
+    // for the loop's first check instead of being released unseen.
+    if (g_console.closeSeen) g_console.closePressed = false;
+    g_console.closeSeen = false;
 }
 
 void RequestClose() {
@@ -93,7 +97,10 @@ void SetConsoleEuRgb60(bool on) {
 
 int ResetCodeAtStart() { return g_console.resetCodeAtStart; }
 
-bool ResetButtonDown() { return g_console.resetKeyDown || g_console.closePressed; }
+bool ResetButtonDown() {
+    if (g_console.closePressed) g_console.closeSeen = true;
+    return g_console.resetKeyDown || g_console.closePressed;
+}
 
 void SystemReset(int resetCode, bool toMenu) {
     g_console.resetRequested = true;

@@ -2,6 +2,7 @@
 // whether the settings outlive the run, and how the program starts again after a system reset.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@ public:
 };
 
 ConsoleBackend& SdlConsole();
+
+// The real console's settings file: lines "eurgb60=1" or "eurgb60=0" (the last one counts).
+// Only a regular file of at most kMaxSettingsBytes is read; a line longer than kMaxSettingsLine
+// is dropped whole. False (euRgb60 untouched) when the file is missing, refused or too large.
+constexpr size_t kMaxSettingsBytes = 4096;
+constexpr size_t kMaxSettingsLine = 255;
+bool ReadSettingsFile(const std::string& path, bool& euRgb60);
+// Replaces the file whole (WriteFileAtomically); false with a message when it cannot.
+bool WriteSettingsFile(const std::string& path, bool euRgb60);
 ConsoleBackend& HeadlessConsole();
 
 }  // namespace plat::detail

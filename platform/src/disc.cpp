@@ -87,7 +87,7 @@ bool IsSafeDiscPath(const std::string& path) {
 DiscFile::DiscFile() : impl_(std::make_unique<Impl>()) {}
 DiscFile::~DiscFile() { Close(); }
 
-bool DiscFile::Open(const char* path, const char* mode) {
+bool DiscFile::Open(const char* path, const char* mode, int64_t maxBytes) {
     Close();
     YieldPoint();
     if (!path || !mode) return false;
@@ -98,9 +98,15 @@ bool DiscFile::Open(const char* path, const char* mode) {
         Error("moxolar: refused disc path \"%s\" (it must stay inside the disc)\n", path);
         return false;
     }
-    impl_->source = detail::Disc().Open(p);
+    impl_->source = detail::Disc().Open(detail::NormaliseDiscPath(p));
     if (!impl_->source) return false;
     impl_->size = impl_->source->Size();
+    if (impl_->size > maxBytes) {
+        Error("moxolar: disc file \"%s\" is %lld bytes, more than the %lld its reader takes\n", path,
+              static_cast<long long>(impl_->size), static_cast<long long>(maxBytes));
+        impl_->source.reset();
+        return false;
+    }
     impl_->path = p;
     impl_->pos = 0;
     impl_->pushback = -1;
@@ -192,10 +198,10 @@ int64_t DiscFile::Tell() const {
 int64_t DiscFile::Size() const { return IsOpen() ? impl_->size : 0; }
 const std::string& DiscFile::Path() const { return impl_->path; }
 
-bool ReadDiscFile(const std::string& path, std::vector<uint8_t>& out) {
+bool ReadDiscFile(const std::string& path, std::vector<uint8_t>& out, int64_t maxBytes) {
     out.clear();
     DiscFile f;
-    if (!f.Open(path.c_str(), "rb")) return false;
+    if (!f.Open(path.c_str(), "rb", maxBytes)) return false;
     int64_t size = f.Size();
     if (size < 0) return false;
     out.resize(static_cast<size_t>(size));
@@ -208,7 +214,7 @@ bool ReadDiscFile(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 bool DiscFileExists(const std::string& path) {
-    return IsSafeDiscPath(path) && detail::Disc().Exists(path);
+    return IsSafeDiscPath(path) && detail::Disc().Exists(detail::NormaliseDiscPath(path));
 }
 
 void testing::SetDiscRoot(const std::string& folder) {

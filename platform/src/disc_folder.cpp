@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "file_io.h"
 #include "platform/log.h"
 
 namespace plat::detail {
@@ -35,23 +36,31 @@ FILE* OpenInsideFolder(const std::string& root, const std::string& path, int64_t
         Error("moxolar: refused disc path \"%s\" (a link leads out of the disc)\n", path.c_str());
         return nullptr;
     }
-    FILE* f = std::fopen(full.c_str(), "rb");
-    if (!f) return nullptr;
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        return nullptr;
-    }
-    if (size) *size = static_cast<int64_t>(st.st_size);
-    return f;
+    return OpenRegularFile(full, size);
 }
 
-bool ReadWholeFile(FILE* f, std::string& out) {
-    out.clear();
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
-    return !std::ferror(f);
+namespace {
+
+class FileSource final : public DiscSource {
+public:
+    FileSource(FILE* file, int64_t size) : file_(file), size_(size) {}
+    ~FileSource() override { std::fclose(file_); }
+    int64_t Size() const override { return size_; }
+    size_t Read(void* destination, size_t bytes) override { return std::fread(destination, 1, bytes, file_); }
+    bool Seek(int64_t position) override { return fseeko(file_, static_cast<off_t>(position), SEEK_SET) == 0; }
+
+private:
+    FILE* file_;
+    int64_t size_;
+};
+
+}  // namespace
+
+std::unique_ptr<DiscSource> OpenFolderFile(const std::string& root, const std::string& path) {
+    int64_t size = 0;
+    FILE* f = OpenInsideFolder(root, path, &size);
+    if (!f) return nullptr;
+    return std::make_unique<FileSource>(f, size);
 }
 
 }  // namespace plat::detail

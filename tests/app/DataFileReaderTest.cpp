@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <filesystem>
 #include <climits>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "platform/threads.h"
 #include "platform/testing/disc.h"
+#include "tests/platform/TempFiles.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -210,25 +212,37 @@ TEST_F(DataFileReaderTest, ReadsAFileLikeTheLevelFiles) {
     EXPECT_EQ(seen, "Level=0;Stage=1;Limit=12;Speed=1.750000;?Unknown;Axes=YZXzxy;");
 }
 
-// A missing file stops the thread that opens it; the main thread goes on.
-int OpenMissing(void* reached) {
-    DataFileReader reader("GameData/missing.txt");
-    *static_cast<bool*>(reached) = true;  // never reached
+// A file that cannot be read stops the thread that opens it; the main thread goes on. A file
+// larger than any text file of the game is refused from its size before a byte is read (a
+// sparse file: only reading it would take the time).
+struct OpenAttempt {
+    const char* path;
+    bool reached = false;
+};
+int OpenOnLoader(void* arg) {
+    auto* attempt = static_cast<OpenAttempt*>(arg);
+    DataFileReader reader(attempt->path);
+    attempt->reached = true;  // never reached
     return 1;
 }
 
-TEST_F(DataFileReaderTest, MissingFileStopsTheLoaderThread) {
-    bool reached = false;
-    testing::internal::CaptureStderr();
-    std::unique_ptr<plat::Thread> t = plat::Thread::Start(OpenMissing, &reached, 16384, "loader");
-    ASSERT_NE(t, nullptr);
-    EXPECT_FALSE(t->Join());
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(t->IsStopped());
-    EXPECT_FALSE(reached);
-    int result = 0;
-    EXPECT_FALSE(t->Poll(&result));
-    EXPECT_NE(err.find("GameData/missing.txt"), std::string::npos) << err;
+TEST_F(DataFileReaderTest, AMissingOrHugeFileStopsTheLoaderThread) {
+    plattest::TempDir folder;
+    std::filesystem::resize_file(folder.Write("GameData/Silver.txt", ""), 2ll << 30);
+    plat::testing::MemoryDiscMountFolder(folder.path());
+    for (const char* path : {"GameData/missing.txt", "GameData/Silver.txt"}) {
+        OpenAttempt attempt{path};
+        testing::internal::CaptureStderr();
+        std::unique_ptr<plat::Thread> t = plat::Thread::Start(OpenOnLoader, &attempt, 16384, "loader");
+        ASSERT_NE(t, nullptr);
+        EXPECT_FALSE(t->Join());
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(t->IsStopped()) << path;
+        EXPECT_FALSE(attempt.reached) << path;
+        int result = 0;
+        EXPECT_FALSE(t->Poll(&result));
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+    }
 }
 
 }  // namespace

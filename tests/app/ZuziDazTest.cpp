@@ -410,6 +410,38 @@ TEST_F(ZuziDazTest, RunReturnsAtOnceWhenTheWindowIsNotOpen) {
     Strings::Close();
 }
 
+// run()'s loop after BeginRun, with a cap on the frames so that a fault fails instead of
+// hanging; the frames run.
+int RunUntilQuit(ZuziDaz& app, int cap = 100) {
+    int frames = 0;
+    while (!app.m_bQuit && frames < cap) {
+        app.RunFrame();
+        ++frames;
+    }
+    return frames;
+}
+
+// Start-up presents two cleared frames before the loop runs: a close made on either of them
+// must still end the loop, not be released by the loop's first event pump unseen.
+TEST_F(ZuziDazTest, QuitAfterFramesEndsTheLoopWhateverFrameItFallsOn) {
+    for (int64_t quitAfter : {1, 2, 3, 4}) {
+        SCOPED_TRACE("--quit-after-frames " + std::to_string(quitAfter));
+        plat::Options options;
+        options.quitAfterFrames = quitAfter;
+        Reinit(options);
+        ControllerManager pads;
+        ZuziDaz app;
+        app.SetControllerManager(pads);
+        app.create();
+        ASSERT_TRUE(app.BeginRun());
+        const int frames = RunUntilQuit(app);
+        EXPECT_TRUE(app.m_bQuit);
+        EXPECT_LE(frames, 3);
+        app.EndRun();
+        app.Destroy();
+    }
+}
+
 TEST_F(ZuziDazTest, RunEndsOnWindowCloseAfterTheShutDownOrder) {
     plat::Options options;
     options.quitAfterFrames = 8;  // closing the window is a reset press and release
@@ -420,11 +452,7 @@ TEST_F(ZuziDazTest, RunEndsOnWindowCloseAfterTheShutDownOrder) {
     app.create();
     // run() itself, with a cap on the frames so that a fault fails instead of hanging.
     ASSERT_TRUE(app.BeginRun());
-    int frames = 0;
-    while (!app.m_bQuit && frames < 100) {
-        app.RunFrame();
-        ++frames;
-    }
+    RunUntilQuit(app);
     ASSERT_TRUE(app.m_bQuit);
     app.EndRun();
     EXPECT_TRUE(plat::testing::SystemResetRequested());

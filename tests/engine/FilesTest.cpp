@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 
 #include "GlbBuilder.h"
@@ -256,6 +258,86 @@ TEST(Files, BrokenFilesAreRefusedWithAMessage) {
         EXPECT_NE(err.find("igb/broken.igb"), std::string::npos) << err;
         EXPECT_TRUE(!err.empty() && err.back() == '\n' && std::count(err.begin(), err.end(), '\n') == 1)
             << "one whole line: " << err;
+    }
+}
+
+// PNG chunks for hand-made images: length, type, data, CRC.
+void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    auto u32 = [&out](uint32_t v) { for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+    u32(static_cast<uint32_t>(data.size()));
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = start; i < out.size(); ++i) {
+        crc ^= out[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    u32(~crc);
+}
+
+// A PNG of only its header: the size it declares, no pixels.
+std::vector<uint8_t> PngHeaderOnly(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> ihdr;
+    for (uint32_t v : {w, h})
+        for (int i = 3; i >= 0; --i) ihdr.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
+    PutChunk(png, "IHDR", ihdr);
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
+// An image is a PNG or a JPEG whose bytes begin as its declared type says and whose declared
+// size is allowed; anything else is refused before a decoder sees its pixels.
+TEST(Files, AnImageIsAPngOrAJpegOfAnAllowedSize) {
+    const std::vector<uint8_t> png = Glb::PngBytes(2, 2, std::vector<uint8_t>(16, 200));
+    std::ifstream in(std::string(MOXOLAR_SOURCE_DIR) + "/tests/fuzz/seeds/image/baseline-16x8.jpg", std::ios::binary);
+    const std::vector<uint8_t> jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(jpeg.empty());
+    // An 18-byte TGA header: true colour, 4096 x 4096.
+    const std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x10, 0x00, 0x10, 32, 8};
+    // libpng reads past an empty first image-data chunk; stb handed memcpy a null pointer there.
+    std::vector<uint8_t> emptyFirstIdat(png.begin(), png.begin() + 33);  // signature and IHDR
+    PutChunk(emptyFirstIdat, "IDAT", {});
+    emptyFirstIdat.insert(emptyFirstIdat.end(), png.begin() + 33, png.end());
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string mimeType;
+        int width, height;  // 0: refused
+    };
+    const Case cases[] = {
+        {"png", png, "image/png", 2, 2},
+        {"jpeg", jpeg, "image/jpeg", 16, 8},
+        {"png with an empty first data chunk", emptyFirstIdat, "image/png", 2, 2},
+        {"widest png", Glb::PngBytes(4096, 1, std::vector<uint8_t>(4096 * 4, 1)), "image/png", 4096, 1},
+        {"tga marked png", tga, "image/png", 0, 0},
+        {"tga marked jpeg", tga, "image/jpeg", 0, 0},
+        {"jpeg marked png", jpeg, "image/png", 0, 0},
+        {"png marked jpeg", png, "image/jpeg", 0, 0},
+        {"png of another type", png, "image/bmp", 0, 0},
+        {"png wider than 4096", PngHeaderOnly(4097, 1), "image/png", 0, 0},
+        {"png of 65536 x 65536", PngHeaderOnly(65536, 65536), "image/png", 0, 0},
+        {"png header alone", PngHeaderOnly(16, 16), "image/png", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Glb g;
+        g.AddImageBytes("myImage", c.bytes, c.mimeType);
+        testing::internal::CaptureStderr();
+        eng::Ref<eng::FileDirectory> d = Read(g, "igb/image.igb");
+        std::string err = testing::internal::GetCapturedStderr();
+        if (c.width == 0) {
+            EXPECT_EQ(d.Get(), nullptr);
+            EXPECT_NE(err.find("igb/image.igb: image 0"), std::string::npos) << err;
+            continue;
+        }
+        ASSERT_NE(d.Get(), nullptr) << err;
+        auto* img = eng::As<eng::Image>(d->FindByEntryAndKind("myImage", eng::Image::StaticKind()));
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->Width(), c.width);
+        EXPECT_EQ(img->Height(), c.height);
     }
 }
 

@@ -43,6 +43,15 @@ public:
     }
     // rgba rows top first, as in a PNG.
     int AddPngImage(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba) {
+        return AddImageBytes(name, PngBytes(w, h, rgba), "image/png");
+    }
+    // An image of any bytes, declared as mimeType.
+    int AddImageBytes(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& mimeType) {
+        int view = AddView(bytes.data(), bytes.size());
+        j["images"].push_back({{"name", name}, {"bufferView", view}, {"mimeType", mimeType}});
+        return static_cast<int>(j["images"].size()) - 1;
+    }
+    static std::vector<uint8_t> PngBytes(int w, int h, const std::vector<uint8_t>& rgba) {
         std::vector<uint8_t> png;
         stbi_write_png_to_func(
             [](void* ctx, void* data, int size) {
@@ -50,9 +59,7 @@ public:
                 out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
             },
             &png, w, h, 4, rgba.data(), w * 4);
-        int view = AddView(png.data(), png.size());
-        j["images"].push_back({{"name", name}, {"bufferView", view}, {"mimeType", "image/png"}});
-        return static_cast<int>(j["images"].size()) - 1;
+        return png;
     }
     int AddNode(const nlohmann::json& node) {
         j["nodes"].push_back(node);

@@ -1,10 +1,12 @@
 // Console settings: the language from the locale, the EuRGB60 setting kept across runs, the
 // reset code and the restart.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -132,6 +134,81 @@ TEST(ConsoleSettings, EuRgb60IsKeptInTheConfigFolder) {
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "eurgb60=1");
+}
+
+// What the real console reads from each kind of settings file. A device or a FIFO would spin or
+// block the start for ever; a line too long for the reader is dropped whole, never read as a
+// second line; a file larger than a few KB is not read at all.
+TEST(ConsoleSettings, OnlyASmallRegularFileIsReadAndLongLinesAreDroppedWhole) {
+    enum class Kind { Text, LinkToDevZero, Fifo };
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::string text;
+        bool euRgb60;
+    };
+    const std::string blanks(255, ' ');
+    const Case cases[] = {
+        {"plain", Kind::Text, "eurgb60=1\n", true},
+        {"crlf_and_trailing_blanks", Kind::Text, "eurgb60=1  \r\n", true},
+        {"no_final_newline", Kind::Text, "eurgb60=0\neurgb60=1", true},
+        {"last_line_counts", Kind::Text, "eurgb60=1\neurgb60=0\n", false},
+        {"tail_of_a_long_line", Kind::Text, blanks + "eurgb60=1\n", false},
+        {"long_line_beside_a_good_one", Kind::Text, "eurgb60=1\n" + std::string(300, 'x') + "\n", true},
+        {"longest_line_kept", Kind::Text, "eurgb60=1" + std::string(255 - 9, ' ') + "\n", true},
+        {"larger_than_4_KB", Kind::Text, "eurgb60=1\n" + std::string(5000, '#'), false},
+        {"link_to_dev_zero", Kind::LinkToDevZero, "", false},
+        {"fifo", Kind::Fifo, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plattest::TempDir tmp;
+        Env env;
+        env.Set("XDG_CONFIG_HOME", tmp.path().c_str());
+        ASSERT_TRUE(plat::MakeFolders(plat::UserConfigFolder()));
+        const std::string path = plat::ConsoleSettingsPath();
+        if (c.kind == Kind::Text) std::ofstream(path, std::ios::binary) << c.text;
+        if (c.kind == Kind::LinkToDevZero) std::filesystem::create_symlink("/dev/zero", path);
+        if (c.kind == Kind::Fifo) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        }
+        std::string err;
+        ASSERT_TRUE(plat::Init(plattest::OffscreenOptions(), err)) << err;
+        EXPECT_EQ(plat::ConsoleEuRgb60(), c.euRgb60);
+        plat::Shutdown();
+    }
+}
+
+TEST(ConsoleSettings, TheWriteNeverFollowsALinkPlantedBesideTheFile) {
+    plattest::TempDir tmp;
+    Env env;
+    env.Set("XDG_CONFIG_HOME", tmp.path().c_str());
+    ASSERT_TRUE(plat::MakeFolders(plat::UserConfigFolder()));
+    const std::string path = plat::ConsoleSettingsPath();
+    const std::string victim = tmp.Write("victim.txt", "precious");
+    // The names an ordinary write would go through on its way to console.cfg.
+    for (const char* name : {"console.cfg.new", "console.cfg.tmp", ".console.cfg"})
+        std::filesystem::create_symlink(victim, plat::UserConfigFolder() + "/" + name);
+    std::string err;
+    ASSERT_TRUE(plat::Init(plattest::OffscreenOptions(), err)) << err;
+    plat::SetConsoleEuRgb60(true);
+    plat::Shutdown();
+
+    std::ifstream v(victim);
+    std::string kept((std::istreambuf_iterator<char>(v)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "eurgb60=1");
+    // Nothing is left behind but the file and the planted links.
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(plat::UserConfigFolder())) {
+        ++entries;
+        EXPECT_TRUE(e.path() == path || e.is_symlink()) << e.path();
+    }
+    EXPECT_EQ(entries, 4);
 }
 
 TEST(ConsoleSettings, FoldersFollowXdgWithHomeFallbacks) {

@@ -1,6 +1,7 @@
 // Disc files: the path check, and byte-exact reading with getc, ungetc, gets, read and seek on
 // both the in-memory disc and a folder on disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -240,7 +241,7 @@ TEST_P(DiscFileTest, SymbolicLinksMayNotLeadOutOfTheDisc) {
     for (const char* path : {"escape.txt", "up/outside.txt", "up/disc/../outside.txt", "data/../up/outside.txt"}) {
         EXPECT_FALSE(f.Open(path)) << path;
         EXPECT_FALSE(plat::DiscFileExists(path)) << path;
-        EXPECT_FALSE(plat::ReadDiscFile(path, out)) << path;
+        EXPECT_FALSE(plat::ReadDiscFile(path, out, 1 << 20)) << path;
     }
     for (const char* path : {"inside.txt", "data/a.txt", "up/disc/GameData/a.txt"}) {
         EXPECT_TRUE(f.Open(path)) << path;
@@ -271,15 +272,114 @@ TEST_P(DiscFileTest, ReadDiscFileGivesTheWholeFile) {
     std::string bytes("x\r\ny\0z", 6);
     Put("igb/m.igb", bytes);
     std::vector<uint8_t> out = {1, 2, 3};
-    ASSERT_TRUE(plat::ReadDiscFile("igb/m.igb", out));
+    ASSERT_TRUE(plat::ReadDiscFile("igb/m.igb", out, 1 << 20));
     EXPECT_EQ(std::string(out.begin(), out.end()), bytes);
-    EXPECT_FALSE(plat::ReadDiscFile("igb/none.igb", out));
+    EXPECT_FALSE(plat::ReadDiscFile("igb/none.igb", out, 1 << 20));
     EXPECT_TRUE(out.empty());
-    EXPECT_FALSE(plat::ReadDiscFile("/igb/m.igb", out));
+    EXPECT_FALSE(plat::ReadDiscFile("/igb/m.igb", out, 1 << 20));
+}
+
+TEST_P(DiscFileTest, AReadersLimitIsCheckedBeforeAnythingIsRead) {
+    Put("GameData/ten.txt", "0123456789");
+    struct Case {
+        int64_t limit;
+        bool opens;
+    };
+    for (const Case& c : {Case{9, false}, Case{10, true}, Case{11, true}}) {
+        plat::DiscFile f;
+        std::vector<uint8_t> out;
+        EXPECT_EQ(f.Open("GameData/ten.txt", "r", c.limit), c.opens) << c.limit;
+        EXPECT_EQ(plat::ReadDiscFile("GameData/ten.txt", out, c.limit), c.opens) << c.limit;
+        EXPECT_EQ(out.size(), c.opens ? 10u : 0u) << c.limit;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DiscFileTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Folder" : "Memory"; });
+
+// Both backends reading one folder on disk: the real one as its disc, the headless one as a
+// mounted folder. What a test shows on one holds on the other.
+class FolderDiscTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        plat::testing::MemoryDiscClear();
+        root_ = tmp_.path() + "/disc";
+        std::filesystem::create_directories(root_ + "/GameData");
+        std::filesystem::create_directories(root_ + "/igb");
+        plat::Options o = Real() ? plattest::OffscreenOptions() : plattest::HeadlessOptions();
+        if (Real()) o.discDir = root_;
+        std::string err;
+        ASSERT_TRUE(plat::Init(o, err)) << err;
+        if (!Real()) plat::testing::MemoryDiscMountFolder(root_);
+    }
+    void TearDown() override {
+        plat::testing::MemoryDiscClear();
+        plat::Shutdown();
+    }
+    bool Real() const { return GetParam(); }
+    std::string Read(const char* path) {
+        std::vector<uint8_t> out;
+        if (!plat::ReadDiscFile(path, out, 1 << 20)) return "(refused)";
+        return std::string(out.begin(), out.end());
+    }
+
+    TempDir tmp_;
+    std::string root_;
+};
+
+TEST_P(FolderDiscTest, AFifoIsRefusedWithoutWaitingForAWriter) {
+    // Opening a FIFO for reading the ordinary way waits for a writer for ever.
+    for (const char* path : {"GameData/Silver.txt", "igb/font.igb"}) {
+        ASSERT_EQ(mkfifo((root_ + "/" + path).c_str(), 0600), 0) << path;
+        plat::DiscFile f;
+        EXPECT_FALSE(f.Open(path, "r")) << path;
+        EXPECT_FALSE(plat::DiscFileExists(path)) << path;
+        EXPECT_EQ(Read(path), "(refused)") << path;
+    }
+}
+
+TEST_P(FolderDiscTest, AHugeFileIsRefusedFromItsSizeAndNeverHeldWhole) {
+    // Sparse files: nothing is on disk, so only reading them whole would take the time and memory.
+    std::filesystem::resize_file(tmp_.Write("disc/igb/font.igb", ""), 64ll << 30);
+    std::filesystem::resize_file(tmp_.Write("disc/GameData/Silver.txt", ""), 2ll << 30);
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(plat::ReadDiscFile("igb/font.igb", out, 64 << 20));
+    EXPECT_TRUE(out.empty());
+    plat::DiscFile f;
+    EXPECT_FALSE(f.Open("GameData/Silver.txt", "r", plat::kMaxTextFileBytes));
+    // Opened without a limit, the file is read as it is asked for.
+    ASSERT_TRUE(f.Open("GameData/Silver.txt", "r"));
+    EXPECT_EQ(f.Size(), 2ll << 30);
+    ASSERT_TRUE(f.Seek(-1, SEEK_END));
+    EXPECT_EQ(f.Getc(), 0);
+    EXPECT_EQ(f.Getc(), -1);
+}
+
+TEST_P(FolderDiscTest, DotDotIsTidiedAsTextBeforeLinksAreFollowed) {
+    namespace fs = std::filesystem;
+    tmp_.Write("disc/GameData/Silver.txt", "inside");
+    tmp_.Write("elsewhere/GameData/Silver.txt", "outside");
+    fs::create_symlink(tmp_.path() + "/elsewhere", root_ + "/outlink");
+    fs::create_symlink("../igb", root_ + "/GameData/inlink");
+    struct Case {
+        const char* path;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"outlink/../GameData/Silver.txt", "inside"},
+        {"GameData/inlink/../Silver.txt", "inside"},
+        {"GameData/./Silver.txt", "inside"},
+        {"outlink/GameData/Silver.txt", "(refused)"},
+        {"outlink/GameData/../GameData/Silver.txt", "(refused)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Read(c.path), c.bytes) << c.path;
+        EXPECT_EQ(plat::DiscFileExists(c.path), std::string(c.bytes) != "(refused)") << c.path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FolderDiscTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Real" : "MountedInHeadless"; });
 
 TEST(DiscRoot, AMissingDiscFolderIsAnError) {
     plat::Options o = plattest::HeadlessOptions();
@@ -319,13 +419,13 @@ TEST(DiscRoot, HeadlessDriveStatusAndMountedFolder) {
     EXPECT_FALSE(plat::DiscFileExists("GameData/x.txt"));
     plat::testing::MemoryDiscMountFolder(tmp.path());
     std::vector<uint8_t> out;
-    ASSERT_TRUE(plat::ReadDiscFile("GameData/x.txt", out));
+    ASSERT_TRUE(plat::ReadDiscFile("GameData/x.txt", out, 1 << 20));
     EXPECT_EQ(std::string(out.begin(), out.end()), "from the folder");
     plat::testing::MemoryDiscPut("GameData/x.txt", "from memory");
-    ASSERT_TRUE(plat::ReadDiscFile("GameData/x.txt", out));
+    ASSERT_TRUE(plat::ReadDiscFile("GameData/x.txt", out, 1 << 20));
     EXPECT_EQ(std::string(out.begin(), out.end()), "from memory") << "the map comes first";
     plat::testing::MemoryDiscRemove("GameData/x.txt");
-    ASSERT_TRUE(plat::ReadDiscFile("GameData/x.txt", out));
+    ASSERT_TRUE(plat::ReadDiscFile("GameData/x.txt", out, 1 << 20));
     EXPECT_EQ(std::string(out.begin(), out.end()), "from the folder");
     plat::testing::MemoryDiscClear();
     EXPECT_FALSE(plat::DiscFileExists("GameData/x.txt"));

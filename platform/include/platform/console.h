@@ -19,8 +19,9 @@ void SetConsoleEuRgb60(bool on);
 // The reset code this run was started with (0 on power-on).
 int ResetCodeAtStart();
 
-// The reset button (F12). Closing the window presses it until the next PumpEvents, which
-// releases it; FinishReset then ends the program instead of restarting it.
+// The reset button (F12). Closing the window presses it until the first PumpEvents after a
+// call here saw it down, which releases it (so that a close during start-up is not lost);
+// FinishReset then ends the program instead of restarting it.
 bool ResetButtonDown();
 
 // Asks for a system reset. The program goes on through its orderly end; FinishReset (after it)

@@ -1,6 +1,9 @@
 // The game disc: a folder of files, read byte-exact (no CR/LF translation).
 // Paths are relative to the disc root ("GameData/Silver.txt"); an absolute path or one that
-// climbs out of the root with ".." is refused. The headless backend reads an in-memory map.
+// climbs out of the root with ".." is refused. A path is tidied as text before it is looked up
+// ("a/./b/../c" is "a/c"), on both backends, so ".." never climbs back through a link. Only
+// regular files open: a FIFO or a device in the disc folder is refused without waiting for it.
+// The headless backend reads an in-memory map.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +14,10 @@
 
 namespace plat {
 
+// The largest text file the game's readers take (keyword, level, sequence and recording files;
+// the shipped ones are a few KB).
+constexpr int64_t kMaxTextFileBytes = 4 << 20;
+
 class DiscFile {
 public:
     DiscFile();
@@ -18,8 +25,10 @@ public:
     DiscFile(const DiscFile&) = delete;
     DiscFile& operator=(const DiscFile&) = delete;
 
-    // Mode "r" or "rb" (both byte-exact); anything else fails. False when missing or refused.
-    bool Open(const char* path, const char* mode = "r");
+    // Mode "r" or "rb" (both byte-exact); anything else fails. False when missing or refused, and
+    // (with a message) when the file is larger than maxBytes: a reader passes the most it takes,
+    // so that a huge file is refused from its size before a byte is read.
+    bool Open(const char* path, const char* mode = "r", int64_t maxBytes = INT64_MAX);
     void Close();
     bool IsOpen() const;
 
@@ -41,8 +50,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Whole file at once (model and image loading). False when missing or refused.
-bool ReadDiscFile(const std::string& path, std::vector<uint8_t>& out);
+// Whole file at once (model and image loading). False when missing or refused, and (with a
+// message, before anything is allocated) when it is larger than maxBytes, the reader's limit.
+bool ReadDiscFile(const std::string& path, std::vector<uint8_t>& out, int64_t maxBytes);
 bool DiscFileExists(const std::string& path);
 
 // True when path is relative and stays inside the disc root.

@@ -22,25 +22,6 @@ MemoryDisc& Memory() {
     return *disc;
 }
 
-// The memory disc's bytes for path: the map first, then the mounted folder.
-std::shared_ptr<const std::string> Lookup(const std::string& given) {
-    const std::string path = detail::NormaliseDiscPath(given);
-    MemoryDisc& d = Memory();
-    std::string folder;
-    {
-        std::lock_guard<std::mutex> lock(d.m);
-        auto it = d.files.find(path);
-        if (it != d.files.end()) return it->second;
-        folder = d.folder;
-    }
-    FILE* f = detail::OpenInsideFolder(folder, path);
-    if (!f) return nullptr;
-    auto bytes = std::make_shared<std::string>();
-    bool ok = detail::ReadWholeFile(f, *bytes);
-    std::fclose(f);
-    if (!ok) return nullptr;
-    return bytes;
-}
 
 class MemorySource final : public detail::DiscSource {
 public:
@@ -69,12 +50,20 @@ public:
         std::lock_guard<std::mutex> lock(Memory().m);
         Memory().driveStatus = drive::READY;
     }
-    std::unique_ptr<detail::DiscSource> Open(const std::string& path) override {
-        auto bytes = Lookup(path);
-        if (!bytes) return nullptr;
-        return std::make_unique<MemorySource>(std::move(bytes));
+    // The map first, then the mounted folder, whose files are read from disk as the real disc
+    // reads them (a huge file is never held whole).
+    std::unique_ptr<detail::DiscSource> Open(const std::string& given) override {
+        const std::string path = detail::NormaliseDiscPath(given);
+        std::string folder;
+        {
+            std::lock_guard<std::mutex> lock(Memory().m);
+            auto it = Memory().files.find(path);
+            if (it != Memory().files.end()) return std::make_unique<MemorySource>(it->second);
+            folder = Memory().folder;
+        }
+        return detail::OpenFolderFile(folder, path);
     }
-    bool Exists(const std::string& path) override { return Lookup(path) != nullptr; }
+    bool Exists(const std::string& path) override { return Open(path) != nullptr; }
     int DriveStatus() override {
         std::lock_guard<std::mutex> lock(Memory().m);
         return Memory().driveStatus;

@@ -8,11 +8,35 @@
 #include <cstring>
 
 #include "console_backend.h"
+#include "file_io.h"
 #include "internal.h"
 #include "platform/console.h"
 #include "platform/log.h"
 
 namespace plat::detail {
+
+bool ReadSettingsFile(const std::string& path, bool& euRgb60) {
+    std::string text;
+    if (!ReadSmallFile(path, kMaxSettingsBytes, text)) return false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.size() > kMaxSettingsLine) continue;  // dropped whole, never read as two lines
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line == "eurgb60=1") euRgb60 = true;
+        else if (line == "eurgb60=0") euRgb60 = false;
+    }
+    return true;
+}
+
+bool WriteSettingsFile(const std::string& path, bool euRgb60) {
+    const std::string text = euRgb60 ? "eurgb60=1\n" : "eurgb60=0\n";
+    return WriteFileAtomically(path, text.data(), text.size());
+}
+
 namespace {
 
 class DesktopConsole final : public ConsoleBackend {
@@ -32,16 +56,7 @@ public:
     bool LoadEuRgb60() override {
         bool euRgb60 = false;
         std::string path = ConsoleSettingsPath();
-        FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-        if (!f) return false;
-        char line[256];
-        while (std::fgets(line, sizeof line, f)) {
-            std::string s = line;
-            while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-            if (s == "eurgb60=1") euRgb60 = true;
-            else if (s == "eurgb60=0") euRgb60 = false;
-        }
-        std::fclose(f);
+        if (!path.empty()) ReadSettingsFile(path, euRgb60);
         return euRgb60;
     }
 
@@ -52,14 +67,7 @@ public:
             Error("moxolar: cannot keep the 60 Hz setting: no settings folder\n");
             return;
         }
-        std::string tmp = path + ".new";
-        FILE* f = std::fopen(tmp.c_str(), "wb");
-        bool ok = f && std::fprintf(f, "eurgb60=%d\n", on ? 1 : 0) > 0;
-        if (f && std::fclose(f) != 0) ok = false;
-        if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-            std::remove(tmp.c_str());
-            Error("moxolar: cannot write %s\n", path.c_str());
-        }
+        WriteSettingsFile(path, on);
     }
 
     int Restart(const std::vector<std::string>& args) override {
