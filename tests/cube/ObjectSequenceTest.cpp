@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,8 @@ struct GenerateCase {
     int kinds;
     int flags;
 };
+
+void PrintTo(const GenerateCase& c, std::ostream* os) { *os << c.name; }
 
 class GenerateTest : public ::testing::TestWithParam<GenerateCase> {};
 
@@ -180,6 +183,8 @@ struct LoadCase {
     std::vector<int> ids;  // owner 1 each
     bool complains;        // a message on stderr
 };
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadTest : public ::testing::TestWithParam<LoadCase> {};
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,8 @@ const ShaderCase kShaderCases[] = {
     {"partner's frozen object", 4, false, false, 0, true, true, 2, StackObject::STACKED, 0},
     {"competitor's object", 4, false, false, 0, false, false, 2, StackObject::STACKED, -1},
 };
+
+void PrintTo(const ShaderCase& c, std::ostream* os) { *os << c.name; }
 
 class ShaderChoice : public OnATurnedFace, public ::testing::WithParamInterface<ShaderCase> {};
 
