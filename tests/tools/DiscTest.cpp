@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/DataFileReader.h"
+#include "cube/ObjectGenerator.h"
 #include "engine/attrs.h"
 #include "engine/files.h"
 #include "engine/image.h"
@@ -30,32 +31,17 @@ namespace fs = std::filesystem;
 
 const std::string kDisc = MOXOLAR_TEST_DISC_DIR;
 
-// The object-name table of the object generator, by object id (0-148).
+// The object-name table of the game's object generator, by object id (0-148), read through
+// the game's own lookup.
 const std::vector<std::string>& ObjectNames() {
-  static const std::vector<std::string> names = {
-      "tiger_ab", "giraffe_ab", "cow_ab", "crocodile_ab", "elephant_ab", "penguin_ab",
-      "coyote_ab", "lion_ab", "beaver_ab", "parrot_ab", "horse_ab", "monkey_ab", "pig_ab",
-      "leopard_ab", "hippo_ab", "camel_ab", "panda_ab", "zebra_ab", "polarbear_ab", "rhino_ab",
-      "grizzly_ab", "peacock_ab", "koala_ab", "hyena_ab", "frog_ab", "snake_ab", "mandrill_ab",
-      "moose_ab", "bunny_ab", "bat_ab", "lizard_ab", "walrus_ab", "ostrich_ab", "skunk_ab",
-      "deer_ab", "goat_ab",
-      "bombg", "bombb", "bombr", "bombo", "bomby", "tbombg", "tbombb", "tbombr", "tbombo",
-      "tbomby", "allbomb1", "allbomb2", "tbombbp1", "tbombbp2",
-      "fasgrv", "firbul", "rotfas", "stackjug", "sbomb", "stackbal", "stackobf",
-      "coing", "sliceor", "icreamy", "jellybc", "humbug", "jellybp", "pill", "coiny", "lollyy",
-      "lollyb", "nxsbomb", "pineapple", "nxstackbal", "nxstackjug", "nxstackob", "thisexpd",
-      "thisfast", "thisslow", "thiswait", "nxbombg", "nxbombb", "nxbombo", "nxbombr", "nxbomby",
-      "nxtbombg", "nxtbombb", "nxtbombo", "nxtbombr", "nxtbomby", "nxallbomb1", "nxallbomb2",
-      "nxtbombbp1", "nxtbombbp2", "nxfasgrv", "nxfirbul", "nxrotfas", "snakey", "candystk",
-      "lollyo", "icream99", "lolpopg", "strawb", "blocker", "nxslocue", "incaxes", "nxspdcue",
-      "incobt", "blocker",
-      "expanderblue", "expandercyan", "expandergreen", "expandermagenta", "expanderred",
-      "expanderyellow",
-      "tiger", "giraffe", "cow", "crocodile", "elephant", "penguin", "coyote", "lion", "beaver",
-      "parrot", "horse", "monkey", "pig", "leopard", "hippo", "camel", "panda", "zebra",
-      "polarbear", "rhino", "grizzly", "peacock", "koala", "hyena", "frog", "snake", "mandrill",
-      "moose", "bunny", "bat", "lizard", "walrus", "ostrich", "skunk", "deer", "goat",
-      "x2", "currobj"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> table;
+    for (int id = 0; id < ObjectGenerator::k_NameCount; ++id) {
+      const char* name = ObjectGenerator::GetObjectName(id);
+      table.push_back(name != nullptr ? name : "");
+    }
+    return table;
+  }();
   return names;
 }
 
@@ -203,24 +189,14 @@ std::vector<std::string> Literals(const std::string& text) {
   return out;
 }
 
-TEST(DiscModels, TheGeneratorsNameTableMatchesWhereTheGameHasIt) {
-  bool found = false;
-  for (const auto& [path, text] : GameSources()) {
-    size_t at = text.find("s_ObjectNames");
-    while (at != std::string::npos) {
-      size_t open = text.find('{', at), semi = text.find(';', at);
-      if (open != std::string::npos && open < semi) {
-        size_t close = text.find("};", open);
-        std::vector<std::string> table = Literals(text.substr(open, close - open));
-        if (table.size() > 100) {
-          found = true;
-          EXPECT_EQ(table, ObjectNames()) << path;
-        }
-      }
-      at = text.find("s_ObjectNames", at + 1);
-    }
+TEST(DiscModels, EveryNameOfTheGeneratorsTableIsOneTheBuilderMakes) {
+  const std::vector<std::string>& built = discgen::ModelNames();
+  ASSERT_EQ(ObjectNames().size(), 149u);
+  for (size_t id = 0; id < ObjectNames().size(); ++id) {
+    const std::string& name = ObjectNames()[id];
+    EXPECT_FALSE(name.empty()) << "object " << id << " has no name";
+    EXPECT_NE(std::find(built.begin(), built.end(), name), built.end()) << "object " << id << ": " << name;
   }
-  if (!found) GTEST_SKIP() << "the object generator's name table is not in the game yet";
 }
 
 TEST(DiscImages, EveryImageNameInTheGamesCodeIsBuilt) {
