@@ -6,18 +6,34 @@ function(moxolar_defaults target)
   endif()
 endfunction()
 
-# moxolar_test(NAME SOURCES... [LIBS ...]): one GoogleTest executable registered with CTest.
+# moxolar_game_folder(): the calling game folder's .cpp files (main.cpp aside) join the one game
+# library.
+function(moxolar_game_folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  target_sources(moxolar_game PRIVATE ${sources})
+endfunction()
+
+# moxolar_test(NAME SOURCES... [LIBS ...] [DISC]): one GoogleTest executable registered with CTest.
 # Its cases are named "NAME.Suite.Case", so `ctest -R test_app` runs one folder's tests.
+#   DISC  its tests read the built disc: building the program builds the disc first.
 function(moxolar_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DISC" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   moxolar_defaults(${name})
+  # Tests include the shared helpers as "tests/support/...".
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  if(T_DISC)
+    add_dependencies(${name} disc)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     MOXOLAR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MOXOLAR_TEST_DISC_DIR="${MOXOLAR_DISC_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  # Parameterised cases are named by their name generator alone ("Suite.Case/plain_file"), never by
+  # a printed parameter value.
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # moxolar_fuzz(NAME SOURCES... [LIBS ...] [DISC_SEEDS pattern...]): one fuzz target, a program
