@@ -112,11 +112,17 @@ TEST(ZuziDazLanguage, ConsoleLanguageTable) {
 }
 
 TEST_F(ZuziDazTest, CreateTakesTheConsoleLanguage) {
-    for (int console : {1, 2, 3, 4, 5, 0}) {
+    struct Case {
+        int console, language;
+    } cases[] = {
+        {1, LANGUAGE_GERMAN}, {2, LANGUAGE_FRENCH},  {3, LANGUAGE_SPANISH},
+        {4, LANGUAGE_ITALIAN}, {5, LANGUAGE_ENGLISH}, {0, LANGUAGE_ENGLISH},
+    };
+    for (const Case& c : cases) {
         Reinit();
-        plat::testing::SetConsoleLanguage(console);
+        plat::testing::SetConsoleLanguage(c.console);
         Start();
-        EXPECT_EQ(Strings::GetLanguage(), ZuziDaz::LanguageFromConsole(console)) << console;
+        EXPECT_EQ(Strings::GetLanguage(), c.language) << c.console;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "platform/disc.h"
 #include "platform/testing/disc.h"
+#include "tests/support/Prerequisites.h"
 
 using testglb::Glb;
 
@@ -399,7 +400,7 @@ TEST(Files, EveryBuiltDiscFileReads) {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir, ec))
         if (e.path().extension() == ".igb") names.push_back(e.path().filename().string());
-    if (names.empty()) GTEST_SKIP() << "no built disc at " << dir;
+    MOXOLAR_REQUIRE(!names.empty(), "no built disc at " << dir);
     for (const std::string& n : names) {
         SCOPED_TRACE(n);
         eng::FileDirectory* d = eng::ReadEngineFile("igb/" + n);

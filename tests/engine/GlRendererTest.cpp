@@ -9,6 +9,7 @@
 #include "Scenes.h"
 #include "engine/engine.h"
 #include "platform/display.h"
+#include "tests/support/Prerequisites.h"
 #include "platform/platform.h"
 
 namespace {
@@ -25,8 +26,8 @@ protected:
         o.windowed = true;
         o.discDir = "/tmp";
         std::string err;
-        if (!plat::Init(o, err) || !plat::DisplayOpen("engine test") || !plat::DisplayHasGL())
-            GTEST_SKIP() << "no GL here: " << err;
+        MOXOLAR_REQUIRE(plat::Init(o, err) && plat::DisplayOpen("engine test") && plat::DisplayHasGL(),
+                        "no GL context under the offscreen driver: " << err);
         std::unique_ptr<eng::Renderer> gl = eng::CreateGlRenderer(false);
         ASSERT_TRUE(gl);
         vc_ = Ref<eng::VisualContext>::Adopt(eng::VisualContext::Create(std::move(gl)));

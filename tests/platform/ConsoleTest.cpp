@@ -106,7 +106,7 @@ TEST(ConsoleLanguage, TheOptionWinsAndHeadlessIgnoresTheLocale) {
 }
 
 TEST(ConsoleSettings, EuRgb60IsKeptInTheConfigFolder) {
-    plattest::TempDir tmp;
+    moxtest::TempDir tmp;
     Env env;
     env.Set("XDG_CONFIG_HOME", (tmp.path() + "/config").c_str());
     EXPECT_EQ(plat::ConsoleSettingsPath(), tmp.path() + "/config/moxolar/console.cfg");
@@ -281,30 +281,18 @@ TEST(ConsoleReset, TheResetCodeReachesTheRestartedProgram) {
     EXPECT_EQ(parsed.resetCode, 9);
 }
 
-// Run by the restarted program of the next test (skipped otherwise): writes its command line.
-TEST(RestartProbe, WritesTheCommandLine) {
-    const char* out = std::getenv("MOXOLAR_RESTART_PROBE_OUT");
-    if (!out) GTEST_SKIP() << "only inside RestartsTheProgramWithTheResetCode";
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::ofstream(out, std::ios::binary) << ss.str();
-}
-
+// The helper program RestartProbe.cpp asks for a reset with code 60 and writes the command line
+// the restarted program got.
 TEST(ConsoleReset, RestartsTheProgramWithTheResetCode) {
-    plattest::TempDir tmp;
+    moxtest::TempDir tmp;
     std::string out = tmp.path() + "/cmdline";
     pid_t pid = fork();
     if (pid == 0) {
         setenv("MOXOLAR_RESTART_PROBE_OUT", out.c_str(), 1);
-        std::string err;
-        if (!plat::Init(plattest::OffscreenOptions(), err)) _exit(3);
-        plat::SystemReset(60, false);
-        plat::Shutdown();
-        char a0[] = "test_platform", a1[] = "--gtest_filter=RestartProbe.*", a2[] = "--reset-code", a3[] = "7";
+        char a0[] = MOXOLAR_RESTART_PROBE, a1[] = "--windowed", a2[] = "--reset-code", a3[] = "7";
         char* argv[] = {a0, a1, a2, a3, nullptr};
-        plat::FinishReset(4, argv);
-        _exit(4);  // only when the restart failed
+        execv(a0, argv);
+        _exit(127);
     }
     ASSERT_GT(pid, 0);
     int status = 0;
@@ -314,7 +302,9 @@ TEST(ConsoleReset, RestartsTheProgramWithTheResetCode) {
     std::ifstream in(out, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    EXPECT_EQ(ss.str(), std::string("test_platform\0--gtest_filter=RestartProbe.*\0--reset-code\0" "60\0", 60));
+    const std::string program = MOXOLAR_RESTART_PROBE;
+    EXPECT_EQ(ss.str(), program + std::string("\0--windowed\0--reset-code\0" "60\0", 28))
+        << "the same program and options, with the new reset code";
 }
 
 TEST(ConsoleReset, NoResetOrAResetToTheMenuEndsTheProgram) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-using plattest::TempDir;
+using moxtest::TempDir;
 
 TEST(DiscPath, OnlyRelativePathsInsideTheRootAreSafe) {
     struct Case {
@@ -228,8 +228,10 @@ TEST_P(DiscFileTest, OpenRefusesBadModesMissingFilesAndEscapes) {
     EXPECT_FALSE(plat::DiscFileExists("GameData"));
 }
 
-TEST_P(DiscFileTest, SymbolicLinksMayNotLeadOutOfTheDisc) {
-    if (!Real()) GTEST_SKIP() << "the memory disc has no links";
+// Links exist only on a disc folder, so these tests run on the folder backend alone.
+class FolderDiscTest : public DiscFileTest {};
+
+TEST_P(FolderDiscTest, SymbolicLinksMayNotLeadOutOfTheDisc) {
     Put("GameData/a.txt", "A");
     namespace fs = std::filesystem;
     fs::create_symlink("../outside.txt", root_ + "/escape.txt");
@@ -294,8 +296,9 @@ TEST_P(DiscFileTest, AReadersLimitIsCheckedBeforeAnythingIsRead) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DiscFileTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Folder" : "Memory"; });
+std::string BackendName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Folder" : "Memory"; }
+INSTANTIATE_TEST_SUITE_P(Backends, DiscFileTest, ::testing::Values(false, true), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, FolderDiscTest, ::testing::Values(true), BackendName);
 
 // Both backends reading one folder on disk: the real one as its disc, the headless one as a
 // mounted folder. What a test shows on one holds on the other.
@@ -382,11 +385,13 @@ INSTANTIATE_TEST_SUITE_P(Backends, FolderDiscTest, ::testing::Values(false, true
                          [](const auto& info) { return info.param ? "Real" : "MountedInHeadless"; });
 
 TEST(DiscRoot, AMissingDiscFolderIsAnError) {
+    TempDir tmp;
+    const std::string missing = tmp.path() + "/no-disc-here";
     plat::Options o = plattest::HeadlessOptions();
-    o.discDir = "/nonexistent/moxolar-disc";
+    o.discDir = missing;
     std::string err;
     EXPECT_FALSE(plat::Init(o, err));
-    EXPECT_NE(err.find("/nonexistent/moxolar-disc"), std::string::npos) << err;
+    EXPECT_NE(err.find(missing), std::string::npos) << err;
     EXPECT_EQ(err.find('\n'), std::string::npos);
     EXPECT_FALSE(plat::IsInitialised());
 }

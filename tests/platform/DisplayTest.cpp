@@ -17,12 +17,11 @@
 
 namespace {
 
-using plattest::HeadlessTest;
-using plattest::ReadPng;
+using moxtest::ReadPng;
 
 // Saving the frame as a PNG gives a 640x480 picture of exactly these pixels.
 void ExpectSavedFrameIs(const std::vector<uint8_t>& rgba) {
-    plattest::TempDir tmp;
+    moxtest::TempDir tmp;
     std::string path = tmp.path() + "/frame.png";
     ASSERT_TRUE(plat::SaveFramePng(path));
     std::vector<uint8_t> back;
@@ -105,7 +104,7 @@ TEST_F(HeadlessTest, ScreenshotsComeFromTheCaptureHook) {
 }
 
 TEST(HeadlessDisplay, ScreenshotFramesFromTheCommandLine) {
-    plattest::TempDir tmp;
+    moxtest::TempDir tmp;
     plat::Options o = plattest::HeadlessOptions();
     o.screenshotFrames = {2, 4};
     o.screenshotDir = tmp.path();
@@ -216,7 +215,7 @@ TEST_F(GlTest, FullScreenTogglesAndTheWindowIsReopenable) {
 }
 
 TEST(WritePng, RefusesNothingToWrite) {
-    plattest::TempDir tmp;
+    moxtest::TempDir tmp;
     uint8_t px[4] = {1, 2, 3, 4};
     EXPECT_FALSE(plat::WritePng(tmp.path() + "/a.png", nullptr, 1, 1));
     EXPECT_FALSE(plat::WritePng(tmp.path() + "/a.png", px, 0, 1));

@@ -1,16 +1,13 @@
-// Shared helpers of the platform tests: a headless or an off-screen real platform per test,
-// with the temporary folders and PNG reading of TempFiles.h.
+// Shared helpers of the platform tests: options for a headless or an off-screen real platform,
+// with the headless fixture and the temporary folders of tests/support.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "TempFiles.h"
 #include "platform/console.h"
-#include "platform/disc.h"
 #include "platform/platform.h"
-#include "platform/testing/disc.h"
+#include "tests/support/Headless.h"
+#include "tests/support/TempFiles.h"
 
 namespace plattest {
 
@@ -36,15 +33,5 @@ inline void ExpectAResetEndsTheProgram(const char* why) {
     char* argv[] = {arg0, nullptr};
     EXPECT_EQ(plat::FinishReset(1, argv), 0) << why;
 }
-
-class HeadlessTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        plat::testing::MemoryDiscClear();
-        std::string err;
-        ASSERT_TRUE(plat::Init(HeadlessOptions(), err)) << err;
-    }
-    void TearDown() override { plat::Shutdown(); }
-};
 
 }  // namespace plattest

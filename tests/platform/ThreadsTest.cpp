@@ -29,7 +29,7 @@ protected:
     }
     void TearDown() override { plat::Shutdown(); }
     bool Real() const { return GetParam(); }
-    plattest::TempDir tmp_;
+    moxtest::TempDir tmp_;
 };
 
 // The rule that lets the game share data without locks: a loader thread never runs while the

@@ -16,6 +16,7 @@
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "platform/testing/disc.h"
+#include "tests/support/Prerequisites.h"
 #include "render/Camera.h"
 #include "render/MatchLinks.h"
 #include "render/ModelDefinition.h"
@@ -261,11 +262,11 @@ void GlPictureTest::SetUp() {
     o.windowed = true;
     o.discDir = MOXOLAR_TEST_DISC_DIR;
     std::string err;
-    if (!plat::Init(o, err)) GTEST_SKIP() << "no platform: " << err;
+    MOXOLAR_REQUIRE(plat::Init(o, err), "no platform: " << err);
     m_bInit = true;
-    if (!plat::DisplayOpen(m_Title) || !plat::DisplayHasGL()) GTEST_SKIP() << "no GL here";
-    if (!plat::DiscFileExists("GameData/TSObjects.txt") || !plat::DiscFileExists(m_Required))
-        GTEST_SKIP() << "the disc is not built in " << MOXOLAR_TEST_DISC_DIR;
+    MOXOLAR_REQUIRE(plat::DisplayOpen(m_Title) && plat::DisplayHasGL(), "no GL context under the offscreen driver");
+    MOXOLAR_REQUIRE(plat::DiscFileExists("GameData/TSObjects.txt") && plat::DiscFileExists(m_Required),
+                    "the disc is not built in " << MOXOLAR_TEST_DISC_DIR);
     std::unique_ptr<eng::Renderer> gl = eng::CreateGlRenderer(true);
     ASSERT_TRUE(gl);
     m_pVisualContext = eng::VisualContext::Create(std::move(gl));

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/TempFiles.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ protected:
         return run;
     }
 
-    plattest::TempDir tmp_;
+    moxtest::TempDir tmp_;
 };
 
 TEST_F(SmokeTest, AFewFramesEndCleanlyWithABlackScreenshot) {
@@ -81,7 +81,7 @@ TEST_F(SmokeTest, AFewFramesEndCleanlyWithABlackScreenshot) {
     ASSERT_TRUE(std::filesystem::exists(png)) << run.err;
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    ASSERT_TRUE(plattest::ReadPng(png, rgba, w, h));
+    ASSERT_TRUE(moxtest::ReadPng(png, rgba, w, h));
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
     // The first frames are black: no garbage, no stale colour (a caption may sit on it).
@@ -98,7 +98,7 @@ TEST_F(SmokeTest, AFewFramesEndCleanlyWithABlackScreenshot) {
 TEST_F(SmokeTest, BadCommandLinesAreOneLineAndStatusTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},
-        {"--disc", "/nonexistent"},
+        {"--disc", tmp_.path() + "/no-disc-here"},
         {"--language", "xx"},
         {"--screenshot-at"},
     };

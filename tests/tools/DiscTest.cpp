@@ -21,7 +21,7 @@
 #include "engine/nodes.h"
 #include "platform/disc.h"
 #include "platform/testing/disc.h"
-#include "tests/platform/TempFiles.h"
+#include "tests/support/TempFiles.h"
 #include "tools/discgen/Catalogue.h"
 
 
@@ -209,7 +209,7 @@ TEST(DiscImages, EveryImageNameInTheGamesCodeIsBuilt) {
         EXPECT_NE(std::find(kImageNames.begin(), kImageNames.end(), lit), kImageNames.end())
             << lit << " in " << path;
       }
-  if (seen == 0) GTEST_SKIP() << "no image names in the game's code yet";
+  EXPECT_GT(seen, 0) << "the game's code names its images as igb/<name>.png";
 }
 
 TEST(DiscModels, EveryListedModelLoadsWithoutAMessageAndCarriesWhatTheGameReads) {
@@ -331,7 +331,7 @@ TEST(DiscImages, FlashPatchIsOpaqueWhite) {
 
 TEST(DiscBuilder, SameBytesOnEveryRunAndOnTheBuiltDisc) {
   // Folders of our own, so that test runs side by side never share them.
-  plattest::TempDir dirA, dirB;
+  moxtest::TempDir dirA, dirB;
   ASSERT_FALSE(dirA.path().empty() || dirB.path().empty());
   fs::path a = dirA.path(), b = dirB.path();
   std::string error;

@@ -17,6 +17,7 @@
 #include "engine/visual_context.h"
 #include "platform/disc.h"
 #include "platform/display.h"
+#include "tests/support/Prerequisites.h"
 #include "platform/platform.h"
 #include "ui/Font.h"
 #include "ui/Strings.h"
@@ -74,13 +75,10 @@ protected:
         options.windowed = true;
         options.discDir = MOXOLAR_TEST_DISC_DIR;
         std::string err;
-        if (!plat::Init(options, err) || !plat::DisplayOpen("Moxolar") || !plat::DisplayHasGL()) {
-            GTEST_SKIP() << "no GL context under the offscreen driver: " << err;
-        }
+        MOXOLAR_REQUIRE(plat::Init(options, err) && plat::DisplayOpen("Moxolar") && plat::DisplayHasGL(),
+                        "no GL context under the offscreen driver: " << err);
         renderer_ = eng::CreateGlRenderer(false);
-        if (!renderer_) {
-            GTEST_SKIP() << "the engine has no GL renderer";
-        }
+        MOXOLAR_REQUIRE(renderer_ != nullptr, "the engine has no GL renderer");
         Strings::Open();
         FontManager::Init();
         FontManager::Open();

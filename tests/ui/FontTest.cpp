@@ -17,6 +17,7 @@
 #include "platform/disc.h"
 #include "platform/platform.h"
 #include "platform/testing/disc.h"
+#include "tests/support/TempFiles.h"
 #include "ui/Font.h"
 #include "ui/FontData.h"
 #include "ui/FontLayout.h"
@@ -341,17 +342,15 @@ TEST_F(FontTest, DiscFontThatCannotBeReadStaysAbsent) {
 
 // The font tool makes the same bytes on every run.
 TEST(FontTool, OutputIsTheSameOnEveryRun) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("moxolar-fontgen-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string cpp = (dir / "FontData.cpp").string();
-    const std::string igb = (dir / "font.igb").string();
+    moxtest::TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string cpp = dir.path() + "/FontData.cpp";
+    const std::string igb = dir.path() + "/font.igb";
     const std::string command = std::string("\"") + MOXOLAR_FONTGEN + "\" \"" + MOXOLAR_FONT_TTF +
                                 "\" \"" + cpp + "\" \"" + igb + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(ReadFile(cpp), ReadFile(MOXOLAR_FONT_DATA_CPP));
     EXPECT_EQ(ReadFile(igb), ReadFile(std::string(MOXOLAR_TEST_DISC_DIR) + "/igb/font.igb"));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

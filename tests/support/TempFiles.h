@@ -1,5 +1,5 @@
 // Test helpers that need no platform: temporary folders and reading back a PNG that was
-// written. The platform tests and the smoke test of the real program share them.
+// written. Every test program that needs a file or a folder of its own takes it from here.
 #pragma once
 
 #include <png.h>
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-namespace plattest {
+namespace moxtest {
 
 // A fresh temporary folder, removed with everything in it at the end; path() is empty when
-// none could be made.
+// none could be made. A path inside it that was never written is one that surely does not exist.
 class TempDir {
 public:
     TempDir() {
@@ -56,4 +56,4 @@ inline bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& w,
     return ok;
 }
 
-}  // namespace plattest
+}  // namespace moxtest
