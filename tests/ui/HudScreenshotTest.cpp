@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "render/Camera.h"
 #include "render/MatchLinks.h"
+#include "tests/support/Prerequisites.h"
 #include "ui/Font.h"
 #include "ui/GameHud.h"
 #include "ui/HudSource.h"
@@ -50,10 +51,9 @@ protected:
         options.windowed = true;
         options.discDir = MOXOLAR_TEST_DISC_DIR;
         std::string err;
-        if (!plat::Init(options, err) || !plat::DisplayOpen("Moxolar") || !plat::DisplayHasGL()) {
-            GTEST_SKIP() << "no GL context under the offscreen driver: " << err;
-        }
-        if (!plat::DiscFileExists("igb/hud.igb")) GTEST_SKIP() << "the disc has no HUD art";
+        MOXOLAR_REQUIRE(plat::Init(options, err) && plat::DisplayOpen("Moxolar") && plat::DisplayHasGL(),
+                        "no GL context under the offscreen driver: " << err);
+        MOXOLAR_REQUIRE(plat::DiscFileExists("igb/hud.igb"), "the disc has no HUD art");
         m_pVisualContext = eng::VisualContext::Create(eng::CreateGlRenderer(false));
         ASSERT_NE(m_pVisualContext, nullptr);
         m_pVisualContext->SetClearColor({kBackground[0] / 255.0f, kBackground[1] / 255.0f, kBackground[2] / 255.0f, 1});
