@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/visual_context.h"
+#include "render/Camera.h"
 #include "ui/Font.h"
 #include "ui/Text.h"
 #include "ui/TextMessage.h"
@@ -23,6 +25,14 @@ void Render(const char* text) {
         g_pMessage->SetMessage(text);
         g_pMessage->SetPosition(320.0f, 160.0f);
         g_Shown = text;
+    }
+    // The frame bracket clears depth only; the message stands on a cleared screen, not over
+    // the frozen last frame of the game.
+    if (eng::VisualContext* vc = AlchemyCamera::GetVC()) {
+        const eng::Vec4f clear = vc->GetClearColor();
+        vc->SetClearColor({0, 0, 0, 1});
+        vc->ClearRenderDestination(eng::kClearColour);
+        vc->SetClearColor(clear);
     }
     g_pMessage->Render();
 }

@@ -7,7 +7,8 @@ class TextMessage;
 
 namespace discmessage {
 
-// Draws text as the message; the caller brackets it with Text::BeginRender and EndRender.
+// Clears the screen's colour to black and draws text as the message; the caller brackets it
+// with Text::BeginRender and EndRender.
 void Render(const char* text);
 // Deletes the message (at shut-down, before the text pool closes).
 void Release();

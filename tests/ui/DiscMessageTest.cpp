@@ -68,7 +68,12 @@ TEST_F(DiscMessageTest, ACoverOpenShowsItsSixLinesAlsoWithThePoolFull) {
         ASSERT_NE(discmessage::Current(), nullptr);
         ExpectCentredFromY160(*discmessage::Current(), Strings::Get(STR_DISC_COVER_OPEN));
         EXPECT_GT(Drawn(frame).size(), 40u) << "the message's glyphs are drawn";
-        EXPECT_EQ(frame.clears.size(), 1u);
+        // The bracket's depth clear, then the message's black screen under it.
+        ASSERT_EQ(frame.clears.size(), 2u);
+        EXPECT_EQ(frame.clears[1].mask, eng::kClearColour);
+        EXPECT_EQ(frame.clears[1].colour.x, 0);
+        EXPECT_EQ(frame.clears[1].colour.w, 1);
+        EXPECT_EQ(frame.clears[1].viewport, (eng::Viewport{0, 0, 640, 480}));
         discmessage::Release();
     }
 }
