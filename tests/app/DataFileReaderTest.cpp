@@ -11,7 +11,7 @@
 
 #include "platform/threads.h"
 #include "platform/testing/disc.h"
-#include "tests/platform/TempFiles.h"
+#include "tests/support/TempFiles.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -227,7 +227,7 @@ int OpenOnLoader(void* arg) {
 }
 
 TEST_F(DataFileReaderTest, AMissingOrHugeFileStopsTheLoaderThread) {
-    plattest::TempDir folder;
+    moxtest::TempDir folder;
     std::filesystem::resize_file(folder.Write("GameData/Silver.txt", ""), 2ll << 30);
     plat::testing::MemoryDiscMountFolder(folder.path());
     for (const char* path : {"GameData/missing.txt", "GameData/Silver.txt"}) {

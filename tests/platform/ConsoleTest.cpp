@@ -162,7 +162,7 @@ TEST(ConsoleSettings, OnlyASmallRegularFileIsReadAndLongLinesAreDroppedWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        plattest::TempDir tmp;
+        moxtest::TempDir tmp;
         Env env;
         env.Set("XDG_CONFIG_HOME", tmp.path().c_str());
         ASSERT_TRUE(plat::MakeFolders(plat::UserConfigFolder()));
@@ -180,7 +180,7 @@ TEST(ConsoleSettings, OnlyASmallRegularFileIsReadAndLongLinesAreDroppedWhole) {
 }
 
 TEST(ConsoleSettings, TheWriteNeverFollowsALinkPlantedBesideTheFile) {
-    plattest::TempDir tmp;
+    moxtest::TempDir tmp;
     Env env;
     env.Set("XDG_CONFIG_HOME", tmp.path().c_str());
     ASSERT_TRUE(plat::MakeFolders(plat::UserConfigFolder()));

@@ -228,10 +228,10 @@ TEST_P(DiscFileTest, OpenRefusesBadModesMissingFilesAndEscapes) {
     EXPECT_FALSE(plat::DiscFileExists("GameData"));
 }
 
-// Links exist only on a disc folder, so these tests run on the folder backend alone.
-class FolderDiscTest : public DiscFileTest {};
+// Links exist only on a disc folder, so this runs on the folder backend alone.
+class DiscLinkTest : public DiscFileTest {};
 
-TEST_P(FolderDiscTest, SymbolicLinksMayNotLeadOutOfTheDisc) {
+TEST_P(DiscLinkTest, SymbolicLinksMayNotLeadOutOfTheDisc) {
     Put("GameData/a.txt", "A");
     namespace fs = std::filesystem;
     fs::create_symlink("../outside.txt", root_ + "/escape.txt");
@@ -298,7 +298,7 @@ TEST_P(DiscFileTest, AReadersLimitIsCheckedBeforeAnythingIsRead) {
 
 std::string BackendName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Folder" : "Memory"; }
 INSTANTIATE_TEST_SUITE_P(Backends, DiscFileTest, ::testing::Values(false, true), BackendName);
-INSTANTIATE_TEST_SUITE_P(Backends, FolderDiscTest, ::testing::Values(true), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, DiscLinkTest, ::testing::Values(true), BackendName);
 
 // Both backends reading one folder on disk: the real one as its disc, the headless one as a
 // mounted folder. What a test shows on one holds on the other.
