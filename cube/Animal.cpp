@@ -3,6 +3,7 @@
 #include "app/Maths.h"
 #include "audio/SoundEffectPlayer.h"
 #include "cube/CubeGame.h"
+#include "cube/Goodie.h"
 #include "cube/StackCube.h"
 #include "match/GameParameters.h"
 #include "render/Model.h"
@@ -20,7 +21,23 @@ const ClassType& Animal::GetClassType() {
     return type;
 }
 
-Animal::~Animal() { BreakMerge(); }
+Animal::~Animal() {
+    BreakMerge();
+    delete m_pGoodie;
+    m_pGoodie = nullptr;
+}
+
+void Animal::AttachGoodie(Goodie* goodie) {
+    if (goodie == m_pGoodie) return;
+    delete m_pGoodie;
+    m_pGoodie = goodie;
+}
+
+Goodie* Animal::TakeAttachedGoodie() {
+    Goodie* goodie = m_pGoodie;
+    m_pGoodie = nullptr;
+    return goodie;
+}
 
 void Animal::BreakMerge() {
     Animal* partner = m_pPartner;
@@ -85,6 +102,11 @@ void Animal::PlayUngreyChanceSound(SoundEffectPlayer* player) {
 }
 
 void Animal::UpdateLogic(float dt) {
+    UpdateOwnLogic(dt);
+    if (m_pGoodie != nullptr) m_pGoodie->SetAttachedPosition(m_fHeight);
+}
+
+void Animal::UpdateOwnLogic(float dt) {
     m_fUngreyCoolDown = Maximum(m_fUngreyCoolDown - dt, 0.0f);
     if (m_pModel != nullptr) {
         if (m_bMatching) {

@@ -5,6 +5,8 @@
 
 #include "cube/StackObject.h"
 
+class Goodie;
+
 class Animal : public StackObject {
 public:
     Animal(const char* name, int id) : StackObject(name, id) {}
@@ -38,14 +40,24 @@ public:
     void SetMatching();
     void ClearMatching();
     bool IsMatching() const { return m_bMatching; }
+    // The goodie a dropped animal carries while it falls (owned; it floats one object size
+    // above the animal). Taking it hands it over: the animal carries none any more.
+    void AttachGoodie(Goodie* goodie);
+    Goodie* TakeAttachedGoodie();
+    Goodie* GetAttachedGoodie() const { return m_pGoodie; }
+
     // Once in the animal's life.
     void PlayMatchingAnimalSound(SoundEffectPlayer* player);
     // At most once a second.
     void PlayUngreyChanceSound(SoundEffectPlayer* player);
 
 private:
+    // Every step of the update but the carried goodie's.
+    void UpdateOwnLogic(float dt);
+
     bool m_bMatchSoundPlayed = false;
     float m_fUngreyCoolDown = 0.0f;
+    Goodie* m_pGoodie = nullptr;
     Animal* m_pPartner = nullptr;  // not owned
     bool m_bMatching = false;
 };
