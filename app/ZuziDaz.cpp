@@ -63,7 +63,7 @@ ZuziDaz::~ZuziDaz() {
 // Start-up
 
 void ZuziDaz::create() {
-    // 1. The event pump with the game's five controller callbacks.
+    // The event pump with the game's five controller callbacks.
     m_pInterfaceManager = new InterfaceManager();
     m_pInterfaceManager->SetJoystickMotionCallback(ControllerJoystickMotion);
     m_pInterfaceManager->SetButtonDownCallback(ControllerButtonDown);
@@ -71,35 +71,35 @@ void ZuziDaz::create() {
     m_pInterfaceManager->SetConnectionCallback(ControllerConnection);
     m_pInterfaceManager->SetDisconnectionCallback(ControllerDisconnection);
 
-    // 2. The window, full screen.
+    // The window, full screen.
     m_pWindow = new GameWindow();
     m_pWindow->SetFullScreenState(true);
 
-    // 3. Visual systems that need no disc data; the window opens with them.
+    // Visual systems that need no disc data; the window opens with them.
     StartUpNonDiscVisualSystems();
 
-    // 4. Clear to black.
+    // Frames are cleared to black.
     if (m_pVisualContext) m_pVisualContext->SetClearColor(eng::Vec4f(0.0f, 0.0f, 0.0f, 1.0f));
 
-    // 5-6. Audio (the engine's controller manager is the platform's pad layer).
+    // Audio (the engine's controller manager is the platform's pad layer).
     StartUpAudioSystem();
 
-    // 7. The string table, then the console's language.
+    // The string table, then the console's language.
     Strings::Open();
     int language = LanguageFromConsole(plat::ConsoleLanguage());
     if (language >= 0) Strings::SetLanguage(language);
 
-    // 8-10. The pads: recalibrate the four ports, then one game pad per port.
+    // The pads: recalibrate the four ports, then one game pad per port.
     plat::PadRecalibrate();
     for (int port = 0; port < Minimum<int>(plat::kPadPorts, ControllerManager::kMaxPads); ++port) {
         m_pControllers->AddGamePad(PadDevice(port));
     }
 
-    // 11. The frame timer, from 0.
+    // The frame timer, from 0.
     m_TimerStartNs = plat::NowNs();
     m_bTimerRunning = true;
 
-    // 12. The display mode for the refresh rate.
+    // The display mode for the refresh rate.
     SetRefreshRate(m_RefreshRate);
 }
 
@@ -107,11 +107,9 @@ void ZuziDaz::StartUpNonDiscVisualSystems() {
     // The visual context draws through the window's GL context, so the window opens first.
     m_pWindow->Open("Moxolar", GameParameters::GetScreenWidth(), GameParameters::GetScreenHeight());
     // The context draws into the display's one 640x480 frame (GL when the window has a GL
-    // context, else the recording renderer): there is no separate render destination to make,
-    // so its id stays -1.
+    // context, else the recording renderer): there is no separate render destination to make.
     plat::SetVideoMode(m_RefreshRate == 60 ? 60 : 50);
     m_pVisualContext = eng::VisualContext::CreateForDisplay();
-    m_RenderDestination = -1;
     AlchemyCamera::SetVisualContext(m_pVisualContext);
     StartUpMoviePlayer();
     hooks::TextInitialiseTextPool();
@@ -142,7 +140,6 @@ void ZuziDaz::ShutDownAllVisualSystems() {
     FontManager::Close();
     ShaderManager::Close();
     ModelDefinitionManager::Get().Clear();
-    m_RenderDestination = -1;  // the display's frame is the only destination
 }
 
 void ZuziDaz::Destroy() {
@@ -161,19 +158,18 @@ void ZuziDaz::Destroy() {
 void ZuziDaz::SetRefreshRate(int rate) {
     m_RefreshRate = rate;
     if (rate == 50) {
-        ChangeRenderMode(RenderMode::Pal528, 528);
+        ChangeRenderMode(RenderMode::Pal528);
     } else if (rate == 60) {
-        ChangeRenderMode(RenderMode::EuRgb60, 480);
+        ChangeRenderMode(RenderMode::EuRgb60);
     }
 }
 
-void ZuziDaz::ChangeRenderMode(RenderMode mode, int lines) {
+void ZuziDaz::ChangeRenderMode(RenderMode mode) {
     for (int i = 0; i < 2; ++i) PresentClearedFrame();
     // The 640x480 frame is scaled to the mode's lines when it is shown.
     plat::SetVideoMode(mode == RenderMode::EuRgb60 ? 60 : 50);
     plat::WaitRetrace();
     plat::WaitRetrace();
-    plat::Printf("Number of lines: %d\n", lines);
 }
 
 // ---------------------------------------------------------------------------------------------

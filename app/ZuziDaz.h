@@ -78,7 +78,6 @@ public:
     eng::VisualContext* m_pVisualContext = nullptr;
     GameWindow* m_pWindow = nullptr;
     InterfaceManager* m_pInterfaceManager = nullptr;
-    int m_RenderDestination = -1;
     bool m_bQuit = false;
     bool m_bResetsAllowed = true;
     int m_RefreshRate = 50;
@@ -89,7 +88,7 @@ public:
 private:
     enum class RenderMode { Pal528, EuRgb60 };
     // Switches the video mode, drawing two cleared frames first.
-    void ChangeRenderMode(RenderMode mode, int lines);
+    void ChangeRenderMode(RenderMode mode);
     uint64_t FrameTimerNs() const;
 
     ControllerManager* m_pControllers;
