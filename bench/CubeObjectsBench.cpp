@@ -3,13 +3,12 @@
 // A frame is meant to take well under 50 microseconds and to allocate nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "cube/Animal.h"
 #include "cube/ObjectGenerator.h"
 #include "cube/StackObject.h"
@@ -20,23 +19,6 @@
 #include "render/ModelDefinition.h"
 #include "render/ShaderManager.h"
 #include "tests/cube/CubeTestSupport.h"
-
-// Every C++ heap allocation of the process is counted.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-// The replacements below pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -105,9 +87,9 @@ void BM_CubeObjectsFrame(benchmark::State& state) {
     Cube cube;
     long allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load();
+        const long before = bench::HeapAllocations();
         cube.Frame();
-        allocations += g_allocations.load() - before;
+        allocations += bench::HeapAllocations() - before;
     }
     state.counters["objects"] = kObjects;
     state.counters["allocations_per_frame"] =

@@ -2,35 +2,16 @@
 // allocations per frame once the first frames have grown the engine's lists and pools.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/engine.h"
 #include "tests/engine/Scenes.h"
 #include "platform/display.h"
 #include "platform/platform.h"
-
-// Every C++ heap allocation of the process is counted (the engine's and the game's; the GL
-// driver's own C allocations are not ours to count).
-namespace {
-std::atomic<long> g_allocations{0};
-}
-// The replacements below pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -151,9 +132,9 @@ void CountAllocations(benchmark::State& state, eng::VisualContext& vc) {
     for (int i = 0; i < 10; ++i) scene.Frame(vc);  // warm-up grows the lists
     long allocations = 0;
     for (auto _ : state) {
-        long before = g_allocations.load();
+        long before = bench::HeapAllocations();
         for (int frame = 0; frame < 1000; ++frame) scene.Frame(vc);
-        allocations += g_allocations.load() - before;
+        allocations += bench::HeapAllocations() - before;
     }
     state.counters["allocations_per_1000_frames"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }

@@ -4,14 +4,12 @@
 // allocations such a frame makes once the first frames have grown what they grow.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/engine.h"
 #include "platform/display.h"
 #include "platform/platform.h"
@@ -22,24 +20,6 @@
 #include "ui/HudSource.h"
 #include "ui/Text.h"
 #include "ui/TextManager.h"
-
-// Every C++ heap allocation of the process is counted (the GL driver's own C allocations are
-// not ours to count).
-namespace {
-std::atomic<long> g_allocations{0};
-}
-// The replacements below pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -143,10 +123,10 @@ void RunFrames(benchmark::State& state, bool gl) {
         if (gl) plat::FinishDrawing();
         long allocations = 0;
         for (auto _ : state) {
-            const long before = g_allocations.load();
+            const long before = bench::HeapAllocations();
             frame.Run(*vc);
             if (gl) plat::FinishDrawing();  // count the rasterising, not only the submission
-            allocations += g_allocations.load() - before;
+            allocations += bench::HeapAllocations() - before;
         }
         state.counters["texts"] = Text::LiveTexts();
         state.counters["allocations"] = static_cast<double>(allocations);

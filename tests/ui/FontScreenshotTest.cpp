@@ -1,12 +1,12 @@
-// Draws one line of every language in both fonts through the engine's 2-D path on the GL
-// renderer (SDL's offscreen driver), saves the frame as ui_fonts.png in the test's working
+// Draws one line of every language in both fonts as Texts on the GL renderer (SDL's offscreen
+// driver), saves the frame as ui_fonts.png in the test's working
 // folder for a person to look at, and checks what can be checked by machine: every glyph lands
 // inside the width the layout measures, the disc font's outline is there and the built-in
 // font has none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,47 +19,13 @@
 #include "platform/display.h"
 #include "tests/support/Prerequisites.h"
 #include "platform/platform.h"
+#include "render/Camera.h"
 #include "ui/Font.h"
 #include "ui/Strings.h"
+#include "ui/Text.h"
 #include "ui/TextLayout.h"
 
 namespace {
-
-// One line of glyph quads as a Text lays it out: six vertices a character, bottoms on the
-// position's y, tops 24 x scale above; characters without a glyph draw nothing.
-eng::GeometryAttr* MakeLine(const Font& font, const char* text, float scale) {
-    const int length = static_cast<int>(std::strlen(text));
-    eng::VertexArray* vertices =
-        eng::VertexArray::Create(eng::kVertexPosition | eng::kVertexTexCoord0, std::max(1, length * 6));
-    const float height = scale * font.GetHeight();
-    float pen = 0;
-    int quads = 0;
-    for (int i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        float u, v;
-        if (!font.GetChar(c, u, v)) {
-            continue;
-        }
-        const float q = scale * font.GetWidth(c);
-        const float t = font.GetTexWidth(c);
-        const float bottom = v + font.GetTexHeight();
-        const eng::Vec3f p[6] = {{pen, 0, 1},          {pen + q, 0, 1},      {pen + q, height, 1},
-                                 {pen, 0, 1},          {pen + q, height, 1}, {pen, height, 1}};
-        const eng::Vec2f uv[6] = {{u, bottom}, {u + t, bottom}, {u + t, v},
-                                  {u, bottom}, {u + t, v},      {u, v}};
-        for (int k = 0; k < 6; ++k) {
-            vertices->SetPosition(quads * 6 + k, p[k]);
-            vertices->SetTexCoord(quads * 6 + k, uv[k]);
-        }
-        ++quads;
-        pen += q;
-    }
-    eng::GeometryAttr* geometry = eng::GeometryAttr::Create();
-    geometry->SetVertexArray(vertices);
-    vertices->Release();
-    geometry->ConfigurePrimitive(eng::PrimitiveType::Triangles, quads * 2, 0);
-    return geometry;
-}
 
 struct Line {
     int font;  // FONT_ID
@@ -123,34 +89,25 @@ TEST_F(FontScreenshotTest, EveryLanguageInBothFonts) {
 
     eng::VisualContext* vc = eng::VisualContext::Create(std::move(renderer_));
     vc->SetClearColor({0.16f, 0.18f, 0.42f, 1});
+    AlchemyCamera::SetVisualContext(vc);
+    Text::InitialiseTextPool();
+    std::vector<std::unique_ptr<Text>> texts;
+    for (const Line& line : lines) {
+        texts.emplace_back(new Text(line.text.c_str(), 1.0f, FontManager::GetFont(line.font)));
+        texts.back()->SetPosition({line.x, line.y, 0});
+        texts.back()->SetColour(0, 1, 1, 1);  // the game's cyan
+    }
     vc->BeginDraw();
     vc->ClearRenderDestination(eng::kClearColour | eng::kClearDepth);
-    eng::Matrix4f projection;
-    projection.MakeOrthographic(0, 640, 480, 0, -0.1f, -2.0f);
-    vc->SetDepthTestEnabled(false);
-    vc->SetCullFaceEnabled(false);
-    vc->SetLightingEnabled(false);
-    vc->SetBlendEnabled(true);
-    vc->SetTextureEnabled(true);
-    vc->PushMatrix(eng::MatrixStack::ModelView);
-    vc->PushMatrix(eng::MatrixStack::Projection);
-    vc->SetMatrix(eng::MatrixStack::Projection, projection);
-    for (const Line& line : lines) {
-        const Font& font = *FontManager::GetFont(line.font);
-        eng::GeometryAttr* geometry = MakeLine(font, line.text.c_str(), 1.0f);
-        eng::Matrix4f at;
-        at.MakeTranslation({line.x, line.y, 0});
-        vc->SetMatrix(eng::MatrixStack::ModelView, at);
-        vc->SetTexture(font.GetTexture());
-        vc->SetColor({0, 1, 1, 1});  // the game's cyan
-        vc->DrawImmediate(*geometry);
-        geometry->Release();
-    }
-    vc->PopMatrix(eng::MatrixStack::Projection);
-    vc->PopMatrix(eng::MatrixStack::ModelView);
+    Text::BeginRender();
+    for (auto& text : texts) text->Render();
+    Text::EndRender();
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(plat::ReadFrame(rgba));
     vc->EndDraw();
+    texts.clear();
+    Text::FreeTextPool();
+    AlchemyCamera::ReleaseVisualContext();
     vc->Release();
     ASSERT_EQ(rgba.size(), 640u * 480u * 4u);
     EXPECT_TRUE(plat::WritePng("ui_fonts.png", rgba.data(), 640, 480));

@@ -20,23 +20,12 @@
 #include "render/Camera.h"
 #include "render/MatchLinks.h"
 #include "tests/support/Prerequisites.h"
+#include "tests/ui/FixedHudSource.h"
 #include "ui/Font.h"
 #include "ui/GameHud.h"
-#include "ui/HudSource.h"
 #include "ui/Text.h"
 
 namespace {
-
-struct FixedSource : HudSource {
-    int player = 1;
-    int bombs = 0;
-    float countdown = 0;
-    unsigned points = 0;
-    int GetPlayerNumber() const override { return player; }
-    int GetSmartBombs() const override { return bombs; }
-    float GetKnockOutCountdown() const override { return countdown; }
-    unsigned GetPoints() const override { return points; }
-};
 
 int g_Players = 1;
 int g_Flags = 0;
@@ -115,7 +104,7 @@ int Covered(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1) {
 }
 
 struct Player {
-    FixedSource source;
+    FixedHudSource source;
     GameHud hud;
 };
 

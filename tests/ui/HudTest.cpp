@@ -10,25 +10,13 @@
 #include "engine/attrs.h"
 #include "match/MatchFlags.h"
 #include "render/MatchLinks.h"
+#include "tests/ui/FixedHudSource.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/GameHud.h"
 #include "ui/HudObject.h"
-#include "ui/HudSource.h"
 #include "ui/TextLayout.h"
 
 namespace {
-
-// Fixed values for a HUD to read.
-struct FixedSource : HudSource {
-    int player = 1;
-    int bombs = 0;
-    float countdown = 0;
-    unsigned points = 0;
-    int GetPlayerNumber() const override { return player; }
-    int GetSmartBombs() const override { return bombs; }
-    float GetKnockOutCountdown() const override { return countdown; }
-    unsigned GetPoints() const override { return points; }
-};
 
 int g_Flags = 0;
 int g_Players = 1;
@@ -160,7 +148,7 @@ TEST_F(HudTest, AHiddenGaugeLeavesTexturingAlone) {
 
 // A one-player HUD over a source, in the match set by g_Flags and g_Players.
 struct Hud {
-    FixedSource source;
+    FixedHudSource source;
     GameHud hud;
     explicit Hud(int player = 1) {
         source.player = player;
