@@ -80,7 +80,10 @@ void HudObject::SetColour(float r, float g, float b, float a) {
 }
 
 void HudObject::Render(eng::VisualContext* context) {
-    if (visible && context != nullptr && m_displayList) m_displayList->Apply(*context);
+    if (!visible || context == nullptr || !m_displayList) return;
+    // Quads stand in screen coordinates: a Text drawn before them leaves its translation behind.
+    context->SetMatrix(eng::MatrixStack::ModelView, eng::Matrix4f::Identity());
+    m_displayList->Apply(*context);
 }
 
 void HudKnockout::Create(float x, float y, float width, float h) {
@@ -125,6 +128,7 @@ void HudKnockout::Update(float dt) {
 
 void HudKnockout::Render(eng::VisualContext* context) {
     if (!visible || context == nullptr || !m_displayList) return;
+    context->SetMatrix(eng::MatrixStack::ModelView, eng::Matrix4f::Identity());
     context->SetTextureEnabled(false);
     m_displayList->Apply(*context);
     context->SetTextureEnabled(true);

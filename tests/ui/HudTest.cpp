@@ -70,9 +70,17 @@ TEST_F(HudTest, AnOrientationTurnsOrMirrorsTheWindow) {
         HudObject box;
         box.CreateBox(10, 20, 100, 50, m_Texture.Get(), 0.25f, 1, 0.5f, -0.5f, 3);
         box.SetUV(0.25f, 1, 0.5f, -0.5f, c.orientation);
-        const eng::FrameRecord& frame = Draw(box);
-        ASSERT_EQ(frame.quads.size(), 1u);
-        const eng::QuadRecord& q = frame.quads[0];
+        // After a Text in the same bracket: the quad keeps its own screen place.
+        Text text("T", 1.0f, nullptr);
+        text.SetPosition({200, 300, 0});
+        const eng::FrameRecord& frame = Frame([&] {
+            Text::BeginRender();
+            text.Render();
+            box.Render(m_pVisualContext);
+            Text::EndRender();
+        });
+        ASSERT_EQ(frame.quads.size(), 2u);
+        const eng::QuadRecord& q = frame.quads[1];
         EXPECT_EQ(q.left, 10);
         EXPECT_EQ(q.top, 20);
         EXPECT_EQ(q.right, 110);
