@@ -1,8 +1,11 @@
 # Two commands for a fresh Debian 12 machine: `make play` and `make test`.
 # Everything else is a thin wrapper around the CMake presets.
 #   make play [PLAY_ARGS="--windowed"]   build the optimised game and start it
-#   make test [CI=true]                  build and run every test (CI: warnings are errors, and
-#                                        the ASan+UBSan build's tests as well)
+#   make test [CI=true]                  build and run every test (CI: warnings are errors, the
+#                                        ASan+UBSan build's tests, and ThreadSanitizer on the
+#                                        tests that start loader threads)
+#   make bench                           build the benchmarks (only here: play needs no benchmark
+#                                        library) and run them
 #   make fuzz [SECONDS=60] [FUZZ_JOBS=1]   build the libFuzzer targets (clang) and run them all for
 #                                        SECONDS in all, FUZZ_JOBS at once (CI: a minute)
 #   make install [PREFIX=/usr/local] [DESTDIR=/staging]
@@ -39,13 +42,16 @@ ifneq ($(CI),)
 	  echo "make test: LeakSanitizer cannot run here; the sanitizer tests run without leak checks"; \
 	  ASAN_OPTIONS=detect_leaks=0 ctest --preset asan-ci; \
 	fi
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan
 	$(MAKE) fuzz SECONDS=60
 endif
 
 bench: deps
-	cmake --preset release -DMOXOLAR_BENCHMARKS=ON
-	cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench/*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done; true
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	@for b in build/bench/bench/*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done; true
 
 fuzz: deps
 	cmake --preset fuzz
