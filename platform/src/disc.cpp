@@ -42,6 +42,13 @@ template <class Fn> void ForEachPart(const std::string& path, Fn fn) {
     }
 }
 
+// IsSafeDiscPath, with the refusal on stderr.
+bool CheckDiscPath(const std::string& path) {
+    if (IsSafeDiscPath(path)) return true;
+    Error("moxolar: refused disc path \"%s\" (it must stay inside the disc)\n", path.c_str());
+    return false;
+}
+
 }  // namespace
 
 std::string detail::NormaliseDiscPath(const std::string& path) {
@@ -94,10 +101,7 @@ bool DiscFile::Open(const char* path, const char* mode, int64_t maxBytes) {
     std::string m = mode;
     if (m != "r" && m != "rb") return false;
     std::string p = path;
-    if (!IsSafeDiscPath(p)) {
-        Error("moxolar: refused disc path \"%s\" (it must stay inside the disc)\n", path);
-        return false;
-    }
+    if (!CheckDiscPath(p)) return false;
     impl_->source = detail::Disc().Open(detail::NormaliseDiscPath(p));
     if (!impl_->source) return false;
     impl_->size = impl_->source->Size();
@@ -200,6 +204,8 @@ const std::string& DiscFile::Path() const { return impl_->path; }
 
 bool ReadDiscFile(const std::string& path, std::vector<uint8_t>& out, int64_t maxBytes) {
     out.clear();
+    // A zero byte would cut the name short on its way to Open: refused whole, as DiscFileExists does.
+    if (!CheckDiscPath(path)) return false;
     DiscFile f;
     if (!f.Open(path.c_str(), "rb", maxBytes)) return false;
     int64_t size = f.Size();

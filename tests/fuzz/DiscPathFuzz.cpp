@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/disc.h"
 #include "platform/src/disc_backend.h"
@@ -35,12 +36,6 @@ const std::string& DiscFolder() {
     return root;
 }
 
-std::string ReadAll(plat::DiscFile& f) {
-    std::string out;
-    for (int c; (c = f.Getc()) >= 0;) out.push_back(static_cast<char>(c));
-    return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,11 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The headless backend serves the mounted folder (the platform starts headless).
     plat::testing::MemoryDiscClear();
     plat::testing::MemoryDiscMountFolder(DiscFolder());
+    // Every way in agrees: Open (which sees the path up to a zero byte), ReadDiscFile and
+    // DiscFileExists (which see it whole).
     plat::DiscFile f;
-    const bool opened = f.Open(path.c_str(), "rb");
-    if (opened && !safe) std::abort();  // a path the rules refuse was opened
-    const std::string headless = opened ? ReadAll(f) : "(refused)";
+    if (f.Open(path.c_str(), "rb") != (plat::IsSafeDiscPath(path.c_str()) && plat::DiscFileExists(path.c_str())))
+        std::abort();
+    std::vector<uint8_t> bytes;
+    const bool opened = plat::ReadDiscFile(path, bytes, 1 << 20);
+    if (opened && !safe) std::abort();  // a path the rules refuse was read
     if (plat::DiscFileExists(path) != opened) std::abort();
+    const std::string headless = opened ? std::string(bytes.begin(), bytes.end()) : "(refused)";
     // The real backend on the same folder, given the path as the front gives it.
     std::string real = "(refused)";
     if (safe) {

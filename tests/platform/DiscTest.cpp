@@ -279,6 +279,7 @@ TEST_P(DiscFileTest, ReadDiscFileGivesTheWholeFile) {
     EXPECT_FALSE(plat::ReadDiscFile("igb/none.igb", out, 1 << 20));
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(plat::ReadDiscFile("/igb/m.igb", out, 1 << 20));
+    EXPECT_FALSE(plat::ReadDiscFile(std::string("igb/m.igb\0/x", 12), out, 1 << 20)) << "a name with a zero byte";
 }
 
 TEST_P(DiscFileTest, AReadersLimitIsCheckedBeforeAnythingIsRead) {
