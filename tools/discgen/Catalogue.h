@@ -12,15 +12,15 @@ namespace discgen {
 
 // How a model file is laid out.
 enum class ModelLayout {
-  Plain,  // root attribute set -> one primitive (the stacked "_ab" animals rely on this)
-  Head,   // root attribute set -> animated joint -> one primitive (flying heads)
-  Empty,  // root attribute set -> one primitive of zero area ("dummy")
+    Plain,  // root attribute set -> one primitive (the stacked "_ab" animals rely on this)
+    Head,   // root attribute set -> animated joint -> one primitive (flying heads)
+    Empty,  // root attribute set -> one primitive of zero area ("dummy")
 };
 
 struct ModelSpec {
-  std::string name;
-  ModelLayout layout = ModelLayout::Plain;
-  Mesh mesh;
+    std::string name;
+    ModelLayout layout = ModelLayout::Plain;
+    Mesh mesh;
 };
 
 // Model names in the order of the model list "GameData/TSObjects.txt".
@@ -34,8 +34,8 @@ std::vector<uint8_t> ModelFile(const std::string& name);
 const std::vector<std::string>& ImageNames();
 
 struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  // top row first
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // top row first
 };
 bool BuildImage(const std::string& name, Image& out);
 // The image file (GLB bytes holding the PNG as image "myImage"); empty for an unknown name.
@@ -44,9 +44,9 @@ std::vector<uint8_t> ImageFile(const std::string& name);
 // A window of an image that the game's code draws: (u, v) is the corner at the picture's top
 // in texture coordinates that grow upward, dv is negative (the picture runs down from v).
 struct TextureWindow {
-  const char* image;  // "igb/hud.png"
-  const char* what;
-  float u, v, du, dv;
+    const char* image;  // "igb/hud.png"
+    const char* what;
+    float u, v, du, dv;
 };
 const std::vector<TextureWindow>& TextureWindows();
 // The HUD's flash patch: drawn over the whole screen, so it must be opaque white.

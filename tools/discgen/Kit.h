@@ -27,11 +27,9 @@ constexpr Col kBrown = Rgb(120, 76, 36);
 }  // namespace pal
 
 // Paints.
-Paint Stripes(const Col& base, const Col& stripe, const Vec3& centre, float count, float width,
-              float wobble);
+Paint Stripes(const Col& base, const Col& stripe, const Vec3& centre, float count, float width, float wobble);
 Paint Spots(const Col& base, const Col& spot, float cell, float radius, uint32_t seed);
-Paint Rosettes(const Col& base, const Col& ring, const Col& inner, float cell, float r0,
-               float r1, uint32_t seed);
+Paint Rosettes(const Col& base, const Col& ring, const Col& inner, float cell, float r0, float r1, uint32_t seed);
 Paint Patches(const Col& patch, const Col& line, float cell, float lineWidth, uint32_t seed);
 Paint Gradient(const Col& a, const Col& b, const Vec3& dir, float lo, float hi);
 // `inside` where pred holds, `outside` elsewhere.
@@ -41,14 +39,12 @@ Paint Speckle(const Col& c, float amount, float cell, uint32_t seed);
 
 // Features. `side` is +1 for the right-hand one (+X) and -1 for the left.
 // An eye at c looking along dir: white, iris, pupil and a highlight.
-void AddEye(Mesh& m, const Vec3& c, float r, const Vec3& dir, const Col& iris,
-            bool slit = false);
+void AddEye(Mesh& m, const Vec3& c, float r, const Vec3& dir, const Col& iris, bool slit = false);
 // A pair of eyes mirrored in X, looking forward (+Z) and slightly outward.
-void AddEyes(Mesh& m, const Vec3& right, float r, const Col& iris, float outward = 0.3f,
-             bool slit = false);
+void AddEyes(Mesh& m, const Vec3& right, float r, const Col& iris, float outward = 0.3f, bool slit = false);
 // A flattened ear with an inner colour, facing `facing`, its long axis along `up`.
-void AddEar(Mesh& m, const Vec3& c, const Vec3& radii, const Col& outer, const Col& inner,
-            const Vec3& facing, const Vec3& up);
+void AddEar(Mesh& m, const Vec3& c, const Vec3& radii, const Col& outer, const Col& inner, const Vec3& facing,
+            const Vec3& up);
 
 // Mirrors a point in X.
 inline Vec3 MirX(const Vec3& p) { return {-p.x, p.y, p.z}; }

@@ -6,291 +6,284 @@
 namespace discgen {
 
 Paint Solid(const Col& c) {
-  return [c](const Vec3&, const Vec3&) { return c; };
+    return [c](const Vec3&, const Vec3&) { return c; };
 }
 
 void Mesh::Append(const Mesh& m) {
-  uint32_t base = static_cast<uint32_t>(pos.size());
-  pos.insert(pos.end(), m.pos.begin(), m.pos.end());
-  nrm.insert(nrm.end(), m.nrm.begin(), m.nrm.end());
-  uv.insert(uv.end(), m.uv.begin(), m.uv.end());
-  col.insert(col.end(), m.col.begin(), m.col.end());
-  for (uint32_t i : m.idx) idx.push_back(base + i);
+    uint32_t base = static_cast<uint32_t>(pos.size());
+    pos.insert(pos.end(), m.pos.begin(), m.pos.end());
+    nrm.insert(nrm.end(), m.nrm.begin(), m.nrm.end());
+    uv.insert(uv.end(), m.uv.begin(), m.uv.end());
+    col.insert(col.end(), m.col.begin(), m.col.end());
+    for (uint32_t i : m.idx) idx.push_back(base + i);
 }
 
 void Mesh::Transform(const Xf& x) {
-  for (auto& p : pos) p = x.Point(p);
-  for (auto& n : nrm) n = x.Normal(n);
-  if (x.Det() < 0)
-    for (size_t i = 0; i + 2 < idx.size(); i += 3) std::swap(idx[i + 1], idx[i + 2]);
+    for (auto& p : pos) p = x.Point(p);
+    for (auto& n : nrm) n = x.Normal(n);
+    if (x.Det() < 0)
+        for (size_t i = 0; i + 2 < idx.size(); i += 3) std::swap(idx[i + 1], idx[i + 2]);
 }
 
 void Mesh::SphereUV(const Vec3& centre) {
-  for (size_t i = 0; i < pos.size(); ++i) {
-    Vec3 d = Normalize(pos[i] - centre);
-    uv[2 * i] = 0.5f + std::atan2(d.x, d.z) / (2 * kPi);
-    uv[2 * i + 1] = 0.5f - std::asin(std::clamp(d.y, -1.0f, 1.0f)) / kPi;
-  }
+    for (size_t i = 0; i < pos.size(); ++i) {
+        Vec3 d = Normalize(pos[i] - centre);
+        uv[2 * i] = 0.5f + std::atan2(d.x, d.z) / (2 * kPi);
+        uv[2 * i + 1] = 0.5f - std::asin(std::clamp(d.y, -1.0f, 1.0f)) / kPi;
+    }
 }
 
 void Mesh::Repaint(const Paint& p) {
-  for (size_t i = 0; i < pos.size(); ++i) col[i] = p(pos[i], nrm[i]);
+    for (size_t i = 0; i < pos.size(); ++i) col[i] = p(pos[i], nrm[i]);
 }
 
 namespace {
 
 // Builds a solid in a scratch mesh in its own frame, then places, paints and appends it.
 class Builder {
- public:
-  uint32_t Vertex(const Vec3& p, const Vec3& n, float u, float v) {
-    s_.pos.push_back(p);
-    s_.nrm.push_back(Normalize(n));
-    s_.uv.push_back(u);
-    s_.uv.push_back(v);
-    s_.col.push_back({});
-    return static_cast<uint32_t>(s_.pos.size() - 1);
-  }
-  void Tri(uint32_t a, uint32_t b, uint32_t c) {
-    s_.idx.push_back(a);
-    s_.idx.push_back(b);
-    s_.idx.push_back(c);
-  }
-  // A (nu+1) x (nv+1) grid; f gives position and normal at (u, v) in 0..1, with
-  // d/du x d/dv pointing outwards.
-  template <class F>
-  void Grid(int nu, int nv, F f) {
-    uint32_t base = static_cast<uint32_t>(s_.pos.size());
-    for (int j = 0; j <= nv; ++j)
-      for (int i = 0; i <= nu; ++i) {
-        float u = static_cast<float>(i) / nu, v = static_cast<float>(j) / nv;
-        Vec3 p, n;
-        f(u, v, p, n);
-        Vertex(p, n, u, 1 - v);
-      }
-    auto at = [&](int i, int j) { return base + static_cast<uint32_t>(j * (nu + 1) + i); };
-    for (int j = 0; j < nv; ++j)
-      for (int i = 0; i < nu; ++i) {
-        Tri(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-        Tri(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-      }
-  }
-  // A flat cap: centre and ring points given counter-clockwise seen from the side n points to.
-  void Fan(const Vec3& centre, const std::vector<Vec3>& ring, const Vec3& n) {
-    uint32_t c = Vertex(centre, n, 0.5f, 0.5f);
-    std::vector<uint32_t> r;
-    for (const auto& p : ring) r.push_back(Vertex(p, n, 0.5f, 0.5f));
-    for (size_t i = 0; i + 1 < r.size(); ++i) Tri(c, r[i], r[i + 1]);
-  }
-  void Emit(Mesh& m, const Xf& x, const Paint& p) {
-    s_.Transform(x);
-    s_.Repaint(p);
-    m.Append(s_);
-    s_ = Mesh{};
-  }
-  Mesh& scratch() { return s_; }
+public:
+    uint32_t Vertex(const Vec3& p, const Vec3& n, float u, float v) {
+        s_.pos.push_back(p);
+        s_.nrm.push_back(Normalize(n));
+        s_.uv.push_back(u);
+        s_.uv.push_back(v);
+        s_.col.push_back({});
+        return static_cast<uint32_t>(s_.pos.size() - 1);
+    }
+    void Tri(uint32_t a, uint32_t b, uint32_t c) {
+        s_.idx.push_back(a);
+        s_.idx.push_back(b);
+        s_.idx.push_back(c);
+    }
+    // A (nu+1) x (nv+1) grid; f gives position and normal at (u, v) in 0..1, with
+    // d/du x d/dv pointing outwards.
+    template <class F> void Grid(int nu, int nv, F f) {
+        uint32_t base = static_cast<uint32_t>(s_.pos.size());
+        for (int j = 0; j <= nv; ++j)
+            for (int i = 0; i <= nu; ++i) {
+                float u = static_cast<float>(i) / nu, v = static_cast<float>(j) / nv;
+                Vec3 p, n;
+                f(u, v, p, n);
+                Vertex(p, n, u, 1 - v);
+            }
+        auto at = [&](int i, int j) { return base + static_cast<uint32_t>(j * (nu + 1) + i); };
+        for (int j = 0; j < nv; ++j)
+            for (int i = 0; i < nu; ++i) {
+                Tri(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                Tri(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+            }
+    }
+    // A flat cap: centre and ring points given counter-clockwise seen from the side n points to.
+    void Fan(const Vec3& centre, const std::vector<Vec3>& ring, const Vec3& n) {
+        uint32_t c = Vertex(centre, n, 0.5f, 0.5f);
+        std::vector<uint32_t> r;
+        for (const auto& p : ring) r.push_back(Vertex(p, n, 0.5f, 0.5f));
+        for (size_t i = 0; i + 1 < r.size(); ++i) Tri(c, r[i], r[i + 1]);
+    }
+    void Emit(Mesh& m, const Xf& x, const Paint& p) {
+        s_.Transform(x);
+        s_.Repaint(p);
+        m.Append(s_);
+        s_ = Mesh{};
+    }
+    Mesh& scratch() { return s_; }
 
- private:
-  Mesh s_;
+private:
+    Mesh s_;
 };
 
 }  // namespace
 
 void AddSphere(Mesh& m, const Xf& x, const Paint& p, int slices, int stacks) {
-  Builder b;
-  b.Grid(slices, stacks, [](float u, float v, Vec3& pos, Vec3& n) {
-    float lon = u * 2 * kPi, lat = (v - 0.5f) * kPi;
-    n = {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
-    pos = n;
-  });
-  b.Emit(m, x, p);
+    Builder b;
+    b.Grid(slices, stacks, [](float u, float v, Vec3& pos, Vec3& n) {
+        float lon = u * 2 * kPi, lat = (v - 0.5f) * kPi;
+        n = {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+        pos = n;
+    });
+    b.Emit(m, x, p);
 }
 
-void AddEllipsoid(Mesh& m, const Vec3& c, const Vec3& r, const Paint& p, const Xf& rot,
-                  int slices, int stacks) {
-  AddSphere(m, Translate(c) * rot * Scale(r), p, slices, stacks);
+void AddEllipsoid(Mesh& m, const Vec3& c, const Vec3& r, const Paint& p, const Xf& rot, int slices, int stacks) {
+    AddSphere(m, Translate(c) * rot * Scale(r), p, slices, stacks);
 }
 
-void AddCone(Mesh& m, const Vec3& a, const Vec3& bpt, float ra, float rb, const Paint& p,
-             int slices) {
-  float len = Length(bpt - a);
-  if (len < 1e-6f) return;
-  Builder b;
-  float slope = (ra - rb) / len;
-  b.Grid(slices, 1, [&](float u, float v, Vec3& pos, Vec3& n) {
-    float ang = u * 2 * kPi, r = ra + (rb - ra) * v;
-    pos = {r * std::cos(ang), r * std::sin(ang), v * len};
-    n = {std::cos(ang), std::sin(ang), slope};
-  });
-  std::vector<Vec3> ring;
-  if (ra > 0) {
-    for (int i = slices; i >= 0; --i) {
-      float ang = 2 * kPi * i / slices;
-      ring.push_back({ra * std::cos(ang), ra * std::sin(ang), 0});
+void AddCone(Mesh& m, const Vec3& a, const Vec3& bpt, float ra, float rb, const Paint& p, int slices) {
+    float len = Length(bpt - a);
+    if (len < 1e-6f) return;
+    Builder b;
+    float slope = (ra - rb) / len;
+    b.Grid(slices, 1, [&](float u, float v, Vec3& pos, Vec3& n) {
+        float ang = u * 2 * kPi, r = ra + (rb - ra) * v;
+        pos = {r * std::cos(ang), r * std::sin(ang), v * len};
+        n = {std::cos(ang), std::sin(ang), slope};
+    });
+    std::vector<Vec3> ring;
+    if (ra > 0) {
+        for (int i = slices; i >= 0; --i) {
+            float ang = 2 * kPi * i / slices;
+            ring.push_back({ra * std::cos(ang), ra * std::sin(ang), 0});
+        }
+        b.Fan({0, 0, 0}, ring, {0, 0, -1});
     }
-    b.Fan({0, 0, 0}, ring, {0, 0, -1});
-  }
-  if (rb > 0) {
-    ring.clear();
-    for (int i = 0; i <= slices; ++i) {
-      float ang = 2 * kPi * i / slices;
-      ring.push_back({rb * std::cos(ang), rb * std::sin(ang), len});
+    if (rb > 0) {
+        ring.clear();
+        for (int i = 0; i <= slices; ++i) {
+            float ang = 2 * kPi * i / slices;
+            ring.push_back({rb * std::cos(ang), rb * std::sin(ang), len});
+        }
+        b.Fan({0, 0, len}, ring, {0, 0, 1});
     }
-    b.Fan({0, 0, len}, ring, {0, 0, 1});
-  }
-  b.Emit(m, AlongAxis(a, bpt - a), p);
+    b.Emit(m, AlongAxis(a, bpt - a), p);
 }
 
-void AddCapsule(Mesh& m, const Vec3& a, const Vec3& bpt, float ra, float rb, const Paint& p,
-                int slices, int stacks) {
-  AddCone(m, a, bpt, ra, rb, p, slices);
-  AddEllipsoid(m, a, {ra, ra, ra}, p, Xf{}, slices, stacks * 2);
-  AddEllipsoid(m, bpt, {rb, rb, rb}, p, Xf{}, slices, stacks * 2);
+void AddCapsule(Mesh& m, const Vec3& a, const Vec3& bpt, float ra, float rb, const Paint& p, int slices, int stacks) {
+    AddCone(m, a, bpt, ra, rb, p, slices);
+    AddEllipsoid(m, a, {ra, ra, ra}, p, Xf{}, slices, stacks * 2);
+    AddEllipsoid(m, bpt, {rb, rb, rb}, p, Xf{}, slices, stacks * 2);
 }
 
-void AddTorus(Mesh& m, const Xf& x, float R, float r, const Paint& p, float arcDeg, int seg,
-              int side) {
-  Builder b;
-  float arc = arcDeg * kPi / 180.0f;
-  b.Grid(seg, side, [&](float u, float v, Vec3& pos, Vec3& n) {
-    float th = u * arc, ph = v * 2 * kPi;
-    n = {std::cos(ph) * std::cos(th), std::cos(ph) * std::sin(th), std::sin(ph)};
-    pos = {(R + r * std::cos(ph)) * std::cos(th), (R + r * std::cos(ph)) * std::sin(th),
-           r * std::sin(ph)};
-  });
-  if (arcDeg < 359.9f) {
-    for (int end = 0; end < 2; ++end) {
-      float th = end ? arc : 0;
-      Vec3 centre{R * std::cos(th), R * std::sin(th), 0};
-      Vec3 radial{std::cos(th), std::sin(th), 0}, up{0, 0, 1};
-      Vec3 tangent{-std::sin(th), std::cos(th), 0};
-      std::vector<Vec3> ring;
-      for (int i = 0; i <= side; ++i) {
-        float ph = 2 * kPi * (end ? side - i : i) / side;
-        ring.push_back(centre + radial * (r * std::cos(ph)) + up * (r * std::sin(ph)));
-      }
-      b.Fan(centre, ring, end ? tangent : -tangent);
+void AddTorus(Mesh& m, const Xf& x, float R, float r, const Paint& p, float arcDeg, int seg, int side) {
+    Builder b;
+    float arc = arcDeg * kPi / 180.0f;
+    b.Grid(seg, side, [&](float u, float v, Vec3& pos, Vec3& n) {
+        float th = u * arc, ph = v * 2 * kPi;
+        n = {std::cos(ph) * std::cos(th), std::cos(ph) * std::sin(th), std::sin(ph)};
+        pos = {(R + r * std::cos(ph)) * std::cos(th), (R + r * std::cos(ph)) * std::sin(th), r * std::sin(ph)};
+    });
+    if (arcDeg < 359.9f) {
+        for (int end = 0; end < 2; ++end) {
+            float th = end ? arc : 0;
+            Vec3 centre{R * std::cos(th), R * std::sin(th), 0};
+            Vec3 radial{std::cos(th), std::sin(th), 0}, up{0, 0, 1};
+            Vec3 tangent{-std::sin(th), std::cos(th), 0};
+            std::vector<Vec3> ring;
+            for (int i = 0; i <= side; ++i) {
+                float ph = 2 * kPi * (end ? side - i : i) / side;
+                ring.push_back(centre + radial * (r * std::cos(ph)) + up * (r * std::sin(ph)));
+            }
+            b.Fan(centre, ring, end ? tangent : -tangent);
+        }
     }
-  }
-  b.Emit(m, x, p);
+    b.Emit(m, x, p);
 }
 
 void AddBox(Mesh& m, const Xf& x, const Vec3& h, float round, const Paint& p, int grid) {
-  Builder b;
-  float rr = std::max(0.0f, std::min({round, h.x, h.y, h.z}));
-  Vec3 inner = h - Vec3{rr, rr, rr};
-  auto coords = [&](float half, float in) {
-    std::vector<float> c;
-    int band = rr > 0 ? 2 : 0;
-    for (int k = 0; k < band; ++k) c.push_back(-half + (half - in) * k / band);
-    for (int k = 0; k <= grid; ++k) c.push_back(-in + 2 * in * k / grid);
-    for (int k = band - 1; k >= 0; --k) c.push_back(half - (half - in) * k / band);
-    if (c.size() < 2) c = {-half, half};
-    return c;
-  };
-  struct Face {
-    Vec3 n, u, v;
-  };
-  const std::array<Face, 6> faces = {{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-                                      {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                                      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-                                      {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-                                      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-                                      {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}}};
-  auto comp = [](const Vec3& a, const Vec3& axis) { return std::fabs(Dot(a, axis)); };
-  for (const Face& f : faces) {
-    float hu = comp(h, f.u), hv = comp(h, f.v), hn = comp(h, f.n);
-    auto cu = coords(hu, comp(inner, f.u)), cv = coords(hv, comp(inner, f.v));
-    uint32_t base = static_cast<uint32_t>(b.scratch().pos.size());
-    for (size_t j = 0; j < cv.size(); ++j)
-      for (size_t i = 0; i < cu.size(); ++i) {
-        Vec3 q = f.n * hn + f.u * cu[i] + f.v * cv[j];
-        Vec3 c{std::clamp(q.x, -inner.x, inner.x), std::clamp(q.y, -inner.y, inner.y),
-               std::clamp(q.z, -inner.z, inner.z)};
-        Vec3 d = q - c, pos, n;
-        if (rr > 0 && Length(d) > 1e-6f) {
-          n = Normalize(d);
-          pos = c + n * rr;
-        } else {
-          n = f.n;
-          pos = q;
-        }
-        b.Vertex(pos, n, (cu[i] / hu + 1) * 0.5f, 1 - (cv[j] / hv + 1) * 0.5f);
-      }
-    size_t nu = cu.size();
-    for (size_t j = 0; j + 1 < cv.size(); ++j)
-      for (size_t i = 0; i + 1 < nu; ++i) {
-        auto at = [&](size_t ii, size_t jj) { return base + static_cast<uint32_t>(jj * nu + ii); };
-        b.Tri(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-        b.Tri(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-      }
-  }
-  b.Emit(m, x, p);
+    Builder b;
+    float rr = std::max(0.0f, std::min({round, h.x, h.y, h.z}));
+    Vec3 inner = h - Vec3{rr, rr, rr};
+    auto coords = [&](float half, float in) {
+        std::vector<float> c;
+        int band = rr > 0 ? 2 : 0;
+        for (int k = 0; k < band; ++k) c.push_back(-half + (half - in) * k / band);
+        for (int k = 0; k <= grid; ++k) c.push_back(-in + 2 * in * k / grid);
+        for (int k = band - 1; k >= 0; --k) c.push_back(half - (half - in) * k / band);
+        if (c.size() < 2) c = {-half, half};
+        return c;
+    };
+    struct Face {
+        Vec3 n, u, v;
+    };
+    const std::array<Face, 6> faces = {{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                        {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                                        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+                                        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                                        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+                                        {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}}};
+    auto comp = [](const Vec3& a, const Vec3& axis) { return std::fabs(Dot(a, axis)); };
+    for (const Face& f : faces) {
+        float hu = comp(h, f.u), hv = comp(h, f.v), hn = comp(h, f.n);
+        auto cu = coords(hu, comp(inner, f.u)), cv = coords(hv, comp(inner, f.v));
+        uint32_t base = static_cast<uint32_t>(b.scratch().pos.size());
+        for (size_t j = 0; j < cv.size(); ++j)
+            for (size_t i = 0; i < cu.size(); ++i) {
+                Vec3 q = f.n * hn + f.u * cu[i] + f.v * cv[j];
+                Vec3 c{std::clamp(q.x, -inner.x, inner.x), std::clamp(q.y, -inner.y, inner.y),
+                       std::clamp(q.z, -inner.z, inner.z)};
+                Vec3 d = q - c, pos, n;
+                if (rr > 0 && Length(d) > 1e-6f) {
+                    n = Normalize(d);
+                    pos = c + n * rr;
+                } else {
+                    n = f.n;
+                    pos = q;
+                }
+                b.Vertex(pos, n, (cu[i] / hu + 1) * 0.5f, 1 - (cv[j] / hv + 1) * 0.5f);
+            }
+        size_t nu = cu.size();
+        for (size_t j = 0; j + 1 < cv.size(); ++j)
+            for (size_t i = 0; i + 1 < nu; ++i) {
+                auto at = [&](size_t ii, size_t jj) { return base + static_cast<uint32_t>(jj * nu + ii); };
+                b.Tri(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                b.Tri(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+            }
+    }
+    b.Emit(m, x, p);
 }
 
-void AddTube(Mesh& m, const std::vector<Vec3>& pts, const std::vector<float>& radii,
-             const Paint& p, int slices) {
-  size_t n = pts.size();
-  if (n < 2 || radii.size() != n) return;
-  std::vector<Vec3> tangent(n), fx(n), fy(n);
-  for (size_t i = 0; i < n; ++i) {
-    Vec3 a = pts[i == 0 ? 0 : i - 1], c = pts[i + 1 < n ? i + 1 : n - 1];
-    tangent[i] = Normalize(c - a);
-  }
-  Xf start = AlongAxis({}, tangent[0]);
-  fx[0] = start.cx;
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0) fx[i] = Normalize(fx[i - 1] - tangent[i] * Dot(fx[i - 1], tangent[i]));
-    fy[i] = Cross(tangent[i], fx[i]);
-  }
-  Builder b;
-  b.Grid(slices, static_cast<int>(n - 1), [&](float u, float v, Vec3& pos, Vec3& nn) {
-    size_t i = static_cast<size_t>(std::lround(v * (n - 1)));
-    float ang = u * 2 * kPi;
-    nn = fx[i] * std::cos(ang) + fy[i] * std::sin(ang);
-    pos = pts[i] + nn * radii[i];
-  });
-  b.Emit(m, Xf{}, p);
-  AddEllipsoid(m, pts[0], {radii[0], radii[0], radii[0]}, p, Xf{}, slices, 8);
-  AddEllipsoid(m, pts[n - 1], {radii[n - 1], radii[n - 1], radii[n - 1]}, p, Xf{}, slices, 8);
+void AddTube(Mesh& m, const std::vector<Vec3>& pts, const std::vector<float>& radii, const Paint& p, int slices) {
+    size_t n = pts.size();
+    if (n < 2 || radii.size() != n) return;
+    std::vector<Vec3> tangent(n), fx(n), fy(n);
+    for (size_t i = 0; i < n; ++i) {
+        Vec3 a = pts[i == 0 ? 0 : i - 1], c = pts[i + 1 < n ? i + 1 : n - 1];
+        tangent[i] = Normalize(c - a);
+    }
+    Xf start = AlongAxis({}, tangent[0]);
+    fx[0] = start.cx;
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0) fx[i] = Normalize(fx[i - 1] - tangent[i] * Dot(fx[i - 1], tangent[i]));
+        fy[i] = Cross(tangent[i], fx[i]);
+    }
+    Builder b;
+    b.Grid(slices, static_cast<int>(n - 1), [&](float u, float v, Vec3& pos, Vec3& nn) {
+        size_t i = static_cast<size_t>(std::lround(v * (n - 1)));
+        float ang = u * 2 * kPi;
+        nn = fx[i] * std::cos(ang) + fy[i] * std::sin(ang);
+        pos = pts[i] + nn * radii[i];
+    });
+    b.Emit(m, Xf{}, p);
+    AddEllipsoid(m, pts[0], {radii[0], radii[0], radii[0]}, p, Xf{}, slices, 8);
+    AddEllipsoid(m, pts[n - 1], {radii[n - 1], radii[n - 1], radii[n - 1]}, p, Xf{}, slices, 8);
 }
 
 void AddPrism(Mesh& m, const Xf& x, const std::vector<float>& o, float depth, const Paint& p) {
-  size_t n = o.size() / 2;
-  if (n < 3) return;
-  Builder b;
-  float hz = depth * 0.5f;
-  std::vector<Vec3> top, bottom;
-  for (size_t i = 0; i <= n; ++i) top.push_back({o[2 * (i % n)], o[2 * (i % n) + 1], hz});
-  for (size_t i = 0; i <= n; ++i) {
-    size_t k = (n - i) % n;
-    bottom.push_back({o[2 * k], o[2 * k + 1], -hz});
-  }
-  float cx = 0, cy = 0;
-  for (size_t i = 0; i < n; ++i) {
-    cx += o[2 * i] / n;
-    cy += o[2 * i + 1] / n;
-  }
-  b.Fan({cx, cy, hz}, top, {0, 0, 1});
-  b.Fan({cx, cy, -hz}, bottom, {0, 0, -1});
-  for (size_t i = 0; i < n; ++i) {
-    Vec3 a{o[2 * i], o[2 * i + 1], 0}, c{o[2 * ((i + 1) % n)], o[2 * ((i + 1) % n) + 1], 0};
-    Vec3 nn = Normalize(Cross(c - a, {0, 0, 1}));
-    uint32_t v0 = b.Vertex({a.x, a.y, -hz}, nn, 0, 1), v1 = b.Vertex({c.x, c.y, -hz}, nn, 1, 1);
-    uint32_t v2 = b.Vertex({c.x, c.y, hz}, nn, 1, 0), v3 = b.Vertex({a.x, a.y, hz}, nn, 0, 0);
-    b.Tri(v0, v1, v2);
-    b.Tri(v0, v2, v3);
-  }
-  b.Emit(m, x, p);
+    size_t n = o.size() / 2;
+    if (n < 3) return;
+    Builder b;
+    float hz = depth * 0.5f;
+    std::vector<Vec3> top, bottom;
+    for (size_t i = 0; i <= n; ++i) top.push_back({o[2 * (i % n)], o[2 * (i % n) + 1], hz});
+    for (size_t i = 0; i <= n; ++i) {
+        size_t k = (n - i) % n;
+        bottom.push_back({o[2 * k], o[2 * k + 1], -hz});
+    }
+    float cx = 0, cy = 0;
+    for (size_t i = 0; i < n; ++i) {
+        cx += o[2 * i] / n;
+        cy += o[2 * i + 1] / n;
+    }
+    b.Fan({cx, cy, hz}, top, {0, 0, 1});
+    b.Fan({cx, cy, -hz}, bottom, {0, 0, -1});
+    for (size_t i = 0; i < n; ++i) {
+        Vec3 a{o[2 * i], o[2 * i + 1], 0}, c{o[2 * ((i + 1) % n)], o[2 * ((i + 1) % n) + 1], 0};
+        Vec3 nn = Normalize(Cross(c - a, {0, 0, 1}));
+        uint32_t v0 = b.Vertex({a.x, a.y, -hz}, nn, 0, 1), v1 = b.Vertex({c.x, c.y, -hz}, nn, 1, 1);
+        uint32_t v2 = b.Vertex({c.x, c.y, hz}, nn, 1, 0), v3 = b.Vertex({a.x, a.y, hz}, nn, 0, 0);
+        b.Tri(v0, v1, v2);
+        b.Tri(v0, v2, v3);
+    }
+    b.Emit(m, x, p);
 }
 
 std::vector<float> StarOutline(int n, float ro, float ri) {
-  std::vector<float> o;
-  for (int i = 0; i < 2 * n; ++i) {
-    float r = (i % 2) ? ri : ro, a = kPi / 2 + kPi * i / n;
-    o.push_back(r * std::cos(a));
-    o.push_back(r * std::sin(a));
-  }
-  return o;
+    std::vector<float> o;
+    for (int i = 0; i < 2 * n; ++i) {
+        float r = (i % 2) ? ri : ro, a = kPi / 2 + kPi * i / n;
+        o.push_back(r * std::cos(a));
+        o.push_back(r * std::sin(a));
+    }
+    return o;
 }
 
 }  // namespace discgen

@@ -57,10 +57,16 @@ constexpr double kMinNarrowing = 0.7;
 // Widths the game's layout prescribes; every other glyph takes its font advance.
 float PrescribedWidth(unsigned char c) {
     switch (c) {
-        case ' ': case '_': case kTradeMarkCode: return 20;
-        case 'A': case 'I': return 15;
-        case 'M': case 'W': return 16;
-        case '.': case ',': case ':': return 6;
+        case ' ':
+        case '_':
+        case kTradeMarkCode: return 20;
+        case 'A':
+        case 'I': return 15;
+        case 'M':
+        case 'W': return 16;
+        case '.':
+        case ',':
+        case ':': return 6;
         case '!': return 8;
         case '-': return 13;
         case '%': return 15;
@@ -76,9 +82,7 @@ float PrescribedWidth(unsigned char c) {
 // texels, so that a line of capitals runs at an even pace.
 constexpr float kMinCapitalWidth = 15;
 constexpr float kMaxCapitalWidth = 17;
-bool IsCapital(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDD && c != 0xC6 && c != 0xD7);
-}
+bool IsCapital(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDD && c != 0xC6 && c != 0xD7); }
 
 // What each cell shows: a list of Unicode characters set side by side (empty: nothing).
 std::vector<FT_ULong> CellCharacters(int cell) {
@@ -176,8 +180,7 @@ void FreeShape(std::vector<FT_Glyph>& parts) {
 }
 
 // Copies of the parts scaled about the origin, grown by the stroke when asked.
-std::vector<FT_Glyph> Transformed(Face& f, const std::vector<FT_Glyph>& parts, double sx,
-                                  double sy, double stroke) {
+std::vector<FT_Glyph> Transformed(Face& f, const std::vector<FT_Glyph>& parts, double sx, double sy, double stroke) {
     std::vector<FT_Glyph> out;
     FT_Matrix m;
     m.xx = static_cast<FT_Fixed>(std::lround(sx * 65536.0));
@@ -189,8 +192,8 @@ std::vector<FT_Glyph> Transformed(Face& f, const std::vector<FT_Glyph>& parts, d
         FT_Glyph_Copy(p, &g);
         FT_Glyph_Transform(g, &m, nullptr);
         if (stroke > 0) {
-            FT_Stroker_Set(f.stroker, static_cast<FT_Fixed>(std::lround(stroke * 64)),
-                           FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+            FT_Stroker_Set(f.stroker, static_cast<FT_Fixed>(std::lround(stroke * 64)), FT_STROKER_LINECAP_ROUND,
+                           FT_STROKER_LINEJOIN_ROUND, 0);
             FT_Glyph_StrokeBorder(&g, f.stroker, 0, 1);
         }
         out.push_back(g);
@@ -257,7 +260,7 @@ CellImage DrawCell(Face& f, int cell, int width, const Style& style, Fit* fitOut
         return image;
     }
     const FT_Pos available = static_cast<FT_Pos>(width - 2) * 64;
-    const FT_Pos top = static_cast<FT_Pos>(style.baseline - 1) * 64;                  // above it
+    const FT_Pos top = static_cast<FT_Pos>(style.baseline - 1) * 64;                   // above it
     const FT_Pos bottom = static_cast<FT_Pos>(kCellHeight - 1 - style.baseline) * 64;  // below
     Fit fit;
     FT_BBox box{};
@@ -270,8 +273,7 @@ CellImage DrawCell(Face& f, int cell, int width, const Style& style, Fit* fitOut
         }
         const FT_Pos w = box.xMax - box.xMin;
         if (box.yMax > top || -box.yMin > bottom) {
-            const double over = std::max(static_cast<double>(box.yMax) / top,
-                                         static_cast<double>(-box.yMin) / bottom);
+            const double over = std::max(static_cast<double>(box.yMax) / top, static_cast<double>(-box.yMin) / bottom);
             fit.scale *= 0.995 / over;
             continue;
         }
@@ -291,8 +293,7 @@ CellImage DrawCell(Face& f, int cell, int width, const Style& style, Fit* fitOut
     const FT_Pos slack = available - (box.xMax - box.xMin);
     const FT_Pos exact = 64 + slack / 2 - box.xMin;
     FT_Pos dx = exact;
-    for (FT_Pos candidate : {(exact + 32) & ~FT_Pos{63}, exact & ~FT_Pos{63},
-                             (exact + 63) & ~FT_Pos{63}}) {
+    for (FT_Pos candidate : {(exact + 32) & ~FT_Pos{63}, exact & ~FT_Pos{63}, (exact + 63) & ~FT_Pos{63}}) {
         if (box.xMin + candidate >= 64 && box.xMax + candidate <= available + 64) {
             dx = candidate;
             break;
@@ -317,8 +318,7 @@ void CheckMargins(const CellImage& image, int cell, int width, const Style& styl
         for (int x = 0; x < kCellWidth; ++x) {
             const bool inside = x >= 1 && x <= width - 2 && y >= 1 && y <= kCellHeight - 2;
             if (!inside && (image.fill[y * kCellWidth + x] || image.grown[y * kCellWidth + x])) {
-                Fail(std::string(style.name) + " cell " + std::to_string(cell) +
-                     " draws outside its width");
+                Fail(std::string(style.name) + " cell " + std::to_string(cell) + " draws outside its width");
                 return;
             }
         }
@@ -331,8 +331,7 @@ bool WriteFileIfChanged(const std::string& path, const std::vector<uint8_t>& byt
     {
         std::ifstream old(path, std::ios::binary);
         if (old) {
-            std::vector<uint8_t> previous((std::istreambuf_iterator<char>(old)),
-                                          std::istreambuf_iterator<char>());
+            std::vector<uint8_t> previous((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
             if (previous == bytes) {
                 return true;
             }
@@ -341,8 +340,7 @@ bool WriteFileIfChanged(const std::string& path, const std::vector<uint8_t>& byt
     const std::string temporary = path + ".tmp";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!file) {
             Fail("cannot write " + temporary);
             return false;
@@ -407,16 +405,14 @@ int main(int argc, char** argv) {
         float w = PrescribedWidth(c);
         if (w == 0) {
             const std::vector<FT_ULong> chars = CellCharacters(cell);
-            w = chars.size() == 1 ? static_cast<float>(std::lround(Advance(f, chars[0])))
-                                  : kMaxWidth;
-            w = IsCapital(c) ? std::clamp(w, kMinCapitalWidth, kMaxCapitalWidth)
-                             : std::clamp(w, kMinWidth, kMaxWidth);
+            w = chars.size() == 1 ? static_cast<float>(std::lround(Advance(f, chars[0]))) : kMaxWidth;
+            w = IsCapital(c) ? std::clamp(w, kMinCapitalWidth, kMaxCapitalWidth) : std::clamp(w, kMinWidth, kMaxWidth);
         }
         widths[c - kFirstCode] = w;
         cellWidth[cell] = static_cast<int>(w);
     }
 
-    std::vector<uint8_t> plain(kAtlasBytes, 0);        // top row first
+    std::vector<uint8_t> plain(kAtlasBytes, 0);         // top row first
     std::vector<uint8_t> outlined(kAtlasBytes * 4, 0);  // RGBA, top row first
     for (int cell = 0; cell < kGlyphCount; ++cell) {
         if (cellWidth[cell] == 0) {
@@ -429,11 +425,11 @@ int main(int argc, char** argv) {
         const CellImage b = DrawCell(f, cell, cellWidth[cell], kOutlined, &outlinedFit);
         CheckMargins(a, cell, cellWidth[cell], kPlain);
         CheckMargins(b, cell, cellWidth[cell], kOutlined);
-        if (std::getenv("FONTGEN_VERBOSE") && (plainFit.sx < 1 || plainFit.scale < 1 || outlinedFit.sx < 1 ||
-                          outlinedFit.scale < 1)) {
-            std::fprintf(stderr, "fontgen: cell %3d (0x%02X) width %2d narrowed %.2f/%.2f shrunk %.2f/%.2f\n",
-                         cell, kGlyphOrder[cell], cellWidth[cell], plainFit.sx, outlinedFit.sx,
-                         plainFit.scale, outlinedFit.scale);
+        if (std::getenv("FONTGEN_VERBOSE") &&
+            (plainFit.sx < 1 || plainFit.scale < 1 || outlinedFit.sx < 1 || outlinedFit.scale < 1)) {
+            std::fprintf(stderr, "fontgen: cell %3d (0x%02X) width %2d narrowed %.2f/%.2f shrunk %.2f/%.2f\n", cell,
+                         kGlyphOrder[cell], cellWidth[cell], plainFit.sx, outlinedFit.sx, plainFit.scale,
+                         outlinedFit.scale);
         }
         for (int y = 0; y < kCellHeight; ++y) {
             for (int x = 0; x < kCellWidth; ++x) {

@@ -75,8 +75,7 @@ std::optional<std::string> ToLatin1(const std::string& utf8, int line, Report& r
         }
         if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0xFF) {
             char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "U+%04X is not a printable Latin-1 character",
-                          code);
+            std::snprintf(buffer, sizeof buffer, "U+%04X is not a printable Latin-1 character", code);
             Fail(report, line, buffer);
             return std::nullopt;
         }
@@ -137,8 +136,7 @@ std::string Literal(const std::string& text) {
 
 }  // namespace
 
-bool BuildStringTable(const std::string& source, const std::string& sourceName, std::string& cpp,
-                      std::string& errors) {
+bool BuildStringTable(const std::string& source, const std::string& sourceName, std::string& cpp, std::string& errors) {
     cpp.clear();
     Report report{&sourceName, &errors};
     Entry table[kLanguages][kIds];
@@ -196,8 +194,7 @@ bool BuildStringTable(const std::string& source, const std::string& sourceName, 
         const std::string rest = space == std::string::npos ? "" : Trim(line.substr(space));
         if (!rest.empty() && rest[0] == '=') {
             const std::string target = Trim(rest.substr(1));
-            const auto id = target.size() > 1 && target[0] == '@' ? ParseId(target.substr(1))
-                                                                  : std::nullopt;
+            const auto id = target.size() > 1 && target[0] == '@' ? ParseId(target.substr(1)) : std::nullopt;
             if (!id) {
                 Fail(report, lineNo, "expected '= @<id>'");
                 continue;
@@ -225,8 +222,8 @@ bool BuildStringTable(const std::string& source, const std::string& sourceName, 
     for (int id = 0; id < kIds; ++id) {
         for (int l = 0; l < kLanguages; ++l) {
             if (!table[l][id].set) {
-                Fail(report, lineNo, std::string("id ") + std::to_string(id) + " has no " +
-                                 kLanguageCodes[l] + " text");
+                Fail(report, lineNo,
+                     std::string("id ") + std::to_string(id) + " has no " + kLanguageCodes[l] + " text");
             }
         }
     }

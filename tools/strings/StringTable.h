@@ -14,5 +14,4 @@
 
 // The generated source for the table text in source; false, with one "name:line: why" line per
 // fault in errors, when the table is broken. sourceName is used in messages only.
-bool BuildStringTable(const std::string& source, const std::string& sourceName, std::string& cpp,
-                      std::string& errors);
+bool BuildStringTable(const std::string& source, const std::string& sourceName, std::string& cpp, std::string& errors);
