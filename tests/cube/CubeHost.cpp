@@ -106,5 +106,8 @@ std::string CubeTest::Describe(const CubeFace& face) const {
 }
 
 void CubeTest::Run(int n, float dt) {
-    for (int i = 0; i < n; ++i) m_pRotaCube->UpdateLogic(dt);
+    for (int i = 0; i < n; ++i) {
+        m_pRotaCube->UpdateLogic(dt);
+        m_pRotaCube->UpdateAllModels(dt);
+    }
 }

@@ -53,7 +53,7 @@ protected:
     CubeFace* Face(int position) const { return m_pRotaCube->GetCubeFace(position); }
     // An object of id in flight toward the face at position, at height.
     StackObject* MakeFalling(int id, int position, float height, int owner = 1);
-    // n updates of dt of the cube.
+    // n frames of dt of the cube, as the game runs them: its update, then its models'.
     void Run(int n, float dt = 1.0f / 60.0f);
 
     ctest::HostGame& Game() { return *m_pHost; }
