@@ -80,8 +80,7 @@ void EnterText::Update(float dt) {
 
     repeatTimer.Advance(dt);
     const bool up = pad->IsFunctionActive(Controller::CF_UP) || pad->IsFunctionActive(Controller::CF_TURN_UP);
-    const bool down =
-        pad->IsFunctionActive(Controller::CF_DOWN) || pad->IsFunctionActive(Controller::CF_TURN_DOWN);
+    const bool down = pad->IsFunctionActive(Controller::CF_DOWN) || pad->IsFunctionActive(Controller::CF_TURN_DOWN);
     const bool left = pad->IsFunctionActive(Controller::CF_LEFT);
     const bool right = pad->IsFunctionActive(Controller::CF_RIGHT);
     if (repeatTimer.IsFinished() && (up || down || left || right)) {

@@ -39,6 +39,8 @@ constexpr float kBombsAt[4][4][2] = {
 struct MultiPlayerPlaces {
     float score[2], bombs[2], frame[2], gauge[2], clock[2];
 };
+// One row a player.
+// clang-format off
 constexpr MultiPlayerPlaces kMultiPlayer[3][4] = {
     {{{380, 12}, {120, 4}, {28, 120}, {42, 140}, {28, 390}},
      {{32, 12}, {456, 4}, {564, 120}, {578, 140}, {563, 390}}},
@@ -50,6 +52,7 @@ constexpr MultiPlayerPlaces kMultiPlayer[3][4] = {
      {{354, 402}, {100, 394}, {28, 80}, {42, 100}, {28, 350}},
      {{58, 402}, {476, 394}, {564, 80}, {578, 100}, {564, 350}}},
 };
+// clang-format on
 
 constexpr float kClockAt[2] = {565, 320};
 
@@ -148,8 +151,7 @@ void GameHud::CreateOnePlayer() {
     m_BottomRight.CreateBox(540, h - 40, 100, 40, page, 0.39063f, 0.72656f, 0.39063f, -0.15625f, 3);
     m_TopBar.CreateBox(60, 0, 500, 31, page, 0.92188f, 1, 0.07813f, -0.11719f, 0);
     m_BallPanel.CreateBox(438, 0, 44, 62, page, 0.65625f, 0.24219f, 0.17188f, -0.24219f, 0);
-    m_KnockOutFrame.CreateBox(580, static_cast<float>(ScreenHeight() / 4), 60, 180, page, 0, 1, 0.23438f,
-                              -0.70313f, 3);
+    m_KnockOutFrame.CreateBox(580, static_cast<float>(ScreenHeight() / 4), 60, 180, page, 0, 1, 0.23438f, -0.70313f, 3);
     m_Gauge.Create(590, 160, 20, 100);
     m_ScorePanel.CreateBox(98, 0, 162, 56, page, 0, 0.21875f, 0.63281f, -0.21875f, 0);
     m_BombPanel.CreateBox(500, 0, 44, 62, page, 0.82813f, 0.24219f, 0.17188f, -0.24219f, 0);
@@ -160,8 +162,7 @@ void GameHud::CreateOnePlayer() {
     constexpr Icon kIcons[kBalls] = {{455, 26, 0.3125f},  {455, 45, 0.42969f}, {464, 31, 0.35156f},
                                      {446, 40, 0.46875f}, {464, 40, 0.39063f}, {446, 31, 0.50781f}};
     for (int i = 0; i < kBalls; ++i) {
-        m_BallIcons[i].CreateBox(kIcons[i].x, kIcons[i].y, 10, 10, page, kIcons[i].u, 0.49219f, 0.03906f,
-                                 -0.03906f, 0);
+        m_BallIcons[i].CreateBox(kIcons[i].x, kIcons[i].y, 10, 10, page, kIcons[i].u, 0.49219f, 0.03906f, -0.03906f, 0);
     }
 
     AddObject(m_TopBar);
@@ -174,8 +175,8 @@ void GameHud::CreateOnePlayer() {
     for (HudObject& icon : m_BallIcons) AddObject(icon);
 }
 
-void GameHud::CreateMultiPlayer(const float score[2], const float bombs[2], const float frame[2],
-                                const float gauge[2], const float clock[2]) {
+void GameHud::CreateMultiPlayer(const float score[2], const float bombs[2], const float frame[2], const float gauge[2],
+                                const float clock[2]) {
     eng::TextureBindAttr* multi = s_pMultiPlayerTexture;
     m_ScorePanel.CreateBox(score[0], score[1], 228, 48, multi, 0, 0.84375f, 0.89063f, -0.1875f, 0);
     m_BombPanel.CreateBox(bombs[0], bombs[1], 64, 64, multi, 0, 0.60938f, 0.25f, -0.25f, 0);

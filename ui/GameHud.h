@@ -98,8 +98,8 @@ private:
     int Players() const;
     int Player() const;
     void UpdateFadeOf(HudObject& quad, bool& playing, float& time, float dt);
-    void CreateMultiPlayer(const float score[2], const float bombs[2], const float frame[2],
-                           const float gauge[2], const float clock[2]);
+    void CreateMultiPlayer(const float score[2], const float bombs[2], const float frame[2], const float gauge[2],
+                           const float clock[2]);
 
     const HudSource* m_pGame = nullptr;
     unsigned m_TargetPoints = 0;

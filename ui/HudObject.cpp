@@ -13,7 +13,8 @@ constexpr int kVertices = 6;
 eng::Ref<eng::GeometryAttr> MakeQuadGeometry() {
     auto geometry = eng::Ref<eng::GeometryAttr>::Adopt(eng::GeometryAttr::Create());
     geometry->SetVertexArray(eng::Ref<eng::VertexArray>::Adopt(
-        eng::VertexArray::Create(eng::kVertexPosition | eng::kVertexTexCoord0, kVertices)).Get());
+                                 eng::VertexArray::Create(eng::kVertexPosition | eng::kVertexTexCoord0, kVertices))
+                                 .Get());
     geometry->ConfigurePrimitive(eng::PrimitiveType::Triangles, 2, 0);
     return geometry;
 }
@@ -36,8 +37,8 @@ void SetCorners(eng::VertexArray& va, const eng::Vec3f& tl, const eng::Vec3f& bl
 
 HudObject::~HudObject() = default;
 
-void HudObject::CreateBox(float x, float y, float width, float height, eng::TextureBindAttr* texture,
-                          float u, float v, float du, float dv, int orientation) {
+void HudObject::CreateBox(float x, float y, float width, float height, eng::TextureBindAttr* texture, float u, float v,
+                          float du, float dv, int orientation) {
     m_displayList = eng::Ref<eng::DisplayListAttr>::Adopt(eng::DisplayListAttr::Create());
     m_colour = eng::Ref<eng::ColorAttr>::Adopt(eng::ColorAttr::Create());
     m_geometry = MakeQuadGeometry();
@@ -52,17 +53,20 @@ void HudObject::CreateBox(float x, float y, float width, float height, eng::Text
 }
 
 void HudObject::SetUV(float u, float v, float du, float dv, int orientation) {
-    if (!m_geometry) return;
-    const float u0 = u, u1 = u + du, v0 = v, v1 = v + dv;
-    // Texture coordinates at the corners: top-left, bottom-left, top-right, bottom-right.
+    if (!m_geometry || orientation < AS_IS || orientation > MIRROR_TOP_BOTTOM) return;
+    // Per orientation and corner (top-left, bottom-left, top-right, bottom-right): whether the
+    // corner takes u + du (else u) and v + dv (else v).
+    constexpr bool kFarEdge[5][4][2] = {
+        {{false, false}, {false, true}, {true, false}, {true, true}},  // as is
+        {{false, true}, {true, true}, {false, false}, {true, false}},  // a quarter turn
+        {{true, false}, {false, false}, {true, true}, {false, true}},  // the other quarter turn
+        {{true, false}, {true, true}, {false, false}, {false, true}},  // mirrored left to right
+        {{false, true}, {false, false}, {true, true}, {true, false}},  // mirrored top to bottom
+    };
     eng::Vec2f c[4];
-    switch (orientation) {
-        case AS_IS: c[0] = {u0, v0}; c[1] = {u0, v1}; c[2] = {u1, v0}; c[3] = {u1, v1}; break;
-        case QUARTER_TURN: c[0] = {u0, v1}; c[1] = {u1, v1}; c[2] = {u0, v0}; c[3] = {u1, v0}; break;
-        case OTHER_QUARTER_TURN: c[0] = {u1, v0}; c[1] = {u0, v0}; c[2] = {u1, v1}; c[3] = {u0, v1}; break;
-        case MIRROR_LEFT_RIGHT: c[0] = {u1, v0}; c[1] = {u1, v1}; c[2] = {u0, v0}; c[3] = {u0, v1}; break;
-        case MIRROR_TOP_BOTTOM: c[0] = {u0, v1}; c[1] = {u0, v0}; c[2] = {u1, v1}; c[3] = {u1, v0}; break;
-        default: return;
+    for (int k = 0; k < 4; ++k) {
+        const bool* far = kFarEdge[orientation][k];
+        c[k] = {far[0] ? u + du : u, far[1] ? v + dv : v};
     }
     eng::VertexArray* va = m_geometry->GetVertexArray();
     eng::Vec2f* t = va->TexCoords();
@@ -115,8 +119,7 @@ void HudKnockout::Update(float dt) {
     shown = d > 0 ? std::fmin(shown + step, value) : std::fmax(shown - step, value);
     const float top = bottom - shown * height / 100.0f;
     // The bar grows up from its base line: (left, bottom), (left, top), (right, bottom), ...
-    SetCorners(*m_geometry->GetVertexArray(), {left, bottom, 1}, {left, top, 1}, {right, bottom, 1},
-               {right, top, 1});
+    SetCorners(*m_geometry->GetVertexArray(), {left, bottom, 1}, {left, top, 1}, {right, bottom, 1}, {right, top, 1});
     if (green && value < target) {
         m_colour->SetColor(1, 0, 0, 1);
         green = false;

@@ -31,8 +31,8 @@ public:
 
     // (Re)builds the rectangle at (x, y) (its top-left corner, y down), white, textured with
     // the window (u, v, du, dv) of texture (v at the window's top edge; dv is negative).
-    void CreateBox(float x, float y, float width, float height, eng::TextureBindAttr* texture, float u,
-                   float v, float du, float dv, int orientation);
+    void CreateBox(float x, float y, float width, float height, eng::TextureBindAttr* texture, float u, float v,
+                   float du, float dv, int orientation);
     // Rewrites the texture coordinates only; an orientation outside 0-4 leaves them as they are.
     void SetUV(float u, float v, float du, float dv, int orientation);
     void SetColour(float r, float g, float b, float a);

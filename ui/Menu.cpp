@@ -27,9 +27,7 @@ void Menu::GoToPreviousOption() {
     if (!m_options.empty()) m_current = WrapToRange(m_current - 1, 0, NumberOfOptions());
 }
 
-Option* Menu::GetCurrentOption() {
-    return m_options.empty() ? this : m_options[static_cast<size_t>(m_current)].get();
-}
+Option* Menu::GetCurrentOption() { return m_options.empty() ? this : m_options[static_cast<size_t>(m_current)].get(); }
 
 Option* Menu::GetCurrentOptionWithOffset(int offset) {
     if (m_options.empty()) return nullptr;

@@ -31,7 +31,7 @@ public:
     Text* GetRow(int k) const { return k >= 0 && k < kRows ? m_rows[k] : nullptr; }
 
     bool scrolling = false;
-    float centreY = 240.0f;   // the drum's axis on screen
+    float centreY = 240.0f;    // the drum's axis on screen
     float scrollAngle = 0.0f;  // degrees of extra turn, decaying to 0
     float pulsePhase = 0.0f;   // degrees, 360 a second
     Font* font = nullptr;      // null: the default font

@@ -26,9 +26,7 @@ struct TextPool {
     int reservedScopes = 0;
     bool open = false;
 
-    int Live() const {
-        return open ? kBlocks - freeGameCount - freeReservedCount : 0;
-    }
+    int Live() const { return open ? kBlocks - freeGameCount - freeReservedCount : 0; }
     void Open() {
         // Lowest index on top, so that Texts fill the pool from its start.
         for (int i = 0; i < Text::kPoolTexts; ++i) freeGame[i] = Text::kPoolTexts - 1 - i;
@@ -100,8 +98,9 @@ void Text::Initialise(Font* f) {
     m_blendState = eng::Ref<eng::BlendStateAttr>::Adopt(eng::BlendStateAttr::Create());
     m_blendState->SetState(true);
     m_geometry = eng::Ref<eng::GeometryAttr>::Adopt(eng::GeometryAttr::Create());
-    m_geometry->SetVertexArray(eng::Ref<eng::VertexArray>::Adopt(
-        eng::VertexArray::Create(eng::kVertexPosition | eng::kVertexTexCoord0, 0)).Get());
+    m_geometry->SetVertexArray(
+        eng::Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(eng::kVertexPosition | eng::kVertexTexCoord0, 0))
+            .Get());
     m_geometry->ConfigurePrimitive(eng::PrimitiveType::Triangles, 0, 0);
 
     eng::ObjectList<eng::Attr>& list = m_displayList->GetAttributes();

@@ -103,9 +103,9 @@ TEST_F(EnterTextTest, AHeldDirectionWhileConfirmingLeavesTheNameAsConfirmed) {
         Key held;
         std::string buffer;
     };
-    for (const Case& c : {Case{"up on the end marker", {A, UP, UP}, UP, "A   "},
-                          Case{"down on the last slot", {A, A, A}, DOWN, "AAAA"},
-                          Case{"left on the last slot", {A, A, A}, LEFT, "AAAA"}}) {
+    for (const Case& c :
+         {Case{"up on the end marker", {A, UP, UP}, UP, "A   "}, Case{"down on the last slot", {A, A, A}, DOWN, "AAAA"},
+          Case{"left on the last slot", {A, A, A}, LEFT, "AAAA"}}) {
         SCOPED_TRACE(c.name);
         EnterText entry(4, &m_Pad);
         Type(entry, c.before);

@@ -165,9 +165,7 @@ struct Hud {
     }
 };
 
-float ScoreRightEdge(const GameHud& hud) {
-    return hud.GetScoreText()->position.x + hud.GetScoreText()->width;
-}
+float ScoreRightEdge(const GameHud& hud) { return hud.GetScoreText()->position.x + hud.GetScoreText()->width; }
 
 TEST_F(HudTest, TheScoreArrivesHalfASecondAfterARiseAtAnyFrameRate) {
     for (int hz : {50, 60}) {
@@ -243,8 +241,8 @@ TEST_F(HudTest, TheClockShowsTheCountdownInKnockOutPlayOnly) {
     };
     g_Flags = MATCH_KNOCKOUT;
     Hud h;
-    for (const Case& c : {Case{59.99f, "0:59"}, Case{60, "1:00"}, Case{5, "0:05"}, Case{75.9f, "1:15"},
-                          Case{-3, "0:00"}}) {
+    for (const Case& c :
+         {Case{59.99f, "0:59"}, Case{60, "1:00"}, Case{5, "0:05"}, Case{75.9f, "1:15"}, Case{-3, "0:00"}}) {
         h.source.countdown = c.seconds;
         h.hud.Update(1.0f / 60);
         Text* clock = h.hud.GetClockText();
@@ -286,8 +284,8 @@ TEST_F(HudTest, TheBeamUpPlaysItsSixteenFramesTwiceAndStaysOnTheSheet) {
         return va->TexCoord(0);  // the top-left corner
     };
     struct Step {
-        float to;     // seconds since the start
-        float u, v;   // the frame's top-left corner
+        float to;    // seconds since the start
+        float u, v;  // the frame's top-left corner
         float alpha;
     };
     float now = 0;
@@ -324,9 +322,9 @@ TEST_F(HudTest, LayoutsByPlayersAndPlayerNumber) {
         float scoreRight, scoreY, bombsX, bombsY;
     };
     const std::vector<Case> cases = {
-        {1, 1, 17, 245, 52, 515, 50},  {2, 1, 4, 588, 48, 136, 60},  {2, 2, 4, 240, 48, 472, 60},
-        {3, 1, 4, 246, 75, 490, 90},   {3, 3, 4, 232, 75, 490, 90},  {4, 1, 4, 560, 65, 117, 80},
-        {4, 2, 4, 264, 65, 495, 80},   {4, 3, 4, 560, 436, 117, 449}, {4, 4, 4, 264, 436, 495, 449},
+        {1, 1, 17, 245, 52, 515, 50}, {2, 1, 4, 588, 48, 136, 60},   {2, 2, 4, 240, 48, 472, 60},
+        {3, 1, 4, 246, 75, 490, 90},  {3, 3, 4, 232, 75, 490, 90},   {4, 1, 4, 560, 65, 117, 80},
+        {4, 2, 4, 264, 65, 495, 80},  {4, 3, 4, 560, 436, 117, 449}, {4, 4, 4, 264, 436, 495, 449},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.players) + " players, player " + std::to_string(c.player));

@@ -280,8 +280,7 @@ TEST_F(TextMessageTest, WrapsIntoSixCyanLinesCentredFromY160) {
         {"37 one-letter words", letters37, false, {36, 36, 1, 1, 1, 1}},
         {"300 characters", long300, false, {35, 35, 35, 35, 35, 35}},
         {"null", "", true, {1, 1, 1, 1, 1, 1}},
-        {"a 50-letter word", std::string(50, 'W') + " END", false,
-         {textlayout::kLineBuffer - 1, 3, 1, 1, 1, 1}},
+        {"a 50-letter word", std::string(50, 'W') + " END", false, {textlayout::kLineBuffer - 1, 3, 1, 1, 1, 1}},
     };
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(c.name);
