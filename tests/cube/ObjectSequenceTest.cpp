@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "match/MatchFlags.h"
 #include "platform/disc.h"
 #include "platform/testing/disc.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -208,6 +210,24 @@ TEST_P(LoadTest, ReadsTheCountAndTheIds) {
     ASSERT_EQ(static_cast<int>(c.ids.size()), c.count);
     for (int i = 0; i < c.count; ++i) EXPECT_EQ(s.GetSlot(i), Seq::MakeSlotWord(1, c.ids[i])) << i;
     for (int i = c.count; i < Seq::k_MaxSlots; ++i) EXPECT_TRUE(Seq::IsEmptySlot(s.GetSlot(i))) << i;
+    plat::testing::MemoryDiscClear();
+}
+
+// A sequence file larger than any text file of the game is refused from its size, and the
+// sequence stays as it was.
+TEST(ObjectSequenceLoad, AHugeFileIsRefusedBeforeItIsRead) {
+    moxtest::TempDir folder;
+    std::filesystem::resize_file(folder.Write("GameData/huge.seq", "1\n5\n"), 2ll << 30);
+    plat::testing::MemoryDiscClear();
+    plat::testing::MemoryDiscMountFolder(folder.path());
+    ObjectSequence s;
+    std::srand(5);
+    s.Generate(30, 0);
+    const int before = s.GetSlot(0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(s.Load("GameData/huge.seq"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("GameData/huge.seq"), std::string::npos);
+    EXPECT_EQ(s.GetSlot(0), before);
     plat::testing::MemoryDiscClear();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "input/ControllerDemo.h"
 #include "platform/disc.h"
 #include "platform/testing/disc.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -122,6 +124,21 @@ TEST(ControllerDemo, LongRecording) {
     EXPECT_EQ(got.entries[2999].function, 2999 % 15);
     EXPECT_FALSE(got.entries[2999].on);
     EXPECT_EQ(got.messages, "");
+}
+
+// A recording larger than any text file of the game is refused from its size (a sparse file:
+// reading it would take seconds and, on the headless disc, all its bytes in memory).
+TEST(ControllerDemo, AHugeRecordingIsRefusedBeforeItIsRead) {
+    moxtest::TempDir folder;
+    std::filesystem::resize_file(folder.Write("GameData/huge.ctl", "1\n0 1 on\n"), 2ll << 30);
+    plat::testing::MemoryDiscClear();
+    plat::testing::MemoryDiscMountFolder(folder.path());
+    ControllerDemo demo;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(demo.Create("GameData/huge.ctl"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("GameData/huge.ctl"), std::string::npos);
+    EXPECT_EQ(demo.GetCount(), 0);
+    plat::testing::MemoryDiscClear();
 }
 
 TEST(ControllerDemo, MissingFileGivesASilentControllerInUse) {
