@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "file_io.h"
@@ -41,17 +42,30 @@ FILE* OpenInsideFolder(const std::string& root, const std::string& path, int64_t
 
 namespace {
 
+// Reads end at the size the file had when it was opened, the size its reader's limit was
+// checked against: a file that grows meanwhile gives no more.
 class FileSource final : public DiscSource {
 public:
     FileSource(FILE* file, int64_t size) : file_(file), size_(size) {}
     ~FileSource() override { std::fclose(file_); }
     int64_t Size() const override { return size_; }
-    size_t Read(void* destination, size_t bytes) override { return std::fread(destination, 1, bytes, file_); }
-    bool Seek(int64_t position) override { return fseeko(file_, static_cast<off_t>(position), SEEK_SET) == 0; }
+    size_t Read(void* destination, size_t bytes) override {
+        const int64_t left = size_ - pos_;
+        if (left <= 0) return 0;
+        const size_t n = std::fread(destination, 1, std::min(bytes, static_cast<size_t>(left)), file_);
+        pos_ += static_cast<int64_t>(n);
+        return n;
+    }
+    bool Seek(int64_t position) override {
+        if (fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) return false;
+        pos_ = position;
+        return true;
+    }
 
 private:
     FILE* file_;
     int64_t size_;
+    int64_t pos_ = 0;
 };
 
 }  // namespace

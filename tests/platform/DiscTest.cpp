@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,19 @@ TEST_P(FolderDiscTest, AHugeFileIsRefusedFromItsSizeAndNeverHeldWhole) {
     ASSERT_TRUE(f.Seek(-1, SEEK_END));
     EXPECT_EQ(f.Getc(), 0);
     EXPECT_EQ(f.Getc(), -1);
+}
+
+TEST_P(FolderDiscTest, AFileThatGrowsAfterItWasOpenedGivesNoMoreThanItsLimitAllowed) {
+    const std::string path = tmp_.Write("disc/GameData/Silver.txt", "abc");
+    plat::DiscFile f;
+    ASSERT_TRUE(f.Open("GameData/Silver.txt", "r", 3));
+    std::ofstream(path, std::ios::app) << "def";
+    std::string got;
+    for (int c; (c = f.Getc()) >= 0;) got.push_back(static_cast<char>(c));
+    EXPECT_EQ(got, "abc");
+    char buf[8];
+    ASSERT_TRUE(f.Seek(1, SEEK_SET));
+    EXPECT_EQ(f.Read(buf, sizeof buf), 2u);
 }
 
 TEST_P(FolderDiscTest, DotDotIsTidiedAsTextBeforeLinksAreFollowed) {
