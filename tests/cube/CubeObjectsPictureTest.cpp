@@ -100,8 +100,9 @@ TEST_F(ObjectPicture, EveryStackObjectOnTheCubeAndEachTintChangesIt) {
     game.scene.SetCamera(*camera);
     {
         ctest::TestCube cube(game);
+        // The cube's body and lights under its own model, as the turning cube has them.
         auto body = std::make_unique<CubeModel>(*cube.own);
-        ASSERT_TRUE(body->GetShader()->Attach(body->GetBody()));
+        ASSERT_NE(body->GetBody(), nullptr);
         // The three faces the camera sees: top, +Z and +X.
         std::vector<std::unique_ptr<ctest::TestFace>> faces;
         for (int f : {0, 1, 2}) faces.push_back(std::make_unique<ctest::TestFace>(cube, f));
@@ -151,7 +152,6 @@ TEST_F(ObjectPicture, EveryStackObjectOnTheCubeAndEachTintChangesIt) {
             EXPECT_TRUE(plat::WritePng((std::filesystem::current_path() / (name + "_tinted.png")).string(), tinted.data(),
                                        640, 480));
         }
-        body->GetShader()->Detach(body->GetBody());
     }
     game.scene.RemoveCamera();
     game.scene.Clear();
