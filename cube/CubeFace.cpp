@@ -208,6 +208,9 @@ void CubeFace::AddToStack(StackObject* o) {
 
 void CubeFace::Push(StackObject* o) {
     if (o == nullptr) return;
+    // An object that was falling onto another face (the rest of a stack a balance took from)
+    // hangs pointing out of that one, and stacking leaves a locked object's model alone.
+    if (o->GetState() == StackObject::LOCKED) PositionModel(o->GetModel());
     o->SetFaceIndex(m_iIndex);
     AddToStack(o);
 }

@@ -231,6 +231,13 @@ TEST_F(RotaCubeTest, ThirteenObjectsBalanceThreeThenTwosInPositionOrderEachInOne
     for (const CubeFace* f : Cube().GetFaces()) after.insert(f->GetStack().begin(), f->GetStack().end());
     EXPECT_EQ(after.size(), 13u);
     EXPECT_EQ(std::set<StackObject*>(after.begin(), after.end()), before);
+    // Every moved object points out of the face it now stands on.
+    for (const CubeFace* f : Cube().GetFaces()) {
+        for (const StackObject* o : f->GetStack()) {
+            ExpectNear(o->GetModel()->GetMatrix()->Row(2), RotaCube::UnitVector(f->GetIndex()),
+                       ("object " + std::to_string(o->GetId())).c_str());
+        }
+    }
 }
 
 // The balance affector asks from inside its face's update; the cube balances once every face
