@@ -25,11 +25,24 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kFrames = 16 * 60;
 
-// The game routes a falling object's lowest height to its cube.
+// As the game holds its falling objects: on the nearest one before it along the same axis,
+// else where the cube says; objects not in flight (those of the faces' stacks) are not held.
 class ScriptGame : public ctest::HostGame {
 public:
-    float GetMinHeight(const StackObject* object) override { return cube != nullptr ? cube->GetMinHeight(object) : 0.0f; }
+    float GetMinHeight(const StackObject* object) override {
+        if (cube == nullptr || object == nullptr || !object->IsFalling()) return 0.0f;
+        const StackObject* before = nullptr;
+        for (const StackObject* o : *flying) {
+            if (o == object) {
+                if (before != nullptr) return before->GetHeight() + StackObject::GetSize();
+                return cube->GetMinHeight(object);
+            }
+            if (o->GetAxis() == object->GetAxis()) before = o;
+        }
+        return 0.0f;
+    }
     RotaCube* cube = nullptr;
+    const std::vector<StackObject*>* flying = nullptr;
 };
 
 class CubeScript : public CubeObjectTest {
@@ -41,6 +54,7 @@ protected:
         Game().stackLimit = 5;
         Game().objectSpeed = 2.0f;
         Game().cube = &Cube();
+        Game().flying = &m_Flying;
         Game().scene.AddModelToCubeFrame(Cube().GetOwnModel(), false);
         Game().shaders.SetCubeRoot(&Cube().GetOwnModel());
         Game().shaders.SetWorldRoot(*Game().scene.GetCubeFrame());
