@@ -88,6 +88,7 @@ TEST_F(TextTest, AgesDriftsAndFadesOnlyOnceItsAgeIsSet) {
 
 TEST_F(TextTest, ARetextDrawsOnlyTheNewGlyphs) {
     Text text("ABC", 1.0f, nullptr);
+    EXPECT_EQ(text.font, FontManager::GetFont(FontManager::FONT_BUILT_IN)) << "no disc font: the one there is";
     text.SetPosition({50, 100, 0});
     const float widthB = textlayout::TextWidth("B");
     text.SetText("aBc", -1.0f);
