@@ -8,6 +8,7 @@
 
 #include "AllocationCounter.h"
 #include "app/Services.h"
+#include "cube/RotaCube.h"
 #include "match/Game.h"
 #include "match/GameManager.h"
 #include "match/MatchFlags.h"
@@ -54,17 +55,37 @@ void BM_FourPlayerUpdate(benchmark::State& state) {
     manager.CreateGames(nullptr);
     // The stage's first second: objects launched, texts and lists grown.
     for (int i = 0; i < 60; ++i) manager.Update(k_Frame);
+    // A launch hangs a model in the scene, a landing adds to a face's stack list, points make a
+    // floating Text (its engine attributes) and a match tints objects (their chrome shader's
+    // child list): allocations of the scene, the cube and the texts. A steady frame has none
+    // of these events.
+    auto events = [&] {
+        long n = 0;
+        for (int i = 0; i < 4; ++i) {
+            const Game* game = manager.GetGame(i);
+            n += game->m_pRecord->m_Score.m_ObjectsDropped + game->m_pRecord->m_Score.GetPoints();
+            if (game->GetCube() != nullptr) n += 1000 * game->GetCube()->CountStacks();
+        }
+        return n;
+    };
     long frames = 0;
-    long zeroFrames = 0;
-    const long before = bench::HeapAllocations();
+    long steadyFrames = 0;
+    long steadyAllocations = 0;
+    const long first = bench::HeapAllocations();
     for (auto _ : state) {
         const long start = bench::HeapAllocations();
+        const long before = events();
         manager.Update(k_Frame);
-        if (bench::HeapAllocations() == start) ++zeroFrames;
+        if (events() == before) {
+            ++steadyFrames;
+            steadyAllocations += bench::HeapAllocations() - start;
+        }
         ++frames;
     }
-    state.counters["allocs/frame"] = static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames);
-    state.counters["frames without alloc %"] = 100.0 * static_cast<double>(zeroFrames) / static_cast<double>(frames);
+    state.counters["allocs/frame"] = static_cast<double>(bench::HeapAllocations() - first) / static_cast<double>(frames);
+    state.counters["allocs/steady frame"] =
+        steadyFrames > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : -1.0;
+    state.counters["steady frames %"] = 100.0 * static_cast<double>(steadyFrames) / static_cast<double>(frames);
     StopPlatform();
 }
 BENCHMARK(BM_FourPlayerUpdate)->Iterations(3000)->Unit(benchmark::kMicrosecond);

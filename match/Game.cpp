@@ -1,5 +1,6 @@
 #include "match/Game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -121,6 +122,9 @@ float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v
 // Construction
 
 Game::Game(int player, GameData* record) : m_iPlayer(player) {
+    // Room for every object a stage has in the air at once, de-stacking included: launches
+    // and landings then allocate nothing.
+    m_ObjectsInFlight.reserve(k_FlightCapacity);
     m_Speed.SetSpeed(GameSpeed::NORMAL);
     m_BoostTimer.Set(k_BoostSeconds);
     m_BoostTimer.SetFinished();
@@ -253,7 +257,8 @@ void Game::DeleteObjectsInFlight() {
 }
 
 void Game::RemoveFromFlight(StackObject* object) {
-    m_ObjectsInFlight.remove(object);
+    m_ObjectsInFlight.erase(std::remove(m_ObjectsInFlight.begin(), m_ObjectsInFlight.end(), object),
+                            m_ObjectsInFlight.end());
     if (m_pCurrentObject == object) m_pCurrentObject = nullptr;
     if (m_pMarkedObject == object) m_pMarkedObject = nullptr;
 }

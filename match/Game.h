@@ -8,7 +8,7 @@
 // sending suspended, blind).
 #pragma once
 
-#include <list>
+#include <vector>
 
 #include "app/Timer.h"
 #include "audio/SoundEffectIds.h"
@@ -55,6 +55,7 @@ public:
 
     static constexpr int k_Positions = 6;
     static constexpr int k_StartSmartBombs = 3;
+    static constexpr int k_FlightCapacity = 64;
     static constexpr float k_BonusCountdown = 60.0f;
     static constexpr float k_KnockOutCountdown = 60.0f;
     static constexpr float k_BoostSeconds = 10.0f;
@@ -175,7 +176,7 @@ public:
     // A caption (null when none is showing).
     Text* GetCaption(int i) const { return i >= 0 && i < NUM_CAPTIONS ? m_apCaptions[i] : nullptr; }
     Text* GetBalanceCaption() const { return m_pBalanceCaption; }
-    const std::list<StackObject*>& GetObjectsInFlight() const { return m_ObjectsInFlight; }
+    const std::vector<StackObject*>& GetObjectsInFlight() const { return m_ObjectsInFlight; }
     ObjectGenerator* GetGenerator() const { return m_pGenerator; }
     int GetConcurrentLimit() const { return m_iConcurrentLimit; }
     bool IsBoostRunning() const { return !m_BoostTimer.IsFinished(); }
@@ -187,7 +188,7 @@ public:
     StackObject* m_pCurrentObject = nullptr;
     Camera* m_pCamera = nullptr;
     Scene* m_pScene = nullptr;
-    std::list<StackObject*> m_ObjectsInFlight;  // owns its elements
+    std::vector<StackObject*> m_ObjectsInFlight;  // owns its elements, launch order
     TextManager m_Texts;
     GameData* m_pRecord = nullptr;
     GameData m_OwnRecord;
@@ -228,6 +229,7 @@ public:
     GameHud m_Hud;
     int m_aiPreviewIndexes[k_Positions] = {-1, -1, -1, -1, -1, -1};
     Model* m_apPreviews[k_Positions] = {};
+    int m_aiPreviewIds[k_Positions] = {-1, -1, -1, -1, -1, -1};  // the id whose geometry each preview has
     int m_iPreStackingLeft = 0;
     int m_iFaceCursor = 0;
     float m_fStepDelay = 0.0f;

@@ -195,16 +195,16 @@ void Game::UpdateObjects(float dt) {
     for (StackObject* object : m_ObjectsInFlight) object->UpdateLogic(dt);
     for (StackObject* object : m_ObjectsInFlight) SetFallingObjectSpin(object);
 
-    // 2. Each object in list order; the next is taken before the current one is handled.
-    for (auto it = m_ObjectsInFlight.begin(); it != m_ObjectsInFlight.end();) {
-        StackObject* object = *it;
-        auto next = std::next(it);
+    // 2. Each object in list order; one that leaves the list leaves the next in its place.
+    for (size_t i = 0; i < m_ObjectsInFlight.size();) {
+        StackObject* object = m_ObjectsInFlight[i];
+        const size_t count = m_ObjectsInFlight.size();
         if (object->IsFalling()) {
             const bool locked = object->GetState() == StackObject::LOCKED;
             CubeFace* face = locked ? m_pCube->GetLockedCubeFace(object->GetFaceIndex())
                                     : m_pCube->GetCubeFace(object->GetAxis());
             if (face == nullptr) {
-                it = next;
+                ++i;
                 continue;
             }
             bool nowLocked = locked;
@@ -256,7 +256,7 @@ void Game::UpdateObjects(float dt) {
             RemoveFromFlight(object);
             delete object;
         }
-        it = next;
+        if (m_ObjectsInFlight.size() >= count) ++i;
     }
 
     // 3. A dead face ends the game.
@@ -562,7 +562,11 @@ void Game::UpdateHud(float dt) {
             preview->SetPosition(&s_vOffScreen);
             continue;
         }
-        preview->CloneGeometry(queued->GetModel());
+        // The geometry is the id's model: it changes only when another id comes up here.
+        if (queued->GetId() != m_aiPreviewIds[p]) {
+            preview->CloneGeometry(queued->GetModel());
+            m_aiPreviewIds[p] = queued->GetId();
+        }
         preview->SetPosition(&GetIncomingPosition(p));
         preview->SetTransparency(k_Transparency[n]);
         preview->SetScale(GetIncomingSize(m_iStackLimit));

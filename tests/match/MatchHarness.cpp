@@ -1,6 +1,7 @@
 #include "MatchHarness.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <set>
@@ -196,7 +197,9 @@ void MatchHarness::Start(const MatchSetup& setup) {
     const uint64_t next = plat::testing::PadPumpCount();
     for (int port = 0; port < setup.players; ++port) script.push_back(PadEvent(next, plat::EventKind::Connected, port));
     Deliver(script);
-    if (!setup.drawn) plat::testing::FakeClockAdvance(static_cast<uint64_t>(setup.step * 1e9));
+    // Each frame's retrace wait moves the headless clock by one period of the display: at
+    // 60 Hz that is the step, and a longer step adds the rest.
+    app_->App().SetRefreshRate(60);
     app_->App().RunFrame();
 
     GameManager& manager = GameManager::Get();
@@ -261,8 +264,8 @@ bool MatchHarness::Frame() {
     if (outcome_ == Outcome::LevelDone && !setup_.playLevels) return false;
     ++frame_;
     if (setup_.bots) BotsPress();
-    // Headless, the fake clock makes the fixed step (a drawn frame waits for the retrace).
-    if (!setup_.drawn) plat::testing::FakeClockAdvance(static_cast<uint64_t>(setup_.step * 1e9));
+    const float extra = setup_.step - 1.0f / 60.0f;
+    if (!setup_.drawn && extra > 0.0f) plat::testing::FakeClockAdvance(static_cast<uint64_t>(extra * 1e9));
     app_->App().RunFrame();
     if (outcome_ == Outcome::Lose || outcome_ == Outcome::Win) return false;
     if (outcome_ == Outcome::LevelDone && !setup_.playLevels) return false;
@@ -290,6 +293,8 @@ void MatchHarness::SendAttacks() {
 void MatchHarness::ScreenUpdate(float dt) {
     GameManager& manager = GameManager::Get();
     if (manager.GetGame(0) == nullptr) return;
+    if (setup_.checks && !setup_.drawn && std::fabs(dt - setup_.step) > 0.0001f)
+        Fault(Format("a step of %.4f s, not %.4f", dt, setup_.step));
     SendAttacks();
     manager.Update(dt);
     const int players = manager.GetNumPlayers();
