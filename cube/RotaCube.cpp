@@ -178,8 +178,12 @@ CubeFace* RotaCube::GetCubeFace(int position) const {
 
 int RotaCube::GetNextFace(int position) const {
     if (m_State == STILL) return 0;
+    // A reversed turn runs its angle back: the faces stand where the turn it reverses put
+    // them, so that turn's table says which face is nearest the position.
+    int turn = m_State;
+    if (m_fAngle * kTurnAxes[m_State].sign < 0.0f) turn ^= 1;
     for (int j = 0; j < kFaceCount; ++j) {
-        if (m_RotationFaceArray[j][m_State] == position) return j;
+        if (m_RotationFaceArray[j][turn] == position) return j;
     }
     return 0;
 }

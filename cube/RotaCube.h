@@ -76,7 +76,8 @@ public:
     bool IsAligned(int position) const;
     // The face at the position; past 45 degrees of a turn, the face the turn is bringing there.
     CubeFace* GetCubeFace(int position) const;
-    // The old position the running turn moves to position (0 when none).
+    // The old position the running turn moves to position (0 when none); while a reversed
+    // turn runs back, the one the turn it reverses moves there.
     int GetNextFace(int position) const;
     // The face whose own index is index, wherever it sits; null when none.
     CubeFace* GetLockedCubeFace(int index) const;

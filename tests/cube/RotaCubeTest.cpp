@@ -149,6 +149,24 @@ TEST_F(RotaCubeTest, AMovingPositionShowsTheArrivingFaceOncePastFortyFiveDegrees
     EXPECT_EQ(Cube().GetNextFace(5), 3);
 }
 
+// Reversed past 45 degrees, the faces still stand where the first turn took them: the one
+// nearest each moving position is the one that turn was bringing there.
+TEST_F(RotaCubeTest, AReversedTurnPastFortyFiveDegreesStillShowsTheNearestFace) {
+    Cube().RotateUp();
+    Cube().UpdateLogic(60.0f / kTurnSpeed);
+    ASSERT_EQ(Cube().GetCubeFace(3)->GetIndex(), 0);
+    Cube().RotateDown();
+    for (float angle : {-60.0f, -50.0f}) {
+        EXPECT_NEAR(Cube().GetAngle(), angle, 1e-3f);
+        EXPECT_EQ(Cube().GetCubeFace(3)->GetIndex(), 0) << angle;
+        EXPECT_EQ(Cube().GetCubeFace(0)->GetIndex(), 1) << angle;
+        EXPECT_EQ(Cube().GetCubeFace(5)->GetIndex(), 3) << angle;
+        Cube().UpdateLogic(10.0f / kTurnSpeed);
+    }
+    EXPECT_EQ(Cube().GetCubeFace(3)->GetIndex(), 3);
+    EXPECT_EQ(Cube().GetCubeFace(0)->GetIndex(), 0);
+}
+
 TEST_F(RotaCubeTest, PowerUpLevelsStopAtTheirCaps) {
     for (int i = 0; i < 11; ++i) {
         Cube().IncRotationSpeed();
