@@ -5,17 +5,17 @@
 
 #include "app/Maths.h"
 #include "audio/SoundEffectPlayer.h"
-#include "cube/ContainerTemplates.h"
-#include "cube/CubeGame.h"
-#include "cube/Goodie.h"
-#include "cube/JuggleBall.h"
-#include "cube/ObjectGenerator.h"
-#include "cube/RotaCube.h"
 #include "cube/Animal.h"
 #include "cube/Blocker.h"
 #include "cube/Bomb.h"
+#include "cube/ContainerTemplates.h"
+#include "cube/CubeGame.h"
 #include "cube/Expander.h"
+#include "cube/Goodie.h"
+#include "cube/JuggleBall.h"
+#include "cube/ObjectGenerator.h"
 #include "cube/Pickup.h"
+#include "cube/RotaCube.h"
 #include "match/GameData.h"
 #include "match/GameParameters.h"
 #include "match/MatchFlags.h"
@@ -53,8 +53,7 @@ eng::Vec3f ModelPosition(const GameObject& o) {
 }
 
 // The unbroken run of stacked objects: [begin, end) of the list.
-template <typename List>
-auto StackedRun(List& stack) {
+template <typename List> auto StackedRun(List& stack) {
     auto begin = stack.begin();
     while (begin != stack.end() && !IsStacked(**begin)) ++begin;
     auto end = begin;
@@ -114,7 +113,8 @@ CubeFace::~CubeFace() {
 }
 
 void CubeFace::PlaySpot(int id, const eng::Vec3f& where) const {
-    if (SoundEffectPlayer* player = m_Game.GetSoundPlayer()) player->PlaySpot(static_cast<eSpotSoundEffectID>(id), where);
+    if (SoundEffectPlayer* player = m_Game.GetSoundPlayer())
+        player->PlaySpot(static_cast<eSpotSoundEffectID>(id), where);
 }
 
 void CubeFace::PlayStereo(int id) const {
@@ -724,8 +724,8 @@ void CubeFace::UpdateStar(float dt) {
         return;
     }
     float opacity = m_fStarTime > 1.0f ? 2.0f - m_fStarTime : 1.0f;
-    float d = m_fStarBase + 2.0f -
-              (2.0f / (1.0f + m_fStarTime)) * std::cos(2.0f * std::numbers::pi_v<float> * m_fStarTime);
+    float d =
+        m_fStarBase + 2.0f - (2.0f / (1.0f + m_fStarTime)) * std::cos(2.0f * std::numbers::pi_v<float> * m_fStarTime);
     eng::Vec3f normal;
     GetNormal(normal);
     eng::Vec3f p = normal * d;

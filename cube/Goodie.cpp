@@ -2,14 +2,10 @@
 
 #include "app/Maths.h"
 #include "audio/SoundEffectPlayer.h"
+#include "cube/Animal.h"
 #include "cube/CubeFace.h"
 #include "cube/CubeGame.h"
 #include "cube/RotaCube.h"
-#include "cube/Animal.h"
-#include "cube/Blocker.h"
-#include "cube/Bomb.h"
-#include "cube/Expander.h"
-#include "cube/Pickup.h"
 #include "match/GameData.h"
 #include "match/GameParameters.h"
 #include "match/MatchFlags.h"
@@ -119,7 +115,8 @@ void Goodie::Collected(CubeFace& face, StackObject& o, SoundEffectPlayer* player
     }
     switch (m_Goodie) {
         case 15:
-            o.Explode(true, true, StackObject::k_ExplodePieces, StackObject::k_ExplodeSpread, StackObject::k_ExplodeMode);
+            o.Explode(true, true, StackObject::k_ExplodePieces, StackObject::k_ExplodeSpread,
+                      StackObject::k_ExplodeMode);
             if (o.IsKindOf(Animal::GetClassType())) game.Skip(&o);
             game.GetRecord().m_Score.IncObjectsExploded(1);
             game.GetRecord().m_Score.AddPoints(100);

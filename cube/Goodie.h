@@ -18,10 +18,10 @@ public:
 
     struct Attributes {
         float tumble;
-        float life;     // seconds
-        float spin;     // degrees per second
+        float life;  // seconds
+        float spin;  // degrees per second
         int points;
-        int next;       // object id queued for the collector, -1 for none
+        int next;  // object id queued for the collector, -1 for none
     };
     static constexpr int kGoodieCount = 48;
     static const Attributes s_Attributes[kGoodieCount];

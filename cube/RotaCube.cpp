@@ -37,8 +37,7 @@ struct TurnAxis {
     float sign;
 };
 constexpr TurnAxis kTurnAxes[6] = {
-    {{1, 0, 0}, -1.0f}, {{1, 0, 0}, 1.0f}, {{0, 1, 0}, -1.0f},
-    {{0, 1, 0}, 1.0f},  {{0, 0, 1}, 1.0f}, {{0, 0, 1}, -1.0f},
+    {{1, 0, 0}, -1.0f}, {{1, 0, 0}, 1.0f}, {{0, 1, 0}, -1.0f}, {{0, 1, 0}, 1.0f}, {{0, 0, 1}, 1.0f}, {{0, 0, 1}, -1.0f},
 };
 
 // The two positions on each turn's axis: their faces only spin in place.

@@ -19,8 +19,7 @@ constexpr int kLandingRecoil = 18;
 
 int Count(const std::vector<int>& v, int x) { return static_cast<int>(std::count(v.begin(), v.end(), x)); }
 
-template <typename Counter>
-int BombTotal(const Counter& c) {
+template <typename Counter> int BombTotal(const Counter& c) {
     int n = 0;
     for (int i = 0; i < 5; ++i) n += c.m_Counts[i];
     return n;

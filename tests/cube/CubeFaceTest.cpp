@@ -14,7 +14,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-
 }  // namespace
 
 using CubeFaceTest = CubeTest;
@@ -91,17 +90,16 @@ TEST_P(GreyAndDeadTest, AFaceIsGreyAtTheLimitOfNonBombsAndDeadPastItWithAnimals)
     for (const StackObject* o : Face(0)->GetStack()) EXPECT_EQ(o->IsFrozen(), c.grey) << o->GetId();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faces, GreyAndDeadTest,
-    ::testing::Values(GreyCase{"BelowTheLimit", "3 4 5 6", 5, false, false},
-                      GreyCase{"AtTheLimit", "3 4 5 6 7", 5, true, false},
-                      GreyCase{"BombsDoNotCount", "3 4 41 5 6", 5, false, false},
-                      GreyCase{"BombsDoNotBreakTheRun", "3 41 4 42 5 6 7", 5, true, false},
-                      GreyCase{"PastTheLimitWithAnimals", "3 4 5 6 7 8", 5, true, true},
-                      GreyCase{"BlockersAndExpandersKill", "3 104 105 6 7 8", 5, true, true},
-                      GreyCase{"PowerUpsDoNotKill", "3 4 5 6 7 53", 5, true, false},
-                      GreyCase{"ObjectsInTheAirDoNotCount", "3 4 5 6 7:f 8", 5, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faces, GreyAndDeadTest,
+                         ::testing::Values(GreyCase{"BelowTheLimit", "3 4 5 6", 5, false, false},
+                                           GreyCase{"AtTheLimit", "3 4 5 6 7", 5, true, false},
+                                           GreyCase{"BombsDoNotCount", "3 4 41 5 6", 5, false, false},
+                                           GreyCase{"BombsDoNotBreakTheRun", "3 41 4 42 5 6 7", 5, true, false},
+                                           GreyCase{"PastTheLimitWithAnimals", "3 4 5 6 7 8", 5, true, true},
+                                           GreyCase{"BlockersAndExpandersKill", "3 104 105 6 7 8", 5, true, true},
+                                           GreyCase{"PowerUpsDoNotKill", "3 4 5 6 7 53", 5, true, false},
+                                           GreyCase{"ObjectsInTheAirDoNotCount", "3 4 5 6 7:f 8", 5, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CubeFaceTest, AFaceThatTurnsGreySoundsOnceEachTime) {
     Game().stackLimit = 2;
@@ -162,8 +160,8 @@ struct MergeCase {
     bool frozen;
     bool partners;  // collaborative play, the animals are the partner's
     int startScore;
-    int shown;      // the floating number, 0 for none
-    int score;      // the score after the landing
+    int shown;  // the floating number, 0 for none
+    int score;  // the score after the landing
     bool star;
 };
 

@@ -140,7 +140,8 @@ protected:
 
     void LogWhatHappened() {
         const std::vector<ctest::SoundLog::Play>& plays = Game().sounds.plays;
-        for (size_t i = m_SoundsSeen; i < plays.size(); ++i) Log("%s %d", plays[i].spot ? "spot" : "stereo", plays[i].id);
+        for (size_t i = m_SoundsSeen; i < plays.size(); ++i)
+            Log("%s %d", plays[i].spot ? "spot" : "stereo", plays[i].id);
         m_SoundsSeen = plays.size();
         for (size_t i = m_PointsSeen; i < Game().fadingPoints.size(); ++i) {
             const auto& p = Game().fadingPoints[i];
@@ -149,11 +150,13 @@ protected:
         m_PointsSeen = Game().fadingPoints.size();
         for (size_t i = m_SkipsSeen; i < Game().skippedIds.size(); ++i) Log("skip %d", Game().skippedIds[i]);
         m_SkipsSeen = Game().skippedIds.size();
-        for (size_t i = m_SentSeen; i < Game().sent.size(); ++i) Log("send %d of %d", Game().sent[i].id, Game().sent[i].player);
+        for (size_t i = m_SentSeen; i < Game().sent.size(); ++i)
+            Log("send %d of %d", Game().sent[i].id, Game().sent[i].player);
         m_SentSeen = Game().sent.size();
         for (size_t i = m_QueuedSeen; i < Game().queued.size(); ++i) Log("queue %d", Game().queued[i].id);
         m_QueuedSeen = Game().queued.size();
-        for (size_t i = m_BallsSeen; i < Game().juggleBalls.size(); ++i) Log("ball of face %d collected", Game().juggleBalls[i]);
+        for (size_t i = m_BallsSeen; i < Game().juggleBalls.size(); ++i)
+            Log("ball of face %d collected", Game().juggleBalls[i]);
         m_BallsSeen = Game().juggleBalls.size();
         for (size_t i = m_HeadsSeen; i < Game().heads.size(); ++i) Log("head %d", Game().heads[i].animal);
         m_HeadsSeen = Game().heads.size();
@@ -163,9 +166,9 @@ protected:
         const Statistics& s = Game().record.m_Statistics;
         Log("score %d, cleared %d, matched %d (%d dropped), lives saved %d, faces cleared %d, cube cleared %d, combos "
             "%d, goodies %d, power-ups %d, balanced %d",
-            Game().record.m_Score.GetPoints(), s.m_ObjectsCleared, s.m_AnimalsMatched, s.m_AnimalsMatchedWithAcceleration,
-            s.m_LivesSaved, s.m_FacesCleared, s.m_CubeCleared, s.m_Combos, s.m_GoodiesCollected, s.m_PowerUps,
-            Cube().GetBalanceState());
+            Game().record.m_Score.GetPoints(), s.m_ObjectsCleared, s.m_AnimalsMatched,
+            s.m_AnimalsMatchedWithAcceleration, s.m_LivesSaved, s.m_FacesCleared, s.m_CubeCleared, s.m_Combos,
+            s.m_GoodiesCollected, s.m_PowerUps, Cube().GetBalanceState());
         for (int p = 0; p < 6; ++p) {
             const CubeFace& face = *Cube().GetCubeFace(p);
             std::string stack;

@@ -133,26 +133,26 @@ TEST_P(CollectTest, CollectingAGoodieScoresAndActs) {
     delete o;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Goodies, CollectTest,
-    ::testing::Values(CollectCase{"Sweet", 4, 7, 1, 0, false, 1.0f, -1, -1, 200},
-                      CollectCase{"BulletOnAnAnimal", 15, 7, 1, 0, true, 1.0f, -1, -1, 300},
-                      CollectCase{"BulletOnABomb", 15, 38, 1, 0, true, 1.0f, -1, -1, 300},
-                      CollectCase{"Faster", 16, 7, 1, 0, false, 1.5f, -1, -1, 200},
-                      CollectCase{"Slower", 17, 7, 1, 0, false, 0.5f, -1, -1, 200},
-                      CollectCase{"Waiting", 18, 7, 1, 0, false, 0.25f, -1, -1, 200},
-                      CollectCase{"SmartBombNext", 10, 7, 1, 0, false, 1.0f, 54, -1, 500},
-                      CollectCase{"BalanceQueuesNothing", 12, 7, 1, 0, false, 1.0f, -1, -1, 500},
-                      CollectCase{"TimeBombNext", 27, 7, 1, 0, false, 1.0f, 43, -1, 300},
-                      CollectCase{"BlockerAttack", 42, 7, 2, 0, false, 1.0f, -1, 99, 50},
-                      CollectCase{"SlowerAttack", 43, 7, 3, 0, false, 1.0f, -1, 100, 100},
-                      CollectCase{"AxesAttack", 44, 7, 2, 0, false, 1.0f, -1, 101, 150},
-                      CollectCase{"ExpanderAttack", 45, 7, 2, 0, false, 1.0f, -1, 105, 200},
-                      CollectCase{"FasterAttack", 46, 7, 2, 0, false, 1.0f, -1, 102, 250},
-                      CollectCase{"ConcurrentAttack", 47, 7, 4, 0, false, 1.0f, -1, 103, 300},
-                      CollectCase{"AttackAlone", 42, 7, 1, 0, false, 1.0f, -1, -1, 50},
-                      CollectCase{"AttackTogether", 45, 7, 2, MATCH_COLLABORATIVE, false, 1.0f, -1, -1, 200}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Goodies, CollectTest,
+                         ::testing::Values(CollectCase{"Sweet", 4, 7, 1, 0, false, 1.0f, -1, -1, 200},
+                                           CollectCase{"BulletOnAnAnimal", 15, 7, 1, 0, true, 1.0f, -1, -1, 300},
+                                           CollectCase{"BulletOnABomb", 15, 38, 1, 0, true, 1.0f, -1, -1, 300},
+                                           CollectCase{"Faster", 16, 7, 1, 0, false, 1.5f, -1, -1, 200},
+                                           CollectCase{"Slower", 17, 7, 1, 0, false, 0.5f, -1, -1, 200},
+                                           CollectCase{"Waiting", 18, 7, 1, 0, false, 0.25f, -1, -1, 200},
+                                           CollectCase{"SmartBombNext", 10, 7, 1, 0, false, 1.0f, 54, -1, 500},
+                                           CollectCase{"BalanceQueuesNothing", 12, 7, 1, 0, false, 1.0f, -1, -1, 500},
+                                           CollectCase{"TimeBombNext", 27, 7, 1, 0, false, 1.0f, 43, -1, 300},
+                                           CollectCase{"BlockerAttack", 42, 7, 2, 0, false, 1.0f, -1, 99, 50},
+                                           CollectCase{"SlowerAttack", 43, 7, 3, 0, false, 1.0f, -1, 100, 100},
+                                           CollectCase{"AxesAttack", 44, 7, 2, 0, false, 1.0f, -1, 101, 150},
+                                           CollectCase{"ExpanderAttack", 45, 7, 2, 0, false, 1.0f, -1, 105, 200},
+                                           CollectCase{"FasterAttack", 46, 7, 2, 0, false, 1.0f, -1, 102, 250},
+                                           CollectCase{"ConcurrentAttack", 47, 7, 4, 0, false, 1.0f, -1, 103, 300},
+                                           CollectCase{"AttackAlone", 42, 7, 1, 0, false, 1.0f, -1, -1, 50},
+                                           CollectCase{"AttackTogether", 45, 7, 2, MATCH_COLLABORATIVE, false, 1.0f, -1,
+                                                       -1, 200}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GoodieTest, OnlyGoodiesWithinHalfAnObjectOfTheCollectorAreCollected) {
     Face(0)->AddGoodie(1, 1.0f);
@@ -280,8 +280,8 @@ struct BallCase {
 };
 
 TEST_F(JuggleBallTest, ABallCollectedEvenWhileFadingGivesItsFacesPoints) {
-    for (BallCase c : {BallCase{0, 300}, BallCase{1, 100}, BallCase{2, 200}, BallCase{3, 600}, BallCase{4, 500},
-                       BallCase{5, 400}}) {
+    for (BallCase c :
+         {BallCase{0, 300}, BallCase{1, 100}, BallCase{2, 200}, BallCase{3, 600}, BallCase{4, 500}, BallCase{5, 400}}) {
         MakeHost();
         Face(c.position)->ProduceJuggleBallBonus();
         Face(c.position)->GetJuggleBall()->SetToFade();

@@ -27,7 +27,6 @@ using Turn = void (RotaCube::*)();
 constexpr Turn kTurns[6] = {&RotaCube::RotateUp,    &RotaCube::RotateDown, &RotaCube::RotateLeft,
                             &RotaCube::RotateRight, &RotaCube::RotateUpZ,  &RotaCube::RotateDownZ};
 
-
 }  // namespace
 
 class RotaCubeTest : public CubeTest {
@@ -60,7 +59,8 @@ TEST_F(RotaCubeTest, AfterAnyRunOfTurnsEachPositionsFaceHasThatPositionsNormal) 
         for (int p = 0; p < 6; ++p) {
             eng::Vec3f normal;
             Cube().GetCubeFace(p)->GetNormal(normal);
-            ExpectNear(normal, RotaCube::UnitVector(p), ("turn " + std::to_string(i) + " position " + std::to_string(p)).c_str());
+            ExpectNear(normal, RotaCube::UnitVector(p),
+                       ("turn " + std::to_string(i) + " position " + std::to_string(p)).c_str());
         }
         std::vector<int> indexes = Indexes();
         std::sort(indexes.begin(), indexes.end());
@@ -133,7 +133,8 @@ TEST_F(RotaCubeTest, OnlyThePositionsOnTheTurnsAxisStayAligned) {
         (Cube().*kTurns[t])();
         for (int p = 0; p < 6; ++p) EXPECT_TRUE(Cube().IsAligned(p)) << "turn " << t << " at angle 0, position " << p;
         Cube().UpdateLogic(kFrame);
-        for (int p = 0; p < 6; ++p) EXPECT_EQ(Cube().IsAligned(p), axisPositions[t][p]) << "turn " << t << " position " << p;
+        for (int p = 0; p < 6; ++p)
+            EXPECT_EQ(Cube().IsAligned(p), axisPositions[t][p]) << "turn " << t << " position " << p;
     }
 }
 
