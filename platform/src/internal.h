@@ -10,7 +10,6 @@
 
 namespace plat::detail {
 
-
 // The machine's monotonic clock in nanoseconds, never the fake one (real pacing and timings).
 uint64_t SteadyNs();
 
