@@ -33,13 +33,16 @@ constexpr int k_PartnerRedOnCube = 2;
 
 }  // namespace
 
+int StackObject::s_LiveCount = 0;
+
 StackObject::StackObject(const char* name, int id) : CubeObject(name), m_Id(id) {
+    ++s_LiveCount;
     m_pEngineModel = dynamic_cast<ModelAlchemy*>(m_pModel);
     const eng::Vec3f origin;
     if (m_pModel != nullptr) m_pModel->SetInitialPosition(&origin);
 }
 
-StackObject::~StackObject() = default;
+StackObject::~StackObject() { --s_LiveCount; }
 
 StackObject* StackObject::Create(const char* name, int id, int player) {
     StackObject* object = nullptr;

@@ -55,6 +55,9 @@ public:
 
     // The object of that id (null for an id that names no stack object), owned by player.
     static StackObject* Create(const char* name, int id, int player);
+    // Stack objects alive now: the match harness checks that each is in a queue, in flight or
+    // on a face.
+    static int LiveCount() { return s_LiveCount; }
 
     static constexpr float GetSize() { return 1.0f; }
     void IncreaseHeight() { m_fHeight += GetSize(); }
@@ -139,4 +142,7 @@ protected:
     bool m_bFrozen = false;
     bool m_bHighlighted = false;
     ModelAlchemy* m_pEngineModel = nullptr;  // the model as the engine model, for its shader
+
+private:
+    static int s_LiveCount;
 };
