@@ -28,6 +28,14 @@ int PlayerCountSource() { return GameManager::Get().GetNumPlayers(); }
 void HeadCue(Game* owner, int slot) {
     if (owner != nullptr) owner->m_Hud.PlayFade(slot, true);
 }
+
+// What the layers below the match read from it.
+void InstallMatchLinks() {
+    MatchLinks::SetStackLoadSource(StackLoadSource);
+    MatchLinks::SetMatchFlagsSource(MatchFlagsSource);
+    MatchLinks::SetPlayerCountSource(PlayerCountSource);
+    MatchLinks::SetHeadCueTarget(HeadCue);
+}
 }  // namespace
 
 GameManager* GameManager::_pSingleton = nullptr;
@@ -55,10 +63,7 @@ GameManager::GameManager() {
     for (const PadConfig*& layout : m_apLayouts) layout = GetOrvikLeftHandPadConfig();
     SetDefaults();
     InitViewportCoords();
-    MatchLinks::SetStackLoadSource(StackLoadSource);
-    MatchLinks::SetMatchFlagsSource(MatchFlagsSource);
-    MatchLinks::SetPlayerCountSource(PlayerCountSource);
-    MatchLinks::SetHeadCueTarget(HeadCue);
+    InstallMatchLinks();
 }
 
 GameManager::~GameManager() {
@@ -134,10 +139,8 @@ SoundEffectPlayer* GameManager::GetSoundPlayer() const { return m_pSoundPlayer; 
 
 bool GameManager::CreateGames(GameData* record) {
     DeleteMatch();
-    MatchLinks::SetStackLoadSource(StackLoadSource);
-    MatchLinks::SetMatchFlagsSource(MatchFlagsSource);
-    MatchLinks::SetPlayerCountSource(PlayerCountSource);
-    MatchLinks::SetHeadCueTarget(HeadCue);
+    // (Tests of the layers below install sources of their own.)
+    InstallMatchLinks();
     m_bPaused = false;
     if (m_iNumPlayers < 1) m_iNumPlayers = 1;
     if (m_iNumPlayers > k_MaxPlayers) m_iNumPlayers = k_MaxPlayers;

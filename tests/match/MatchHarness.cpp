@@ -475,6 +475,9 @@ void MatchHarness::CheckInvariants() {
             }
         }
     }
+    if (StackObject::LiveCount() != static_cast<int>(seen.size()))
+        Fault(Format("%d stack objects alive, %d in a queue, in flight or on a face", StackObject::LiveCount(),
+                     static_cast<int>(seen.size())));
 }
 
 // Each bot looks at its own game: it smart-bombs a grey face, drops the steered object on a
