@@ -92,7 +92,7 @@ void SetFullScreen(bool on) { detail::Display().SetFullScreen(on); }
 bool IsFullScreen() { return detail::Display().IsFullScreen(); }
 
 void BindFrame() { detail::Display().BindFrame(); }
-unsigned FrameFramebuffer() { return detail::Display().FrameFramebuffer(); }
+unsigned testing::FrameFramebuffer() { return detail::Display().FrameFramebuffer(); }
 
 void PresentFrame() {
     SaveScreenshotIfAsked(g_display.presented + 1);

@@ -145,12 +145,12 @@ protected:
 };
 
 TEST_F(GlTest, TheFrameIsA640x480FramebufferWhoseColourPersists) {
-    ASSERT_NE(plat::FrameFramebuffer(), 0u);
+    ASSERT_NE(plat::testing::FrameFramebuffer(), 0u);
     plat::BindFrame();
     GLint fbo = 0, viewport[4];
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(static_cast<unsigned>(fbo), plat::FrameFramebuffer());
+    EXPECT_EQ(static_cast<unsigned>(fbo), plat::testing::FrameFramebuffer());
     EXPECT_EQ(viewport[2], 640);
     EXPECT_EQ(viewport[3], 480);
 
@@ -172,7 +172,7 @@ TEST_F(GlTest, TheFrameIsA640x480FramebufferWhoseColourPersists) {
     glDisable(GL_SCISSOR_TEST);
     plat::PresentFrame();  // nothing drawn: the colour stays
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
-    EXPECT_EQ(static_cast<unsigned>(fbo), plat::FrameFramebuffer()) << "the frame is the draw target again";
+    EXPECT_EQ(static_cast<unsigned>(fbo), plat::testing::FrameFramebuffer()) << "the frame is the draw target again";
     EXPECT_EQ(plat::PresentedFrames(), 2u);
 
     ASSERT_TRUE(plat::ReadFrame(rgba));
@@ -211,7 +211,7 @@ TEST_F(GlTest, FullScreenTogglesAndTheWindowIsReopenable) {
     EXPECT_FALSE(plat::DisplayIsOpen());
     EXPECT_FALSE(plat::DisplayHasGL());
     ASSERT_TRUE(plat::DisplayOpen("Moxolar"));
-    EXPECT_NE(plat::FrameFramebuffer(), 0u);
+    EXPECT_NE(plat::testing::FrameFramebuffer(), 0u);
 }
 
 TEST(WritePng, RefusesNothingToWrite) {

@@ -31,8 +31,6 @@ bool IsFullScreen();
 
 // Makes the 640x480 off-screen frame the GL draw target (viewport 0,0,640,480).
 void BindFrame();
-// The GL name of the off-screen framebuffer (0 headless).
-unsigned FrameFramebuffer();
 
 // Copies the frame to the window and waits for the retrace. Counts presented frames and saves
 // any screenshot asked for on the command line (the Nth present, from 1, as

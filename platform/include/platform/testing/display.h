@@ -14,4 +14,7 @@ namespace plat::testing {
 using FrameCaptureHook = std::function<bool(std::vector<uint8_t>& rgba)>;
 void SetHeadlessFrameCapture(FrameCaptureHook hook);
 
+// The GL name of the off-screen 640x480 framebuffer (0 headless): what BindFrame binds.
+unsigned FrameFramebuffer();
+
 }  // namespace plat::testing
