@@ -77,8 +77,8 @@ TEST_F(MatchPlayTest, OnePlayerPlaysALevelToItsEnd) {
     EXPECT_NE(harness.LogText().find("state 2 -> 10"), std::string::npos);
 }
 
-// The shipped levels: a single player through the first level of the silver load, classic and
-// knock-out.
+// The shipped levels: a single player through every stage of the first level of the silver
+// load, classic and knock-out, to the level transition.
 TEST_F(MatchPlayTest, OnePlayerPlaysTheFirstShippedLevel) {
     ASSERT_TRUE(harness.UseShippedLevels());
     for (GameLevelManager::eGameType type : {GameLevelManager::CLASSIC, GameLevelManager::KNOCKOUT}) {
@@ -90,7 +90,8 @@ TEST_F(MatchPlayTest, OnePlayerPlaysTheFirstShippedLevel) {
         harness.Start(setup);
         const Outcome outcome = harness.Run();
         ExpectClean();
-        EXPECT_TRUE(outcome == Outcome::LevelDone || outcome == Outcome::Lose) << mtest::OutcomeName(outcome);
+        EXPECT_EQ(outcome, Outcome::LevelDone) << mtest::OutcomeName(outcome);
+        EXPECT_GE(harness.StagesAdvanced(), 2);
         EXPECT_GT(harness.GetGame(0)->m_pRecord->m_Score.GetPoints(), 0);
         harness.Stop();
     }
@@ -162,6 +163,35 @@ TEST_F(MatchPlayTest, MatchesPlayToTheirEnd) {
         const Outcome outcome = harness.Run();
         ExpectClean();
         EXPECT_NE(outcome, Outcome::Running) << harness.LogText().substr(0, 4000);
+        harness.Stop();
+    }
+}
+
+// Two collaborators through a level to "Win"; and, pressing at random on a level of many kinds
+// and low stacks, to game over, which ends both games together.
+TEST_F(MatchPlayTest, CollaboratorsPlayToTheEndAndToGameOver) {
+    struct Case {
+        const char* name;
+        bool buried;
+        Outcome outcome;
+    };
+    for (const Case c : {Case{"to the end", false, Outcome::Win}, Case{"to game over", true, Outcome::Lose}}) {
+        SCOPED_TRACE(c.name);
+        harness.UseLevels(GameLevelManager::SILVER,
+                          c.buried ? std::vector<GameLevel>(8, MakeLevel({20, 20}, "YZXzxy", 2, 3, 3.0f, 0.4f, 6))
+                                   : QuickLevels(2, 3));
+        MatchSetup setup;
+        setup.players = 2;
+        setup.collaborative = true;
+        setup.errorRate = c.buried ? 1.0f : 0.0f;
+        setup.seed = 11;
+        harness.Start(setup);
+        EXPECT_EQ(harness.Run(), c.outcome) << harness.LogText().substr(0, 4000);
+        ExpectClean();
+        if (c.buried) {
+            EXPECT_TRUE(harness.GetGame(0)->IsGameOver());
+            EXPECT_TRUE(harness.GetGame(1)->IsGameOver());
+        }
         harness.Stop();
     }
 }
