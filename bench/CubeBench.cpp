@@ -14,6 +14,7 @@
 #include "cube/ObjectGenerator.h"
 #include "cube/RotaCube.h"
 #include "cube/StackObject.h"
+#include "platform/disc.h"
 #include "platform/platform.h"
 #include "platform/testing/disc.h"
 #include "render/Model.h"
@@ -36,8 +37,10 @@ bool Open() {
         plat::Options o;
         o.headless = true;
         std::string err;
+        const char* list = "GameData/TSObjects.txt";
         if (plat::Init(o, err)) plat::testing::MemoryDiscMountFolder(MOXOLAR_BENCH_DISC_DIR);
-        state = err.empty() && ModelDefinitionManager::Get().LoadFromFile("GameData/TSObjects.txt") ? 1 : 2;
+        // (A model list that cannot be read stops the game: only a built disc is read.)
+        state = err.empty() && plat::DiscFileExists(list) && ModelDefinitionManager::Get().LoadFromFile(list) ? 1 : 2;
         if (state == 1) ShaderManager::Open();
     }
     return state == 1;
