@@ -231,8 +231,15 @@ void Game::MakeSlidingCaptions(const char* line1, const char* line2) {
 }
 
 void Game::DestroyCaption(Text*& caption) {
-    if (caption != nullptr) m_Texts.Destroy(caption);
+    Text* text = caption;
     caption = nullptr;
+    if (text == nullptr) return;
+    m_Texts.Destroy(text);
+    // A full list hands one Text to several creators: every caption holding it goes too.
+    for (Text*& other : m_apCaptions) {
+        if (other == text) other = nullptr;
+    }
+    if (m_pBalanceCaption == text) m_pBalanceCaption = nullptr;
 }
 
 void Game::DestroyAllTexts() {

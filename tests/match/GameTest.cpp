@@ -323,6 +323,27 @@ TEST_F(MatchFixture, CaptionsGoWithTheirTexts) {
     }
 }
 
+// A full list hands back the Text at its cursor: here the bonus statistics' title, which the
+// balance caption then shares. Destroying it through the balance caption clears the title too,
+// and the count-up goes on without touching it.
+TEST_F(MatchFixture, CaptionsSharingAFullListsTextGoTogether) {
+    Create(1);
+    Game& game = G(0);
+    game.ChangeState(Game::STATE_BONUS_ANNOUNCED);
+    game.ChangeState(Game::STATE_BONUS_FAILED);
+    game.ChangeState(Game::STATE_BONUS_STATS);  // leaving 9 empties the list: the captions take slots 0-4
+    ASSERT_EQ(game.GetTexts().At(0), game.GetCaption(Game::CAPTION_TITLE));
+    while (game.GetTexts().Count() < TextManager::kSlots) game.GetTexts().Create("1", 1.0f, nullptr);
+    game.PlayBalanceBonus();
+    ASSERT_EQ(game.GetBalanceCaption(), game.GetCaption(Game::CAPTION_TITLE));
+    game.StopBalanceBonus();
+    EXPECT_EQ(game.GetCaption(Game::CAPTION_TITLE), nullptr);
+    EXPECT_TRUE(CaptionsListed(game));
+    for (int i = 0; i < 300; ++i) game.UpdateBonusStats(k_Frame);
+    EXPECT_EQ(game.GetState(), Game::STATE_STAGE_FINISHED);
+    EXPECT_TRUE(CaptionsListed(game));
+}
+
 TEST_F(MatchFixture, GameOverCaptionRisesAtTwiceTheRateAndLastsTwoAndAHalfSeconds) {
     Create(1);
     Game& game = G(0);
