@@ -169,6 +169,7 @@ void MatchHarness::Start(const MatchSetup& setup) {
     log_.clear();
     faults_.clear();
     frame_ = 0;
+    gameTime_ = 0.0;
     outcome_ = Outcome::Running;
     sounds_.log = &log_;
     sounds_.frame = &frame_;
@@ -296,6 +297,7 @@ void MatchHarness::ScreenUpdate(float dt) {
     if (setup_.checks && !setup_.drawn && std::fabs(dt - setup_.step) > 0.0001f)
         Fault(Format("a step of %.4f s, not %.4f", dt, setup_.step));
     SendAttacks();
+    gameTime_ += dt;
     manager.Update(dt);
     const int players = manager.GetNumPlayers();
     const bool collaborative = (manager.m_iMatchFlags & MATCH_COLLABORATIVE) != 0;

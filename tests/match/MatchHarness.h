@@ -104,6 +104,8 @@ public:
 
     Outcome GetOutcome() const { return outcome_; }
     int GetFrame() const { return frame_; }
+    // Seconds of play: the sum of the frames' steps (a drawn match steps by the real clock).
+    double GetGameTime() const { return gameTime_; }
     const std::vector<std::string>& GetLog() const { return log_; }
     std::string LogText() const;
     const std::vector<std::string>& GetFaults() const { return faults_; }
@@ -145,6 +147,7 @@ private:
     std::vector<std::string> faults_;
     Outcome outcome_ = Outcome::Running;
     int frame_ = 0;
+    double gameTime_ = 0.0;
     bool started_ = false;
     bool inBonus_ = false;
     bool inTransition_ = false;

@@ -65,11 +65,13 @@ protected:
         setup.type = type;
         setup.drawn = true;
         setup.seed = 5;
-        setup.frameCap = static_cast<int>(seconds * 60);
+        setup.frameCap = 60 * 60;
         harness.UseLevels(GameLevelManager::SILVER,
                           std::vector<GameLevel>(8, mtest::MakeLevel({kinds, kinds}, "YZXzxy", 5, 3, 2.5f, 0.6f, 7)));
         harness.Start(setup);
-        harness.Run();
+        // The drawn frame loop steps by the real clock: the picture is taken after that much
+        // play, however slowly the machine draws.
+        EXPECT_TRUE(harness.RunUntil([&] { return harness.GetGameTime() >= seconds; }, setup.frameCap));
         EXPECT_TRUE(harness.GetFaults().empty()) << (harness.GetFaults().empty() ? "" : harness.GetFaults().front());
         Picture picture;
         EXPECT_TRUE(harness.ReadFrame(picture.rgba));
