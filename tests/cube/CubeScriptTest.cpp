@@ -1,9 +1,10 @@
-// A scripted cube at 60 frames a second on the recorded game, with a small flight loop standing
-// in for the game's: objects launched along axes (some dropped, locking to the face under
-// them), turns, juggles, a smart bomb, the balance affector, a bomb and the clearing of the
-// whole cube. What the cube does (sounds, points and multipliers, skips, sends, the statistics
-// and every stack at checkpoints) is written as a log and compared with CubeScript.log beside
-// this file. MOXOLAR_WRITE_LOGS=1 in the environment writes the log there instead.
+// A scripted cube at 60 frames a second on a recorded collaborative game, with a small flight
+// loop standing in for the game's: objects launched along axes (some dropped, locking to the
+// face under them), turns, juggles, a smart bomb, the balance affector, a bomb, the clearing of
+// the whole cube and a partner's object sent back. What the cube does (sounds, points and
+// multipliers, skips, sends, the statistics and every stack at checkpoints) is written as a log
+// and compared with CubeScript.log beside this file. MOXOLAR_WRITE_LOGS=1 in the environment
+// writes the log there instead.
 #include <gtest/gtest.h>
 
 #include <cstdarg>
@@ -49,6 +50,10 @@ class CubeScript : public CubeObjectTest {
 protected:
     void SetUp() override {
         CubeObjectTest::SetUp();
+        // Two collaborating players: this is player 1's cube, and a partner's object that
+        // reaches the bottom of a stack goes back.
+        SetMatchFlags(MATCH_COLLABORATIVE);
+        SetPlayerCount(2);
         m_pScriptGame = std::make_unique<ScriptGame>();
         m_pScriptCube = std::make_unique<RotaCube>(*m_pScriptGame);
         Game().stackLimit = 5;
@@ -239,6 +244,7 @@ TEST_F(CubeScript, LandingsTurnsJugglesBombsAndABalanceLogAsCheckedIn) {
                 Log("four smart bombs");
                 break;
             case 800: Launch(3, 1, 1.0f); break;
+            case 880: Launch(16, 2, 2.0f, false, 2); break;
             default: break;
         }
         Fly();
