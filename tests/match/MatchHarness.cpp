@@ -87,6 +87,7 @@ const char* OutcomeName(Outcome outcome) {
         case Outcome::Win: return "win";
         case Outcome::BonusPassed: return "bonus passed";
         case Outcome::BonusFailed: return "bonus failed";
+        case Outcome::Quit: return "quit";
     }
     return "?";
 }
@@ -253,22 +254,22 @@ void MatchHarness::Fault(const std::string& what) {
     if (faults_.size() < 20) faults_.push_back(Format("frame %d: ", frame_) + what);
 }
 
-void MatchHarness::PressStart(int port) {
+void MatchHarness::Press(int port, int button) {
     const uint64_t next = plat::testing::PadPumpCount();
-    queued_.push_back(PadEvent(next, plat::EventKind::ButtonDown, port, plat::button::START));
-    queued_.push_back(PadEvent(next + 1, plat::EventKind::ButtonUp, port, plat::button::START));
+    queued_.push_back(PadEvent(next, plat::EventKind::ButtonDown, port, button));
+    queued_.push_back(PadEvent(next + 1, plat::EventKind::ButtonUp, port, button));
     Deliver(queued_);
 }
 
 bool MatchHarness::Frame() {
-    if (!started_ || outcome_ == Outcome::Lose || outcome_ == Outcome::Win || frame_ >= setup_.frameCap) return false;
+    if (!started_ || Ended() || frame_ >= setup_.frameCap) return false;
     if (outcome_ == Outcome::LevelDone && !setup_.playLevels) return false;
     ++frame_;
     if (setup_.bots) BotsPress();
     const float extra = setup_.step - 1.0f / 60.0f;
     if (!setup_.drawn && extra > 0.0f) plat::testing::FakeClockAdvance(static_cast<uint64_t>(extra * 1e9));
     app_->App().RunFrame();
-    if (outcome_ == Outcome::Lose || outcome_ == Outcome::Win) return false;
+    if (Ended()) return false;
     if (outcome_ == Outcome::LevelDone && !setup_.playLevels) return false;
     return frame_ < setup_.frameCap;
 }
@@ -396,6 +397,14 @@ void MatchHarness::ScreenUpdate(float dt) {
         Log(manager.m_bPaused ? "pause" : "unpause");
     }
     if (pads.IsControllerRemoved() && !manager.m_bPaused) manager.Pause();
+    // While paused, the pause menu's QUIT leaves the level.
+    for (int i = 0; i < pads.GetCount() && manager.m_bPaused; ++i) {
+        GamePad* pad = pads.GetGamePad(i);
+        if (pad == nullptr || !pad->IsFunctionActive(Controller::CF_QUIT)) continue;
+        pad->DeActivateFunction(Controller::CF_QUIT);
+        outcome_ = Outcome::Quit;
+        Log("quit");
+    }
 
     if (setup_.drawn) {
         Camera::BeginRender();

@@ -70,6 +70,7 @@ enum class Outcome {
     Win,          // two collaborators finished a level
     BonusPassed,  // the bonus level ended in its statistics (counted, play went on)
     BonusFailed,
+    Quit,         // the pause menu's QUIT
 };
 const char* OutcomeName(Outcome outcome);
 
@@ -119,8 +120,9 @@ public:
     int Presses() const { return presses_; }
     HeadlessApp& App() { return *app_; }
     SoundLog& Sounds() { return sounds_; }
-    // Pause through the START button of pad `port`, as a player would.
-    void PressStart(int port);
+    // A press and release of a button (plat::button) of pad `port` on the next two frames, as
+    // a player would make it: START pauses, the D-pad and A work the pause menu.
+    void Press(int port, int button);
 
     // Read the frame's picture (drawn matches under the GL platform).
     bool ReadFrame(std::vector<uint8_t>& rgba);
@@ -130,6 +132,7 @@ private:
     friend class Screen;
 
     void ScreenUpdate(float dt);
+    bool Ended() const { return outcome_ == Outcome::Lose || outcome_ == Outcome::Win || outcome_ == Outcome::Quit; }
     void BotsPress();
     void Deliver(std::vector<plat::testing::ScriptedPadEvent> script);
     void SendAttacks();

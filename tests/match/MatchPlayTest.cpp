@@ -11,6 +11,7 @@
 #include "match/Game.h"
 #include "match/GameManager.h"
 #include "match/MatchFlags.h"
+#include "platform/pads.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -234,7 +235,7 @@ TEST_F(MatchPlayTest, StartPausesAndResumesTheMatch) {
     setup.players = 2;
     harness.Start(setup);
     ASSERT_TRUE(harness.RunUntil([&] { return harness.GetFrame() > 60; }, 100));
-    harness.PressStart(1);
+    harness.Press(1, plat::button::START);
     ASSERT_TRUE(harness.RunUntil([&] { return GameManager::Get().m_bPaused; }, 5));
     const int dropped = harness.GetGame(0)->m_pRecord->m_Score.m_ObjectsDropped;
     const float height = harness.GetGame(0)->GetObjectsInFlight().empty()
@@ -245,8 +246,41 @@ TEST_F(MatchPlayTest, StartPausesAndResumesTheMatch) {
     if (height >= 0.0f) {
         EXPECT_EQ(harness.GetGame(0)->GetObjectsInFlight().front()->GetHeight(), height);
     }
-    harness.PressStart(0);
+    harness.Press(0, plat::button::START);
     ASSERT_TRUE(harness.RunUntil([&] { return !GameManager::Get().m_bPaused; }, 5));
+    ExpectClean();
+}
+
+// The pause menu on the drum: A on CONTINUE ends the pause; down turns to QUIT, whose A leaves
+// the level. Moves wait for the drum to stop turning.
+TEST_F(MatchPlayTest, ThePauseMenuContinuesAndQuits) {
+    harness.UseLevels(GameLevelManager::SILVER, QuickLevels());
+    MatchSetup setup;
+    setup.players = 2;
+    harness.Start(setup);
+    GameManager& manager = GameManager::Get();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) harness.Frame();
+    };
+    frames(30);
+    harness.Press(0, plat::button::START);
+    frames(3);
+    ASSERT_TRUE(manager.m_bPaused);
+    harness.Press(1, plat::button::A);  // any player's pad works the menu
+    frames(3);
+    EXPECT_FALSE(manager.m_bPaused);
+    harness.Press(1, plat::button::START);
+    frames(3);
+    ASSERT_TRUE(manager.m_bPaused);
+    harness.Press(0, plat::button::DOWN);
+    frames(2);
+    harness.Press(0, plat::button::A);  // still turning: ignored
+    frames(3);
+    EXPECT_TRUE(manager.m_bPaused);
+    frames(40);
+    harness.Press(0, plat::button::A);
+    frames(3);
+    EXPECT_EQ(harness.GetOutcome(), Outcome::Quit);
     ExpectClean();
 }
 
