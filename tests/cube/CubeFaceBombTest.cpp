@@ -159,6 +159,20 @@ TEST_F(CubeTest, BlastsChainUpward) {
     EXPECT_EQ(Game().Multipliers(), (std::vector<float>{3.0f, 7.0f}));
 }
 
+// The pass goes up the stack: a time bomb blasted by a bomb above it was met before it went
+// off, and leaves in the expiry pass without acting or being counted.
+TEST_F(CubeTest, ABombBlastedFromAboveLeavesWithoutActing) {
+    Place(0, "41 38 5");
+    Run(1);
+    Run(60 * 4);
+    EXPECT_EQ(Describe(0), "5");
+    const Statistics& s = Game().record.m_Statistics;
+    EXPECT_EQ(s.m_ObjectsCleared, 1);
+    EXPECT_EQ(BombTotal(s.m_TimeBombs), 0);
+    EXPECT_EQ(s.m_Bombs.m_Counts[BombCounter::RED], 1);
+    EXPECT_TRUE(Game().skippedIds.empty());
+}
+
 // A bipolar bomb going off in the same frame as the time bomb under the animal between them:
 // the animal goes once, is counted once and has its twin asked for once.
 TEST_F(CubeTest, ATargetAlreadyGoingOffIsNotBlastedAgain) {
