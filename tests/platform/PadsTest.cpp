@@ -2,8 +2,10 @@
 // buttons and sticks), the real event pump, and the headless script.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -296,6 +298,43 @@ TEST_F(RealPumpTest, ClosingTheWindowIsAResetPressThenReleaseAndTheEnd) {
     Pump();
     EXPECT_FALSE(plat::ResetButtonDown());
     plattest::ExpectAResetEndsTheProgram("ends instead of restarting");
+}
+
+// The controller mappings file SDL_GAMECONTROLLERCONFIG_FILE names is read only when it is a
+// regular file of a sensible size: SDL itself waited for ever on a FIFO and read /dev/zero
+// without end.
+TEST(RealPads, TheMappingsFileIsReadOnlyWhenItIsASmallRegularFile) {
+    const char* guid = "03000000aaaa0000bbbb000000000000";
+    const std::string mapping = std::string(guid) + ",Test Pad,a:b0,b:b1,platform:Linux,\n";
+    moxtest::TempDir tmp;
+    const std::string fifo = tmp.path() + "/fifo.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::string file;
+        bool added;
+    };
+    const Case cases[] = {
+        {"regular file", tmp.Write("good.txt", "# mappings\n" + mapping), true},
+        {"larger than 8 MB", tmp.Write("large.txt", mapping + std::string(9 << 20, '#')), false},
+        {"fifo", fifo, false},
+        {"device", "/dev/zero", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("SDL_GAMECONTROLLERCONFIG_FILE", c.file.c_str(), 1);
+        std::string err;
+        testing::internal::CaptureStderr();
+        const bool started = plat::Init(plattest::OffscreenOptions(), err);
+        const std::string messages = testing::internal::GetCapturedStderr();
+        unsetenv("SDL_GAMECONTROLLERCONFIG_FILE");
+        ASSERT_TRUE(started) << err;
+        char* found = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+        EXPECT_EQ(found != nullptr, c.added);
+        SDL_free(found);
+        EXPECT_EQ(messages.find(c.file) != std::string::npos, !c.added) << messages;
+        plat::Shutdown();
+    }
 }
 
 // ---- the headless script ----

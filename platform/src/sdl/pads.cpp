@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <map>
+#include <string>
 
+#include "file_io.h"
 #include "internal.h"
 #include "pad_ports.h"
 #include "pads_backend.h"
@@ -17,17 +19,19 @@ class SdlPadsBackend final : public PadsBackend {
 public:
     void Start() override {
         ports_.Reset();
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        // The mappings file the hint names is read here, not by SDL as it starts its controllers:
+        // SDL would wait for ever on a FIFO and read a device such as /dev/zero without end.
+        const char* hint = SDL_GetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE);
+        const std::string file = hint ? hint : "";
+        if (!file.empty()) SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "", SDL_HINT_OVERRIDE);
+        const bool started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (!file.empty()) SDL_ResetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE);
+        if (!started) {
             Error("moxolar: no game controllers: %s\n", SDL_GetError());
             return;
         }
         sdl_ = true;
-        // SDL reads the mappings file the hint names itself; say how it went for --verbose.
-        if (const char* file = SDL_GetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE)) {
-            int added = SDL_GameControllerAddMappingsFromFile(file);
-            if (added < 0) Error("moxolar: cannot read controller mappings %s: %s\n", file, SDL_GetError());
-            else Printf("pads: %d controller mappings from %s\n", added, file);
-        }
+        if (!file.empty()) AddMappingsFromFile(file);
     }
 
     void Stop() override {
@@ -85,6 +89,21 @@ public:
     void Stick(int port, int stick, float& x, float& y) override { ports_.Stick(port, stick, x, y); }
 
 private:
+    // A regular file of at most kMaxMappingsBytes (SDL's own database is well under 1 MB); how it
+    // went is said for --verbose.
+    static constexpr size_t kMaxMappingsBytes = 8 << 20;
+    static void AddMappingsFromFile(const std::string& file) {
+        std::string text;
+        if (!ReadSmallFile(file, kMaxMappingsBytes, text)) {
+            Error("moxolar: cannot read controller mappings %s (not a regular file of at most %zu bytes)\n",
+                  file.c_str(), kMaxMappingsBytes);
+            return;
+        }
+        int added = SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), 1);
+        if (added < 0) Error("moxolar: cannot read controller mappings %s: %s\n", file.c_str(), SDL_GetError());
+        else Printf("pads: %d controller mappings from %s\n", added, file.c_str());
+    }
+
     void OpenController(int deviceIndex, std::vector<PadEvent>& out) {
         if (!SDL_IsGameController(deviceIndex)) return;
         SDL_GameController* gc = SDL_GameControllerOpen(deviceIndex);
