@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -93,6 +94,7 @@ BENCHMARK(BM_FourPlayerUpdate)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 void BM_FourPlayerBotMatch(benchmark::State& state) {
     double simulated = 0.0;
     double wall = 0.0;
+    double cpu = 0.0;
     for (auto _ : state) {
         plat::Options options;
         options.headless = true;
@@ -105,16 +107,20 @@ void BM_FourPlayerBotMatch(benchmark::State& state) {
         setup.checks = false;
         setup.frameCap = 60 * 60 * 3;
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         harness.Start(setup);
         harness.Run();
         const int frames = harness.GetFrame();
         harness.Stop();
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         simulated += frames * setup.step;
         ShutDownGameLevelManager();
         plat::Shutdown();
     }
     state.counters["x real time"] = wall > 0 ? simulated / wall : 0.0;
+    // The same against the process's processor time, which a busy machine does not stretch.
+    state.counters["x real time (cpu)"] = cpu > 0 ? simulated / cpu : 0.0;
 }
 BENCHMARK(BM_FourPlayerBotMatch)->Iterations(1)->Unit(benchmark::kMillisecond);
 

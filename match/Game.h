@@ -229,7 +229,8 @@ public:
     GameHud m_Hud;
     int m_aiPreviewIndexes[k_Positions] = {-1, -1, -1, -1, -1, -1};
     Model* m_apPreviews[k_Positions] = {};
-    int m_aiPreviewIds[k_Positions] = {-1, -1, -1, -1, -1, -1};  // the id whose geometry each preview has
+    int m_aiPreviewIds[k_Positions] = {-1, -1, -1, -1, -1, -1};    // the id whose geometry each preview has
+    int m_aiPreviewShown[k_Positions] = {-2, -2, -2, -2, -2, -2};  // what each preview is placed for, -1 none
     int m_iPreStackingLeft = 0;
     int m_iFaceCursor = 0;
     float m_fStepDelay = 0.0f;

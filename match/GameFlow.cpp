@@ -558,18 +558,23 @@ void Game::UpdateHud(float dt) {
         if (preview == nullptr) continue;
         const int n = m_aiPreviewIndexes[p];
         StackObject* queued = n >= 0 ? m_pGenerator->Peek(n) : nullptr;
-        if (queued == nullptr) {
-            preview->SetPosition(&s_vOffScreen);
-            continue;
+        // What the preview shows (id, queue index, stack limit): only a change re-places it.
+        const int shown = queued == nullptr ? -1 : (queued->GetId() * 4 + n) * 64 + m_iStackLimit;
+        if (shown != m_aiPreviewShown[p]) {
+            if (queued == nullptr) {
+                preview->SetPosition(&s_vOffScreen);
+            } else {
+                // The geometry is the id's model: cloned only when another id comes up here.
+                if (queued->GetId() != m_aiPreviewIds[p]) {
+                    preview->CloneGeometry(queued->GetModel());
+                    m_aiPreviewIds[p] = queued->GetId();
+                }
+                preview->SetPosition(&GetIncomingPosition(p));
+                preview->SetTransparency(k_Transparency[n]);
+                preview->SetScale(GetIncomingSize(m_iStackLimit));
+            }
+            m_aiPreviewShown[p] = shown;
         }
-        // The geometry is the id's model: it changes only when another id comes up here.
-        if (queued->GetId() != m_aiPreviewIds[p]) {
-            preview->CloneGeometry(queued->GetModel());
-            m_aiPreviewIds[p] = queued->GetId();
-        }
-        preview->SetPosition(&GetIncomingPosition(p));
-        preview->SetTransparency(k_Transparency[n]);
-        preview->SetScale(GetIncomingSize(m_iStackLimit));
-        preview->RotateAroundVector(axis, 180.0f * dt);
+        if (queued != nullptr) preview->RotateAroundVector(axis, 180.0f * dt);
     }
 }

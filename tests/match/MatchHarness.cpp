@@ -571,7 +571,8 @@ void MatchHarness::BotsPress() {
         pendingRelease_[i].push_back(press >= 0 ? press : -1);
         Log(Format("g%d press %d", i + 1, press));
     }
-    Deliver(std::move(script));
+    // A frame without a press leaves the script as it is: its events are all in the past.
+    if (!script.empty()) Deliver(std::move(script));
 }
 
 // Headless, the events go to the platform's pad script and reach the pads through the event
