@@ -1,5 +1,6 @@
 #include "app/SubsystemHooks.h"
 
+#include "screens/GameModeSequence.h"
 #include "ui/DiscMessage.h"
 #include "ui/GameHud.h"
 #include "ui/Text.h"
@@ -7,7 +8,11 @@
 namespace hooks {
 
 // ---- screens/
-StateSequence* MakeGameModeSequence() { return nullptr; }
+StateSequence* MakeGameModeSequence() {
+    auto* sequence = new GameModeSequence();
+    sequence->Start();
+    return sequence;
+}
 
 // ---- ui/
 void TextInitialiseTextPool() { Text::InitialiseTextPool(); }

@@ -1,0 +1,3 @@
+#include "screens/ModeCredits.h"
+
+ModeCredits::ModeCredits() : StandInScreen(nullptr) {}

@@ -1,0 +1,3 @@
+#include "screens/ModeEnterName.h"
+
+ModeEnterName::ModeEnterName() : StandInScreen(nullptr) {}

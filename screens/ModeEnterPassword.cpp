@@ -1,0 +1,3 @@
+#include "screens/ModeEnterPassword.h"
+
+ModeEnterPassword::ModeEnterPassword() : StandInScreen(nullptr) {}

@@ -1,0 +1,3 @@
+#include "screens/ModeHelp.h"
+
+ModeHelp::ModeHelp() : StandInScreen(nullptr) {}

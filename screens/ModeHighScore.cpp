@@ -1,0 +1,3 @@
+#include "screens/ModeHighScore.h"
+
+ModeHighScore::ModeHighScore() : StandInScreen(nullptr) {}

@@ -1,0 +1,15 @@
+// The lost match. Until it is built it ends the match and goes back to the menu.
+#pragma once
+
+#include "screens/StandInScreen.h"
+
+class ModeLoseGame : public StandInScreen {
+public:
+    static const char* const Continue;   // "Continue"
+    static const char* const HighScore;  // "HighScore"
+
+    ModeLoseGame();
+
+protected:
+    void StandInEnter() override;
+};

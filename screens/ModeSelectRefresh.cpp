@@ -1,0 +1,3 @@
+#include "screens/ModeSelectRefresh.h"
+
+ModeSelectRefresh::ModeSelectRefresh() : StandInScreen(nullptr) {}

@@ -1,0 +1,7 @@
+#include "screens/ModeStartGame.h"
+
+#include "match/GameManager.h"
+
+ModeStartGame::ModeStartGame() : StandInScreen(nullptr) {}
+
+void ModeStartGame::StandInEnter() { GameManager::Get().CreateGames(nullptr); }

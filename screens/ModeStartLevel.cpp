@@ -1,0 +1,3 @@
+#include "screens/ModeStartLevel.h"
+
+ModeStartLevel::ModeStartLevel() : StandInScreen(nullptr) {}

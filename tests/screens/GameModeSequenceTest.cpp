@@ -1,0 +1,133 @@
+#include "screens/GameModeSequence.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "screens/ModeBonus.h"
+#include "screens/ModeDemo.h"
+#include "screens/ModeEndLevel.h"
+#include "screens/ModeLoadGameData.h"
+#include "screens/ModeLoseGame.h"
+#include "screens/ModeMemory.h"
+#include "screens/ModeMenu.h"
+#include "screens/ModePlayLevel.h"
+#include "screens/ModeWinGame.h"
+
+namespace {
+
+using GMS = GameModeSequence;
+
+// The graph as the game's designers drew it: from, branch text (null: unconditional), to.
+struct Row {
+    GMS::eScreen from;
+    const char* branch;  // the branch pointer the screen leaves by
+    const char* text;
+    GMS::eScreen to;
+};
+
+std::vector<Row> Graph() {
+    return {
+        {GMS::LOAD_GAME_DATA, ModeLoadGameData::SelectRefresh, "SelectRefresh", GMS::SELECT_REFRESH},
+        {GMS::SELECT_REFRESH, nullptr, nullptr, GMS::SPLASH},
+        {GMS::LOAD_GAME_DATA, ModeLoadGameData::SplashScreen, "SplashScreen", GMS::SPLASH},
+        {GMS::SPLASH, nullptr, nullptr, GMS::MEMORY},
+        {GMS::MEMORY, nullptr, nullptr, GMS::MENU},
+        {GMS::MENU, ModeMenu::PlayBranch, "Play", GMS::START_GAME},
+        {GMS::MENU, ModeMenu::CreditsBranch, "Credits", GMS::CREDITS},
+        {GMS::MENU, ModeMenu::HelpBranch, "Help", GMS::HELP},
+        {GMS::MENU, ModeMenu::HighScoreBranch, "HighScore", GMS::HIGH_SCORE},
+        {GMS::MENU, ModeMenu::ResetMenu, "ResetMenu", GMS::MENU},
+        {GMS::MENU, ModeMenu::EnterPassword, "EnterPassword", GMS::ENTER_PASSWORD},
+        {GMS::MENU, ModeMenu::DemoBranch, "DemoLanguage", GMS::DEMO},
+        {GMS::MENU, ModeMenu::SaveBranch, "Save", GMS::MEMORY},
+        {GMS::MENU, ModeMenu::LoadBranch, "Load", GMS::MEMORY},
+        {GMS::CREDITS, nullptr, nullptr, GMS::MENU},
+        {GMS::HELP, nullptr, nullptr, GMS::MENU},
+        {GMS::HIGH_SCORE, nullptr, nullptr, GMS::MENU},
+        {GMS::ENTER_PASSWORD, nullptr, nullptr, GMS::MENU},
+        {GMS::DEMO, ModeDemo::MenuBranch, "Menu", GMS::MENU},
+        {GMS::DEMO, ModeDemo::ContinueBranch, "Continue", GMS::HIGH_SCORE},
+        {GMS::START_GAME, nullptr, nullptr, GMS::START_LEVEL},
+        {GMS::START_LEVEL, nullptr, nullptr, GMS::PLAY_LEVEL},
+        {GMS::LEAVE_LEVEL, nullptr, nullptr, GMS::END_LEVEL},
+        {GMS::PLAY_LEVEL, ModePlayLevel::WinBranch, "Win", GMS::END_LEVEL},
+        {GMS::PLAY_LEVEL, ModePlayLevel::LoseBranch, "Lose", GMS::LOSE_GAME},
+        {GMS::PLAY_LEVEL, ModePlayLevel::QuitBranch, "Quit", GMS::MENU},
+        {GMS::PLAY_LEVEL, ModePlayLevel::BonusBranch, "Bonus", GMS::BONUS},
+        {GMS::PLAY_LEVEL, ModePlayLevel::LeaveLevelBranch, "LeaveLevel", GMS::LEAVE_LEVEL},
+        {GMS::BONUS, ModeBonus::QuitBranch, "Quit", GMS::MENU},
+        {GMS::BONUS, ModeBonus::WinBranch, "Win", GMS::END_LEVEL},
+        {GMS::BONUS, ModeBonus::ContinueBranch, "Continue", GMS::PLAY_LEVEL},
+        {GMS::LOSE_GAME, ModeLoseGame::Continue, "Continue", GMS::MENU},
+        {GMS::LOSE_GAME, ModeLoseGame::HighScore, "HighScore", GMS::ENTER_NAME},
+        {GMS::END_LEVEL, ModeEndLevel::NextLevelBranch, "NextLevel", GMS::START_LEVEL},
+        {GMS::END_LEVEL, ModeEndLevel::WinGame, "WinGame", GMS::WIN_GAME},
+        {GMS::WIN_GAME, ModeWinGame::Continue, "Continue", GMS::MENU},
+        {GMS::WIN_GAME, ModeWinGame::HighScore, "HighScore", GMS::ENTER_NAME},
+        {GMS::ENTER_NAME, nullptr, nullptr, GMS::HIGH_SCORE},
+    };
+}
+
+TEST(GameModeSequence, EveryLinkOfTheGraphLeadsWhereItShould) {
+    GameModeSequence seq;
+    const std::vector<Row> graph = Graph();
+    ASSERT_EQ(graph.size(), static_cast<size_t>(GMS::kLinkCount));
+    for (const Row& row : graph) {
+        SCOPED_TRACE(std::string(GMS::ScreenName(row.from)) + " by " + (row.text ? row.text : "(none)"));
+        if (row.text) {
+            EXPECT_STREQ(row.branch, row.text);
+        }
+        State* to = seq.GetLinkedState(seq.GetScreen(row.from), row.branch);
+        EXPECT_EQ(seq.ScreenOf(to), row.to) << "went to " << GMS::ScreenName(seq.ScreenOf(to));
+    }
+}
+
+TEST(GameModeSequence, NoScreenLeavesByAnotherScreensBranch) {
+    // A branch of the same text from another screen has no link here: the graph stops.
+    GameModeSequence seq;
+    const std::vector<Row> graph = Graph();
+    for (const Row& row : graph) {
+        for (const Row& other : graph) {
+            if (other.from == row.from || other.branch == nullptr) continue;
+            bool own = false;
+            for (const Row& r : graph) own = own || (r.from == row.from && r.branch == other.branch);
+            if (own) continue;
+            EXPECT_EQ(seq.GetLinkedState(seq.GetScreen(row.from), other.branch), nullptr)
+                << GMS::ScreenName(row.from) << " by " << other.text << " of " << GMS::ScreenName(other.from);
+        }
+    }
+}
+
+TEST(GameModeSequence, BranchesOfEqualTextAreDistinct) {
+    const std::set<const char*> continues = {ModeBonus::ContinueBranch, ModeDemo::ContinueBranch,
+                                             ModeLoseGame::Continue, ModeWinGame::Continue};
+    EXPECT_EQ(continues.size(), 4u);
+    const std::set<const char*> highScores = {ModeMenu::HighScoreBranch, ModeLoseGame::HighScore,
+                                              ModeWinGame::HighScore};
+    EXPECT_EQ(highScores.size(), 3u);
+    const std::set<const char*> others = {ModePlayLevel::WinBranch, ModeBonus::WinBranch, ModePlayLevel::QuitBranch,
+                                          ModeBonus::QuitBranch};
+    EXPECT_EQ(others.size(), 4u);
+}
+
+TEST(GameModeSequence, TheMemoryCardsPurposeIsSetBeforeLoadAndSave) {
+    GameModeSequence seq;
+    EXPECT_EQ(seq.m_pMemory->GetPurpose(), ModeMemory::START_UP);
+    seq.SetMemoryModeSave();
+    EXPECT_EQ(seq.m_pMemory->GetPurpose(), ModeMemory::SAVE);
+    seq.SetMemoryModeLoad();
+    EXPECT_EQ(seq.m_pMemory->GetPurpose(), ModeMemory::LOAD);
+    EXPECT_EQ(seq.GetLinkedState(seq.m_pMenu, ModeMenu::SaveBranch),
+              seq.GetLinkedState(seq.m_pMenu, ModeMenu::LoadBranch));
+}
+
+TEST(GameModeSequence, NoScreenIsCurrentBeforeStart) {
+    GameModeSequence seq;
+    EXPECT_EQ(seq.GetCurrentState(), nullptr);
+    for (int i = 0; i < GMS::SCREEN_COUNT; ++i) EXPECT_NE(seq.GetScreen(static_cast<GMS::eScreen>(i)), nullptr);
+}
+
+}  // namespace
