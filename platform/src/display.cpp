@@ -39,7 +39,12 @@ void SaveScreenshotIfAsked(uint64_t frameNumber) {
     std::string path = o.screenshotDir + name;
     // The folder is made on the first shot, so a fresh --screenshot-dir just works.
     MakeFolders(o.screenshotDir);
-    if (SaveFramePng(path)) Printf("display: saved %s\n", path.c_str());
+    // The screen shows no alpha: what blending left in the frame's alpha is not part of the shot.
+    std::vector<uint8_t> rgba;
+    bool saved = ReadFrame(rgba);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    saved = saved && WritePng(path, rgba.data(), kFrameWidth, kFrameHeight);
+    if (saved) Printf("display: saved %s\n", path.c_str());
     else Error("moxolar: cannot save the screenshot %s\n", path.c_str());
 }
 

@@ -439,7 +439,8 @@ TEST_F(ZuziDazTest, QuitAfterFramesEndsTheLoopWhateverFrameItFallsOn) {
         ZuziDaz app;
         app.SetControllerManager(pads);
         app.create();
-        ASSERT_TRUE(app.BeginRun());
+        // The frame loop alone: no screens, whose loading would decide which frames present.
+        ASSERT_TRUE(app.BeginRun(new StateSequence()));
         const int frames = RunUntilQuit(app);
         EXPECT_TRUE(app.m_bQuit);
         EXPECT_LE(frames, 3);
@@ -456,8 +457,9 @@ TEST_F(ZuziDazTest, RunEndsOnWindowCloseAfterTheShutDownOrder) {
     ZuziDaz app;
     app.SetControllerManager(pads);
     app.create();
-    // run() itself, with a cap on the frames so that a fault fails instead of hanging.
-    ASSERT_TRUE(app.BeginRun());
+    // run() itself, with a cap on the frames so that a fault fails instead of hanging; no
+    // screens, whose loading would decide which frames present.
+    ASSERT_TRUE(app.BeginRun(new StateSequence()));
     RunUntilQuit(app);
     ASSERT_TRUE(app.m_bQuit);
     app.EndRun();
