@@ -60,6 +60,14 @@ protected:
         Stop();
         ASSERT_TRUE(StartHeadless(options));
     }
+    // A fresh platform whose window closes after that many frames, and an application created on it.
+    void CreateQuittingAfter(int64_t frames, ControllerManager& pads, ZuziDaz& app) {
+        plat::Options options;
+        options.quitAfterFrames = frames;
+        Reinit(options);
+        app.SetControllerManager(pads);
+        app.create();
+    }
     // Runs frames until quit (or at most n); the number run.
     int RunFrames(int n) { return app_.RunFrames(n); }
     void Script(std::vector<plat::testing::ScriptedPadEvent> events) { plat::testing::PadScriptSet(std::move(events)); }
@@ -432,13 +440,9 @@ int RunUntilQuit(ZuziDaz& app, int cap = 100) {
 TEST_F(ZuziDazTest, QuitAfterFramesEndsTheLoopWhateverFrameItFallsOn) {
     for (int64_t quitAfter : {1, 2, 3, 4}) {
         SCOPED_TRACE("--quit-after-frames " + std::to_string(quitAfter));
-        plat::Options options;
-        options.quitAfterFrames = quitAfter;
-        Reinit(options);
         ControllerManager pads;
         ZuziDaz app;
-        app.SetControllerManager(pads);
-        app.create();
+        CreateQuittingAfter(quitAfter, pads, app);
         // The frame loop alone: no screens, whose loading would decide which frames present.
         ASSERT_TRUE(app.BeginRun(new StateSequence()));
         const int frames = RunUntilQuit(app);
@@ -450,13 +454,9 @@ TEST_F(ZuziDazTest, QuitAfterFramesEndsTheLoopWhateverFrameItFallsOn) {
 }
 
 TEST_F(ZuziDazTest, RunEndsOnWindowCloseAfterTheShutDownOrder) {
-    plat::Options options;
-    options.quitAfterFrames = 8;  // closing the window is a reset press and release
-    Reinit(options);
     ControllerManager pads;
     ZuziDaz app;
-    app.SetControllerManager(pads);
-    app.create();
+    CreateQuittingAfter(8, pads, app);  // closing the window is a reset press and release
     // run() itself, with a cap on the frames so that a fault fails instead of hanging; no
     // screens, whose loading would decide which frames present.
     ASSERT_TRUE(app.BeginRun(new StateSequence()));
