@@ -1,0 +1,210 @@
+#include "screens/ModeSplash.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "input/GamePad.h"
+#include "screens/ScreenPads.h"
+#include "tests/screens/ScreenFixture.h"
+#include "ui/Strings.h"
+#include "ui/Text.h"
+
+namespace {
+
+struct LegalCase {
+    const char* name;
+    const char* line;
+    bool parses;
+    int x;
+    int y;
+    float scale;
+    int centred;
+    const char* text;
+};
+
+class LegalLineTest : public ::testing::TestWithParam<LegalCase> {};
+
+TEST_P(LegalLineTest, ParsesItsFiveFields) {
+    const LegalCase& c = GetParam();
+    ModeSplash::LegalLine l;
+    ASSERT_EQ(ModeSplash::ParseLegalLine(c.line, l), c.parses);
+    if (!c.parses) return;
+    EXPECT_EQ(l.x, c.x);
+    EXPECT_EQ(l.y, c.y);
+    EXPECT_FLOAT_EQ(l.scale, c.scale);
+    EXPECT_EQ(l.centred, c.centred);
+    EXPECT_STREQ(l.text, c.text);
+}
+
+const LegalCase kLegalCases[] = {
+    {"Centred", "10;20;1.0;1;MOXOLAR;\n", true, 10, 20, 1.0f, 1, "MOXOLAR"},
+    {"Left", "10;20;0.5;0;MOXOLAR;\n", true, 10, 20, 0.5f, 0, "MOXOLAR"},
+    {"HexAndOctal", "0x10;010;1;0;A B;", true, 16, 8, 1.0f, 0, "A B"},
+    {"NoClosingSemicolonKeepsTheLineBreak", "1;2;1;0;TEXT\n", true, 1, 2, 1.0f, 0, "TEXT\n"},
+    {"ThreeFieldsAreSkipped", "10;20;TEXT;\n", false, 0, 0, 0, 0, ""},
+    {"FourFieldsAreSkipped", "10;20;1.0;1;", false, 0, 0, 0, 0, ""},
+    {"ALoneLineBreakIsAText", "10;20;1.0;1;\n", true, 10, 20, 1.0f, 1, "\n"},
+    {"EmptyLine", "\n", false, 0, 0, 0, 0, ""},
+    {"Comment", "# the legal text\n", false, 0, 0, 0, 0, ""},
+};
+INSTANTIATE_TEST_SUITE_P(Splash, LegalLineTest, ::testing::ValuesIn(kLegalCases),
+                         [](const ::testing::TestParamInfo<LegalCase>& i) { return std::string(i.param.name); });
+
+TEST(LegalLine, ALineOfAFullBufferNeverOverflowsTheText) {
+    std::string line = "1;2;1;0;" + std::string(300, 'A');
+    ModeSplash::LegalLine l;
+    ASSERT_TRUE(ModeSplash::ParseLegalLine(line.c_str(), l));
+    EXPECT_EQ(std::strlen(l.text), 127u);
+}
+
+class SplashTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        plat::testing::MemoryDiscPut("GameData/legal_uk.txt", "0;100;1.0;1;MOXOLAR;\n10;200;1.0;0;LEFT;\n");
+        plat::testing::MemoryDiscPut("GameData/legal_fr.txt", "0;100;1.0;1;FRANCAIS;\n");
+    }
+    int Screen() const { return splash_.GetScreen(); }
+    // Seconds until the splash shows screen n (-1 if not within limit seconds).
+    double Until(int n, double limit = 60) {
+        return RunUntil([&] { return Screen() == n; }, limit);
+    }
+    ModeSplash splash_;
+};
+
+TEST_F(SplashTest, IdleRunShowsEachScreenForItsTimeWithItsMovieAndMusic) {
+    Start(splash_);
+    ASSERT_GE(Until(1), 0);
+    EXPECT_EQ(splash_.GetTexts().Count(), 2);  // the legal lines
+    struct Step {
+        int screen;
+        const char* movie;
+        int track;
+        double seconds;  // on the previous screen
+    };
+    const Step steps[] = {{2, "Vorlane", 13, 2.5},
+                          {3, "GlimmerDusk", 14, 8.5},
+                          {4, "FullIntro", 15, 5.0},
+                          {5, "Splash", 17, 42.1},
+                          {2, "Vorlane", 13, 15.0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.movie);
+        const double t = Until(s.screen);
+        ASSERT_GE(t, 0);
+        EXPECT_NEAR(t, s.seconds, 0.1);
+        EXPECT_STREQ(media::Requested().movie, s.movie);
+        EXPECT_EQ(media::Requested().track, s.track);
+        EXPECT_EQ(media::Requested().looping, s.screen == 5);
+        EXPECT_EQ(media::Requested().trackLoops, s.screen == 5);
+        EXPECT_EQ(media::Requested().playbackMode, media::kPlainMovie);
+        EXPECT_EQ(splash_.GetTexts().Count(), s.screen == 5 ? 1 : 0);
+        EXPECT_FALSE(splash_.IsFinished());
+    }
+}
+
+TEST_F(SplashTest, KeysOnTheLegalTextAreSwallowed) {
+    Start(splash_);
+    ASSERT_GE(Until(1), 0);
+    Press(plat::button::START);
+    Frames(3);
+    EXPECT_EQ(Screen(), 1);
+    GamePad* pad = screens::Pad0();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_FALSE(pad->IsAnyFunctionActive());
+    EXPECT_NEAR(Until(2), 2.5 - 4 * 0.02, 0.1);
+}
+
+// START sets two functions at once (start and pause): one press moves on by one screen.
+TEST_F(SplashTest, OnePressOfStartSkipsOneScreen) {
+    struct Case {
+        int on;
+        int then;
+    };
+    for (const Case c : {Case{2, 3}, Case{3, 4}, Case{4, 5}}) {
+        SCOPED_TRACE(c.on);
+        Start(splash_);
+        ASSERT_GE(Until(c.on), 0);
+        Press(plat::button::START);
+        Frames(10);
+        EXPECT_EQ(Screen(), c.then);
+        EXPECT_FALSE(splash_.IsFinished());
+        app_.Stop();
+    }
+}
+
+TEST_F(SplashTest, AnyKeyOnTheTitleEndsTheSplash) {
+    Start(splash_);
+    ASSERT_GE(Until(5, 80), 0);
+    Press(plat::button::A);
+    EXPECT_GE(RunUntil([&] { return splash_.IsFinished(); }, 1), 0);
+}
+
+TEST_F(SplashTest, TheLegalTextComesInTheLanguageOfTheConsole) {
+    Start(splash_, [] { Strings::SetLanguage(LANGUAGE_FRENCH); });
+    ASSERT_GE(Until(1), 0);
+    EXPECT_EQ(splash_.GetTexts().Count(), 1);
+}
+
+TEST_F(SplashTest, AMissingLegalTextIsAnEmptyScreen) {
+    plat::testing::MemoryDiscRemove("GameData/legal_uk.txt");
+    Start(splash_);
+    ASSERT_GE(Until(1), 0);
+    EXPECT_EQ(splash_.GetTexts().Count(), 0);
+    EXPECT_NEAR(Until(2), 2.5, 0.1);
+}
+
+TEST_F(SplashTest, CentredLinesAreCentredAndMoreThanFortyReuseTheFirst) {
+    std::string file;
+    for (int i = 1; i <= 41; ++i)
+        file += "10;" + std::to_string(i) + ";1.0;" + (i == 1 ? "1" : "0") + ";L" + std::to_string(i) + ";\n";
+    plat::testing::MemoryDiscPut("GameData/legal_uk.txt", file);
+    Start(splash_);
+    ASSERT_GE(Until(1), 0);
+    const TextManager& texts = splash_.GetTexts();
+    ASSERT_EQ(texts.Count(), 40);
+    // Line 41 re-texted and re-placed the first line's text: the first is no longer shown.
+    int first = 0, last = 0;
+    for (int i = 0; i < 40; ++i) {
+        Text* t = texts.At(i);
+        ASSERT_NE(t, nullptr);
+        if (t->position.y == 1.0f) ++first;
+        if (t->position.y == 41.0f) {
+            ++last;
+            EXPECT_EQ(t->length, 3);  // "L41"
+            EXPECT_EQ(t->position.x, 10.0f);
+        }
+        if (t->position.y == 2.0f) {
+            EXPECT_EQ(t->position.x, 10.0f);
+        }
+    }
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 1);
+}
+
+TEST_F(SplashTest, ACentredLineIgnoresItsX) {
+    plat::testing::MemoryDiscPut("GameData/legal_uk.txt", "10;20;1.0;1;MOXOLAR;\n10;30;1.0;0;MOXOLAR;\n");
+    Start(splash_);
+    ASSERT_GE(Until(1), 0);
+    const TextManager& texts = splash_.GetTexts();
+    ASSERT_EQ(texts.Count(), 2);
+    Text* centred = texts.At(0);
+    Text* left = texts.At(1);
+    ASSERT_TRUE(centred && left);
+    EXPECT_EQ(centred->position.x, static_cast<float>(static_cast<int>((640 - centred->width) * 0.5f)));
+    EXPECT_GT(centred->position.x, 10.0f);
+    EXPECT_EQ(left->position.x, 10.0f);
+}
+
+TEST_F(SplashTest, LeavingWhileTheNextScreenIsPreparedWaitsForIt) {
+    Start(splash_);
+    ASSERT_GE(Until(2), 0);
+    Press(plat::button::START);  // the thread for the next screen starts in this frame
+    splash_.Leave();
+    EXPECT_EQ(splash_.GetTexts().Count(), 0);
+    EXPECT_FALSE(media::IsMovieLoaded());
+    app_.Stop();
+}
+
+}  // namespace
