@@ -4,6 +4,10 @@
 #include "app/Services.h"
 
 #include "app/DiscHandler.h"
+#include "app/GameWindow.h"
+#include "audio/AudioSystem.h"
+#include "audio/MusicGenerator.h"
+#include "audio/SoundEffectGenerator.h"
 
 namespace {
 SoundEffectGenerator* s_pGameSoundEffectGenerator = nullptr;
@@ -14,16 +18,27 @@ DiscHandler* s_pDiscHandler = nullptr;
 AudioSystem* s_pAudioSystem = nullptr;
 }  // namespace
 
-// ---- Sound effects (audio/ fills in: s_pGameSoundEffectGenerator = new SoundEffectGenerator;
-// and delete it in the shut-down). Loads every effect into audio memory, so it blocks its thread.
-void StartUpSoundEffectGenerator() { s_pGameSoundEffectGenerator = nullptr; }
+// ---- Sound effects. Loads every effect into audio memory, so it blocks its thread.
+void StartUpSoundEffectGenerator() {
+    delete s_pGameSoundEffectGenerator;  // a second start-up replaces the player, sources and all
+    s_pGameSoundEffectGenerator = new SoundEffectGenerator(s_pAudioSystem);
+}
 SoundEffectGenerator* GetSoundEffectGenerator() { return s_pGameSoundEffectGenerator; }
-void ShutDownSoundEffectGenerator() { s_pGameSoundEffectGenerator = nullptr; }
+void ShutDownSoundEffectGenerator() {
+    delete s_pGameSoundEffectGenerator;
+    s_pGameSoundEffectGenerator = nullptr;
+}
 
-// ---- Music (audio/ fills in: new MusicGenerator / delete).
-void StartUpMusicGenerator() { s_pGameMusicGenerator = nullptr; }
+// ---- Music.
+void StartUpMusicGenerator() {
+    delete s_pGameMusicGenerator;
+    s_pGameMusicGenerator = new MusicGenerator(s_pAudioSystem);
+}
 MusicGenerator* GetMusicGenerator() { return s_pGameMusicGenerator; }
-void ShutDownMusicGenerator() { s_pGameMusicGenerator = nullptr; }
+void ShutDownMusicGenerator() {
+    delete s_pGameMusicGenerator;
+    s_pGameMusicGenerator = nullptr;
+}
 
 // ---- Movies (movie/ fills in: new MoviePlayer / delete).
 void StartUpMoviePlayer() { s_pMoviePlayer = nullptr; }
@@ -35,11 +50,16 @@ void StartUpSaveManager() { s_pSaveManager = nullptr; }
 SaveManager* GetSaveManager() { return s_pSaveManager; }
 void ShutDownSaveManager() { s_pSaveManager = nullptr; }
 
-// ---- Audio system (audio/ fills in: make and open the audio context for GetAudioWindow(),
-// and close and release it in the shut-down).
-void StartUpAudioSystem() { s_pAudioSystem = nullptr; }
+// ---- Audio system: the sound output for the application's window, and the staging buffer.
+void StartUpAudioSystem() {
+    delete s_pAudioSystem;
+    s_pAudioSystem = new AudioSystem(GetAudioWindow());
+}
 AudioSystem* GetAudioSystem() { return s_pAudioSystem; }
-void ShutDownAudioSystem() { s_pAudioSystem = nullptr; }
+void ShutDownAudioSystem() {
+    delete s_pAudioSystem;
+    s_pAudioSystem = nullptr;
+}
 
 // ---- Disc errors.
 void StartUpDiscHandler() {

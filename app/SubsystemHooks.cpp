@@ -1,5 +1,6 @@
 #include "app/SubsystemHooks.h"
 
+#include "audio/AudioSystem.h"
 #include "screens/GameModeSequence.h"
 #include "ui/DiscMessage.h"
 #include "ui/GameHud.h"
@@ -27,7 +28,7 @@ void GameHudClose() { GameHud::Close(); }
 void RenderDiscMessage(const std::string& text) { discmessage::Render(text.c_str()); }
 
 // ---- audio/
-void BeginAudioLoop() {}
-void EndAudioLoop() {}
+void BeginAudioLoop() { ::BeginAudioLoop(); }
+void EndAudioLoop() { ::EndAudioLoop(); }
 
 }  // namespace hooks

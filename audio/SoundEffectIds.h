@@ -6,7 +6,7 @@
 // in the order of the levels (level index = track id).
 #pragma once
 
-enum eSpotSoundEffectID {
+enum eSpotSoundEffectID : int {
     eSpotTiger = 0,
     eSpotGiraffe,
     eSpotCow,
@@ -79,7 +79,7 @@ enum eSpotSoundEffectID {
     eSpotSoundEffectCount        // 69
 };
 
-enum eStereoSoundEffectID {
+enum eStereoSoundEffectID : int {
     eStereoGlimmerduskJingle = 0,
     eStereoSendObjectInCollaborative,
     eStereoSmartBombExplosion,
@@ -103,7 +103,7 @@ enum eStereoSoundEffectID {
     eStereoSoundEffectCount    // 20
 };
 
-enum eMusicTrackID {
+enum eMusicTrackID : int {
     eMusicChina = 0,
     eMusicIndia,
     eMusicEgypt,

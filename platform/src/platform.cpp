@@ -9,6 +9,7 @@
 #include "backends.h"
 #include "disc_backend.h"
 #include "internal.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/disc.h"
 #include "platform/display.h"
@@ -61,6 +62,7 @@ const char* UsageText() {
            "  --screenshot-at N[,N...] save presented frames N... as PNG (first frame is 1)\n"
            "  --screenshot-dir DIR     where screenshots go (default: the current folder)\n"
            "  --quit-after-frames N    end as if the window were closed after N frames\n"
+           "  --record-audio FILE      write the sound to FILE (16-bit stereo WAV) instead of playing it\n"
            "  --offscreen              draw without a display (SDL's offscreen driver)\n"
            "  --headless               no window, fake clock, no input (for tests)\n"
            "  --help                   this text\n";
@@ -166,6 +168,13 @@ bool ParseArgs(int argc, char** argv, Options& out, std::string& err, bool* help
                 return false;
             }
             o.quitAfterFrames = n;
+        } else if (arg == "--record-audio") {
+            if (!needValue()) return false;
+            if (value.empty()) {
+                err = "--record-audio needs a file name";
+                return false;
+            }
+            o.recordAudio = value;
         } else {
             err = "unknown option \"" + arg + "\" (try --help)";
             return false;
@@ -198,6 +207,7 @@ bool Init(const Options& options, std::string& err) {
 
 void Shutdown() {
     if (!g_initialised) return;
+    AudioClose();  // finishes a --record-audio file
     detail::PadsShutdown();
     detail::DisplayShutdown();
     g_initialised = false;

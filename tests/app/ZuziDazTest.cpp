@@ -384,7 +384,7 @@ TEST_F(ZuziDazTest, MissingLevelFilesLeaveTheLoadingScreenLoadingAndTheResetStil
     DataLoadProbe& screen = Keep(std::make_unique<DataLoadProbe>());
     testing::internal::CaptureStderr();
     Start(&screen);
-    RunFrames(30);
+    RunFrames(300);  // past the 109 missing sound files first
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(screen.done);
     EXPECT_FALSE(screen.entered);

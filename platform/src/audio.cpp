@@ -1,0 +1,522 @@
+// Sound sources, their data, the voices and the one mixing core.
+//
+// Game code runs on one thread at a time (threads.h), so the sources' own settings need no lock;
+// what the mixing core reads (voices and the data they play) changes only under g_lock, which
+// the device's callback takes too. Starts, stops and setting changes wait in a list of changed
+// sources until EndFrame applies them all under one lock.
+#include "platform/audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "audio_backend.h"
+#include "backends.h"
+#include "platform/adpcm.h"
+#include "platform/log.h"
+#include "platform/platform.h"
+#include "platform/testing/audio.h"
+
+namespace plat {
+namespace {
+
+constexpr int kMaxVoices = 64;
+
+std::mutex g_lock;
+uint32_t g_memoryInUse = 0;  // changed under g_lock
+
+struct SoundData {
+    AdpcmHeader header;
+    uint32_t reserved = 0;          // rounded block size, counted in g_memoryInUse
+    std::vector<uint8_t> encoded;   // the block until the upload finishes
+    std::vector<int16_t> pcm;       // sampleCount samples once finished (a short upload: silent tail)
+    uint32_t decoded = 0;
+    uint32_t loopStart = 0, loopEnd = 0;  // samples, end exclusive
+    uint64_t step = uint64_t{1} << 32;    // 32.32 per output sample
+    ~SoundData() { g_memoryInUse -= reserved; }
+};
+
+enum class Pending { kNone, kStart, kStop };
+
+struct Source {
+    bool alive = false;
+    std::shared_ptr<SoundData> data;
+    bool looping = false;
+    float gain = 1.0f, x = 0.0f, z = 0.0f;
+    int priority = 0;
+    Pending pending = Pending::kNone;
+    bool changed = false;
+    int voice = -1;  // the voice it was last given (it owns it while voices[voice].source is it)
+};
+
+struct Voice {
+    int source = -1;  // -1: free
+    const SoundData* data = nullptr;
+    uint64_t position = 0;  // 32.32 samples
+    float left = 0, right = 0;
+    bool loop = false;
+    int priority = 0;
+    uint64_t started = 0;  // order of starts, for choosing among equal priorities
+};
+
+struct State {
+    std::vector<Source> sources;  // by handle; handles are never reused
+    std::vector<int> changed;     // sources with changes for the next EndFrame
+    Voice voices[kMaxVoices];
+    int voiceCount = kMaxVoices;
+    uint64_t starts = 0;
+    bool open = false;
+    detail::AudioBackend* backend = nullptr;
+    uint64_t frame = 0;
+    bool recordCalls = true;
+    std::vector<testing::AudioCall> calls;
+};
+
+State& S() {
+    static State* s = [] {
+        auto* st = new State;  // never destroyed: a device callback may outlive static destructors
+        st->changed.reserve(4096);
+        return st;
+    }();
+    return *s;
+}
+
+void Record(const char* op, AudioSource source, double a = 0, double b = 0, const char* label = nullptr) {
+    State& s = S();
+    if (!s.recordCalls || !detail::Headless()) return;
+    testing::AudioCall c;
+    c.frame = s.frame;
+    c.op = op;
+    c.source = source;
+    c.a = a;
+    c.b = b;
+    if (label) c.label = label;
+    s.calls.push_back(std::move(c));
+}
+
+Source* Find(AudioSource id) {
+    State& s = S();
+    if (id < 0 || static_cast<size_t>(id) >= s.sources.size() || !s.sources[id].alive) return nullptr;
+    return &s.sources[id];
+}
+
+bool OwnsVoice(const Source& src, AudioSource id) {
+    return src.voice >= 0 && S().voices[src.voice].source == id;
+}
+
+void MarkChanged(Source& src, AudioSource id) {
+    if (!src.changed) {
+        src.changed = true;
+        S().changed.push_back(id);
+    }
+}
+
+void PanGains(float x, float gain, float& l, float& r) {
+    x = std::clamp(x, -1.0f, 1.0f);
+    float angle = (x + 1.0f) * 0.785398163f;  // 0 hard left .. pi/2 hard right
+    l = gain * std::cos(angle);
+    r = gain * std::sin(angle);
+    if (x <= -1.0f) r = 0.0f;
+    if (x >= 1.0f) l = 0.0f;
+}
+
+// Under g_lock: a source's voice goes silent.
+void ReleaseVoice(Source& src, AudioSource id) {
+    if (OwnsVoice(src, id)) S().voices[src.voice].source = -1;
+    src.voice = -1;
+}
+
+// Under g_lock: a free voice, or the lowest-priority one below priority; -1 when none.
+int TakeVoice(int priority) {
+    State& s = S();
+    int best = -1;
+    for (int v = 0; v < s.voiceCount; ++v) {
+        if (s.voices[v].source < 0) return v;
+        const Voice& c = s.voices[v];
+        if (c.priority >= priority) continue;
+        if (best < 0 || c.priority < s.voices[best].priority ||
+            (c.priority == s.voices[best].priority && c.started < s.voices[best].started))
+            best = v;
+    }
+    return best;
+}
+
+// Under g_lock: one source's changes reach its voice.
+void Apply(Source& src, AudioSource id) {
+    State& s = S();
+    const bool hasSound = src.data && src.data->decoded > 0;
+    if (src.pending == Pending::kStop) ReleaseVoice(src, id);
+    if (src.pending == Pending::kStart) {
+        if (!hasSound) {
+            ReleaseVoice(src, id);
+        } else {
+            if (!OwnsVoice(src, id)) {
+                src.voice = TakeVoice(src.priority);
+                if (src.voice < 0) {
+                    Record("drop", id);
+                } else {
+                    s.voices[src.voice].source = id;
+                }
+            }
+            if (OwnsVoice(src, id)) {
+                Voice& v = s.voices[src.voice];
+                v.data = src.data.get();
+                v.position = 0;
+                v.started = ++s.starts;
+            }
+        }
+    }
+    if (OwnsVoice(src, id)) {
+        Voice& v = s.voices[src.voice];
+        PanGains(src.x, src.gain, v.left, v.right);
+        v.loop = src.looping;
+        v.priority = src.priority;
+    }
+    src.pending = Pending::kNone;
+    src.changed = false;
+}
+
+// Under g_lock: adds one voice into out for frames; false when it has ended.
+bool MixVoice(Voice& v, float* out, int frames) {
+    const SoundData& d = *v.data;
+    const int16_t* pcm = d.pcm.data();
+    const uint64_t length = d.pcm.size();
+    const uint64_t loopStart = v.loop ? d.loopStart : 0;
+    const uint64_t end = v.loop ? d.loopEnd : length;
+    const uint64_t endFixed = end << 32;
+    const uint64_t span = (end - loopStart) << 32;
+    const float l = v.left * (1.0f / 32768.0f), r = v.right * (1.0f / 32768.0f);
+    uint64_t pos = v.position;
+    for (int i = 0; i < frames; ++i) {
+        if (pos >= endFixed) {
+            if (!v.loop || span == 0) {
+                v.position = pos;
+                return false;
+            }
+            pos -= span;
+        }
+        uint64_t idx = pos >> 32;
+        float sample = pcm[idx];
+        if (d.step != (uint64_t{1} << 32)) {
+            uint64_t next = idx + 1 < end ? idx + 1 : (v.loop ? loopStart : idx);
+            float frac = static_cast<float>(pos & 0xffffffffu) * (1.0f / 4294967296.0f);
+            sample += (pcm[next] - sample) * frac;
+        }
+        out[2 * i] += sample * l;
+        out[2 * i + 1] += sample * r;
+        pos += d.step;
+    }
+    v.position = pos;
+    return true;
+}
+
+// Under g_lock: the mixing core.
+void Mix(int16_t* out, int frames) {
+    State& s = S();
+    constexpr int kChunk = 256;
+    float mix[2 * kChunk];
+    while (frames > 0) {
+        int n = std::min(frames, kChunk);
+        std::fill(mix, mix + 2 * n, 0.0f);
+        for (int v = 0; v < s.voiceCount; ++v) {
+            Voice& voice = s.voices[v];
+            if (voice.source < 0) continue;
+            if (!MixVoice(voice, mix, n)) voice.source = -1;
+        }
+        for (int i = 0; i < 2 * n; ++i) {
+            float f = std::clamp(mix[i], -1.0f, 1.0f) * 32767.0f;
+            out[i] = static_cast<int16_t>(std::lrint(f));
+        }
+        out += 2 * n;
+        frames -= n;
+    }
+}
+
+}  // namespace
+
+namespace detail {
+void AudioPull(int16_t* out, int frames) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    Mix(out, frames);
+}
+}  // namespace detail
+
+bool AudioOpen() {
+    State& s = S();
+    if (s.open) return true;
+    s.backend = (detail::Headless() || !GetOptions().recordAudio.empty()) ? &detail::HeadlessAudio()
+                                                                            : &detail::SdlAudio();
+    if (!GetOptions().recordAudio.empty() && !detail::SetAudioRecordFile(GetOptions().recordAudio)) {
+        Error("audio: cannot write %s\n", GetOptions().recordAudio.c_str());
+    }
+    std::string why;
+    if (!s.backend->Open(why)) {
+        Error("audio: no sound device (%s); the game runs silent\n", why.c_str());
+        s.backend = nullptr;
+        Record("open", kNoAudioSource, 0);
+        return false;
+    }
+    s.open = true;
+    Record("open", kNoAudioSource, 1);
+    return true;
+}
+
+void AudioClose() {
+    State& s = S();
+    if (s.backend) s.backend->Close();
+    s.backend = nullptr;
+    s.open = false;
+    detail::SetAudioRecordFile("");
+}
+
+bool AudioIsOpen() { return S().open; }
+
+void AudioBeginFrame() {}
+
+void AudioEndFrame() {
+    State& s = S();
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        for (int id : s.changed) {
+            if (Source* src = Find(id)) Apply(*src, id);
+        }
+        s.changed.clear();
+    }
+    if (s.backend) s.backend->EndFrame();
+    ++s.frame;
+}
+
+AudioSource AudioCreateSource(const char* label) {
+    State& s = S();
+    AudioSource id = static_cast<AudioSource>(s.sources.size());
+    s.sources.emplace_back();
+    s.sources.back().alive = true;
+    Record("create", id, 0, 0, label ? label : "");
+    return id;
+}
+
+void AudioDeleteSource(AudioSource id) {
+    Source* src = Find(id);
+    Record("delete", id);
+    if (!src) return;
+    std::lock_guard<std::mutex> lock(g_lock);
+    ReleaseVoice(*src, id);
+    src->data.reset();
+    src->alive = false;
+}
+
+bool AudioShareSourceData(AudioSource dest, AudioSource id) {
+    Source* d = Find(dest);
+    Source* src = Find(id);
+    Record("share", dest, id);
+    if (!d || !src || d == src) return false;
+    std::lock_guard<std::mutex> lock(g_lock);
+    ReleaseVoice(*d, dest);
+    d->data = src->data;
+    return true;
+}
+
+bool AudioReadSourceHeader(AudioSource id, const uint8_t* header, size_t size, std::string& why) {
+    Source* src = Find(id);
+    Record("header", id, static_cast<double>(size));
+    if (!src) {
+        why = "no such source";
+        return false;
+    }
+    AdpcmHeader h;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        ReleaseVoice(*src, id);
+        src->data.reset();
+    }
+    if (!ParseAdpcmHeader(header, size, h, why)) return false;
+    auto data = std::make_shared<SoundData>();
+    data->header = h;
+    data->step = (static_cast<uint64_t>(h.sampleRate) << 32) / kAudioRate;
+    if (h.loopFlag) {
+        data->loopStart = AdpcmSampleIndex(h.loopStart);
+        data->loopEnd = AdpcmSampleIndex(h.loopEnd) + 1;
+    } else {
+        data->loopStart = 0;
+        data->loopEnd = h.sampleCount;
+    }
+    src->data = std::move(data);
+    return true;
+}
+
+uint32_t AudioSourceDataSize(AudioSource id) {
+    Source* src = Find(id);
+    return src && src->data ? src->data->header.DataSize() : 0;
+}
+
+bool AudioReserveSourceData(AudioSource id, uint32_t bytes) {
+    Source* src = Find(id);
+    const uint64_t rounded = (uint64_t{bytes} + kAudioBlockAlign - 1) / kAudioBlockAlign * kAudioBlockAlign;
+    if (!src || !src->data || src->data->reserved != 0) {
+        Record("reserve", id, 0);
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (rounded > kAudioMemoryLimit - g_memoryInUse) {
+        src->data.reset();
+        Record("reserve", id, 0);
+        return false;
+    }
+    src->data->reserved = static_cast<uint32_t>(rounded);
+    g_memoryInUse += src->data->reserved;
+    src->data->encoded.assign(src->data->reserved, 0);
+    Record("reserve", id, static_cast<double>(rounded));
+    return true;
+}
+
+bool AudioWriteSourceData(AudioSource id, uint32_t offset, const void* bytes, uint32_t length) {
+    Source* src = Find(id);
+    Record("write", id, offset, length);
+    if (!src || !src->data || !bytes) return false;
+    std::vector<uint8_t>& block = src->data->encoded;
+    if (offset > block.size() || length > block.size() - offset) return false;
+    std::copy_n(static_cast<const uint8_t*>(bytes), length, block.begin() + offset);
+    return true;
+}
+
+void AudioFinishSourceData(AudioSource id, uint32_t validBytes) {
+    Source* src = Find(id);
+    if (!src || !src->data || src->data->encoded.empty()) {
+        Record("finish", id, validBytes, 0);
+        return;
+    }
+    SoundData& d = *src->data;
+    std::vector<int16_t> pcm(d.header.sampleCount, 0);
+    size_t valid = std::min<size_t>(validBytes, d.encoded.size());
+    size_t decoded = DecodeAdpcm(d.header, d.encoded.data(), valid, pcm.data(), pcm.size());
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        d.pcm = std::move(pcm);
+        d.decoded = static_cast<uint32_t>(decoded);
+        std::vector<uint8_t>().swap(d.encoded);
+    }
+    Record("finish", id, validBytes, static_cast<double>(decoded));
+}
+
+uint32_t AudioMemoryInUse() { return g_memoryInUse; }
+
+void AudioSetSourceLooping(AudioSource id, bool loop) {
+    Record("loop", id, loop ? 1 : 0);
+    if (Source* src = Find(id)) {
+        src->looping = loop;
+        MarkChanged(*src, id);
+    }
+}
+
+void AudioSetSourceGain(AudioSource id, float gain) {
+    Record("gain", id, gain);
+    if (Source* src = Find(id)) {
+        src->gain = gain;
+        MarkChanged(*src, id);
+    }
+}
+
+void AudioSetSourceBalance(AudioSource id, float x) { AudioSetSourceBalance(id, x, 0.0f); }
+
+void AudioSetSourceBalance(AudioSource id, float x, float z) {
+    Record("balance", id, x, z);
+    if (Source* src = Find(id)) {
+        src->x = x;
+        src->z = z;
+        MarkChanged(*src, id);
+    }
+}
+
+void AudioSetSourceVoicePriority(AudioSource id, int priority) {
+    Record("priority", id, priority);
+    if (Source* src = Find(id)) {
+        src->priority = priority;
+        MarkChanged(*src, id);
+    }
+}
+
+void AudioStartSource(AudioSource id) {
+    Record("start", id);
+    if (Source* src = Find(id)) {
+        src->pending = Pending::kStart;
+        MarkChanged(*src, id);
+    }
+}
+
+void AudioStopSource(AudioSource id) {
+    Record("stop", id);
+    if (Source* src = Find(id)) {
+        src->pending = Pending::kStop;
+        MarkChanged(*src, id);
+    }
+}
+
+void AudioFreeSourceVoices(AudioSource id) {
+    Record("free", id);
+    Source* src = Find(id);
+    if (!src) return;
+    std::lock_guard<std::mutex> lock(g_lock);
+    ReleaseVoice(*src, id);
+    if (src->pending == Pending::kStart) src->pending = Pending::kNone;
+}
+
+bool AudioIsSourcePlaying(AudioSource id) {
+    Source* src = Find(id);
+    if (!src) return false;
+    if (src->pending == Pending::kStart) return src->data && src->data->decoded > 0;
+    if (src->pending == Pending::kStop) return false;
+    std::lock_guard<std::mutex> lock(g_lock);
+    return OwnsVoice(*src, id);
+}
+
+// ---- Test controls
+
+void testing::AudioRecordCalls(bool on) { S().recordCalls = on; }
+const std::vector<testing::AudioCall>& testing::AudioCalls() { return S().calls; }
+void testing::AudioClearCalls() { S().calls.clear(); }
+
+void testing::AudioReset() {
+    AudioClose();
+    State& s = S();
+    std::lock_guard<std::mutex> lock(g_lock);
+    for (Voice& v : s.voices) v = Voice{};
+    s.sources.clear();
+    s.changed.clear();
+    s.voiceCount = kMaxVoices;
+    s.frame = 0;
+    s.calls.clear();
+    s.recordCalls = true;
+}
+
+void testing::AudioSetVoiceCount(int count) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    State& s = S();
+    s.voiceCount = std::clamp(count, 1, kMaxVoices);
+    for (int v = s.voiceCount; v < kMaxVoices; ++v) s.voices[v].source = -1;
+}
+
+void testing::AudioRender(int16_t* out, int frames) { detail::AudioPull(out, frames); }
+
+testing::AudioSourceState testing::AudioSourceInfo(AudioSource id) {
+    AudioSourceState st;
+    Source* src = Find(id);
+    if (!src) return st;
+    st.exists = true;
+    st.looping = src->looping;
+    st.gain = src->gain;
+    st.x = src->x;
+    st.z = src->z;
+    st.priority = src->priority;
+    st.samples = src->data ? src->data->decoded : 0;
+    st.data = src->data.get();
+    return st;
+}
+
+bool testing::AudioRecordToFile(const std::string& path) { return detail::SetAudioRecordFile(path); }
+
+void testing::AudioPanGains(float x, float g, float& left, float& right) { PanGains(x, g, left, right); }
+
+}  // namespace plat

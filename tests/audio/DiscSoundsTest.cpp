@@ -1,0 +1,173 @@
+// The sounds of the built disc: every file the game asks for opens and decodes, loops do not
+// click, peaks and loudness are even, everything fits in audio memory, and the tool makes the
+// same bytes again.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "audio/AudioSystem.h"
+#include "audio/MusicGenerator.h"
+#include "audio/SoundEffectGenerator.h"
+#include "audio/SoundNames.h"
+#include "tests/audio/AudioTestKit.h"
+#include "tests/support/Prerequisites.h"
+#include "tools/soundgen/Master.h"
+
+namespace {
+
+using namespace audiotest;
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct Decoded {
+    plat::AdpcmHeader header;
+    std::vector<int16_t> pcm;
+};
+
+bool DecodeFile(const fs::path& p, Decoded& d) {
+    std::vector<uint8_t> f = ReadFile(p);
+    std::string why;
+    if (!plat::ParseAdpcmHeader(f.data(), f.size(), d.header, why)) return false;
+    d.pcm.assign(d.header.sampleCount, 0);
+    size_t n = plat::DecodeAdpcm(d.header, f.data() + 96, f.size() - 96, d.pcm.data(), d.pcm.size());
+    return n == d.header.sampleCount;
+}
+
+soundgen::Signal ToSignal(const std::vector<int16_t>& pcm) {
+    soundgen::Signal s(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i) s[i] = pcm[i] / 32768.0f;
+    return s;
+}
+
+class DiscSoundsTest : public AudioTest {
+protected:
+    void SetUp() override {
+        disc_ = MOXOLAR_TEST_DISC_DIR;
+        MOXOLAR_REQUIRE(fs::exists(disc_ / "sounds/tiger.ADPCM"), "the built disc");
+        AudioTest::SetUp();
+        plat::testing::MemoryDiscMountFolder(disc_.string());
+    }
+    // Every file the game names, with its loudness group: 0 animals, 1 cues, 2 stereo, 3 music.
+    std::vector<std::pair<std::string, int>> Files() const {
+        std::vector<std::pair<std::string, int>> out;
+        std::string a, b;
+        for (int id = 0; id < kSpotSoundEffectCount; ++id) {
+            SoundEffectGenerator::GetSpotSoundFileName(static_cast<eSpotSoundEffectID>(id), a);
+            out.push_back({a, id < 36 ? 0 : 1});
+        }
+        for (int id = 0; id < kStereoSoundEffectCount; ++id) {
+            SoundEffectGenerator::GetStereoSoundFileNames(static_cast<eStereoSoundEffectID>(id), a, b);
+            out.push_back({a, 2});
+            out.push_back({b, 2});
+        }
+        char name[MusicGenerator::kFileNameBufferSize];
+        for (int id = 0; id < kMusicTrackCount; ++id) {
+            for (eChannel ch : {eChannelLeft, eChannelRight}) {
+                MusicGenerator::GetMusicFileName(static_cast<eMusicTrackID>(id), name, sizeof name, ch);
+                out.push_back({name, 3});
+            }
+        }
+        return out;
+    }
+    fs::path disc_;
+};
+
+TEST_F(DiscSoundsTest, EveryFileTheGameNamesLoadsWhole) {
+    AudioSystem audio(nullptr);
+    ::testing::internal::CaptureStderr();
+    {
+        SoundEffectGenerator effects(&audio);
+        MusicGenerator music(&audio);
+        for (int id = 0; id < kMusicTrackCount; ++id) music.Play(static_cast<eMusicTrackID>(id), true);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    for (const auto& [name, group] : Files()) {
+        Decoded d;
+        ASSERT_TRUE(DecodeFile(disc_ / name, d)) << name;
+        EXPECT_EQ(d.header.sampleRate, 32000u) << name;
+    }
+}
+
+TEST_F(DiscSoundsTest, EffectsAndTheLargestTrackFitIn11MB) {
+    AudioSystem audio(nullptr);
+    SoundEffectGenerator effects(&audio);
+    const uint32_t effectsBytes = plat::AudioMemoryInUse();
+    MusicGenerator music(&audio);
+    uint32_t most = 0;
+    for (int id = 0; id < kMusicTrackCount; ++id) {
+        music.Play(static_cast<eMusicTrackID>(id), true);
+        most = std::max(most, plat::AudioMemoryInUse());
+    }
+    std::printf("effects %u bytes, with the largest track %u bytes\n", effectsBytes, most);
+    EXPECT_LE(most, 11u * 1024 * 1024);
+}
+
+TEST_F(DiscSoundsTest, PeaksStayUnderMinusOneDbAndLoudnessIsEvenInEachGroup) {
+    // A pair (stereo effect or track) is measured as one sound, as it is heard.
+    std::map<int, std::vector<std::pair<std::string, double>>> loudness;
+    const auto files = Files();
+    for (size_t i = 0; i < files.size(); ++i) {
+        const bool pair = files[i].second >= 2;
+        std::vector<soundgen::Signal> channels;
+        for (size_t k = i; k < i + (pair ? 2 : 1); ++k) {
+            Decoded d;
+            ASSERT_TRUE(DecodeFile(disc_ / files[k].first, d)) << files[k].first;
+            channels.push_back(ToSignal(d.pcm));
+            EXPECT_LE(soundgen::PeakDb({&channels.back()}), -1.0) << files[k].first;
+        }
+        std::vector<const soundgen::Signal*> view;
+        for (const auto& c : channels) view.push_back(&c);
+        loudness[files[i].second].push_back({files[i].first, soundgen::Loudness(view)});
+        if (pair) ++i;
+    }
+    for (const auto& [group, list] : loudness) {
+        double hi = -200;
+        for (const auto& [name, db] : list) hi = std::max(hi, db);
+        for (const auto& [name, db] : list) EXPECT_LE(hi - db, 3.0) << name << " in group " << group << ": " << db << " dB, the loudest " << hi;
+    }
+}
+
+TEST_F(DiscSoundsTest, LoopingTracksStepAcrossTheirSeamNoMoreThanWithin) {
+    char name[MusicGenerator::kFileNameBufferSize];
+    for (int id = 0; id < kMusicTrackCount; ++id) {
+        for (eChannel ch : {eChannelLeft, eChannelRight}) {
+            MusicGenerator::GetMusicFileName(static_cast<eMusicTrackID>(id), name, sizeof name, ch);
+            Decoded d;
+            ASSERT_TRUE(DecodeFile(disc_ / name, d)) << name;
+            if (!d.header.loopFlag) continue;
+            std::vector<int> steps;
+            for (size_t i = 1; i < d.pcm.size(); ++i) steps.push_back(std::abs(d.pcm[i] - d.pcm[i - 1]));
+            std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
+            const int p999 = steps[steps.size() * 999 / 1000];
+            const uint32_t start = plat::AdpcmSampleIndex(d.header.loopStart), end = plat::AdpcmSampleIndex(d.header.loopEnd);
+            const int seam = std::abs(d.pcm[start] - d.pcm[end]);
+            EXPECT_LE(seam, p999) << name;
+            EXPECT_EQ(start, 0u) << name;
+            EXPECT_EQ(end, d.pcm.size() - 1) << name;
+        }
+    }
+}
+
+TEST_F(DiscSoundsTest, TheToolMakesTheSameBytesAgain) {
+    const fs::path out = fs::path(::testing::TempDir()) / "soundgen-rerun";
+    fs::remove_all(out);
+    const std::string only = "cow,frog,CubeTurns,MenuOK,GameLose";
+    const std::string cmd = std::string(MOXOLAR_SOUNDGEN) + " --jobs 2 --soundfont " + MOXOLAR_SOUND_FONT + " --out " +
+                            out.string() + " --only " + only;
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    for (const char* f : {"sounds/cow.ADPCM", "sounds/frog.ADPCM", "sounds/CubeTurnsL.ADPCM", "sounds/CubeTurnsR.ADPCM",
+                          "sounds/MenuOK.ADPCM", "music/GameLoseL.ADPCM", "music/GameLoseR.ADPCM"}) {
+        std::vector<uint8_t> again = ReadFile(out / f), built = ReadFile(disc_ / f);
+        EXPECT_FALSE(again.empty()) << f;
+        EXPECT_TRUE(again == built) << f;
+    }
+    fs::remove_all(out);
+}
+
+}  // namespace

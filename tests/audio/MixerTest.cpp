@@ -1,0 +1,211 @@
+// The mixing core and the sources: panning, loops, restarts, voice stealing, shared data and
+// audio memory, and the frame bracket that applies a frame's changes together.
+#include "tests/audio/AudioTestKit.h"
+
+namespace {
+
+using namespace audiotest;
+using MixerTest = AudioTest;
+
+constexpr double kLevel = 0.5;  // of full scale, the constant test sources play at
+
+TEST_F(MixerTest, BalanceAndGainGiveConstantPowerLeftAndRight) {
+    struct Case {
+        float x, gain;
+        double left, right;
+    };
+    const Case cases[] = {
+        {-1.0f, 1.0f, 1.0, 0.0},      {1.0f, 1.0f, 0.0, 1.0},       {0.0f, 1.0f, 0.70711, 0.70711},
+        {0.5f, 0.5f, 0.19134, 0.46194}, {-0.4f, 0.7f, 0.62370, 0.31779}, {-3.0f, 1.0f, 1.0, 0.0},  // clamped
+        {0.0f, 0.0f, 0.0, 0.0},
+    };
+    plat::AudioSource s = SourceWith(Tone(0.5, 0, kLevel));
+    for (const Case& c : cases) {
+        plat::AudioSetSourceBalance(s, c.x);
+        plat::AudioSetSourceGain(s, c.gain);
+        plat::AudioStartSource(s);
+        plat::AudioEndFrame();
+        std::vector<int16_t> out = Render(64);
+        EXPECT_NEAR(out[100] / 32767.0, kLevel * c.left, 0.004) << c.x << " " << c.gain;
+        EXPECT_NEAR(out[101] / 32767.0, kLevel * c.right, 0.004) << c.x << " " << c.gain;
+        float l, r;
+        plat::testing::AudioPanGains(c.x, c.gain, l, r);
+        EXPECT_NEAR(l * l + r * r, c.gain * c.gain, 1e-5);  // the power stays while it moves
+    }
+}
+
+TEST_F(MixerTest, ALoopRunsOnAcrossItsSeamAndAPlainSoundEnds) {
+    // 100 Hz fits the 0.1 s sound exactly: looping, the output goes on as a steady sine.
+    std::vector<int16_t> tone = Tone(0.1, 100, kLevel);
+    plat::AudioSource looped = SourceWith(tone, true);
+    plat::AudioSource plain = SourceWith(tone, false);
+    plat::AudioSetSourceBalance(looped, -1.0f);
+    plat::AudioSetSourceBalance(plain, 1.0f);
+    plat::AudioStartSource(looped);
+    plat::AudioStartSource(plain);
+    plat::AudioEndFrame();
+    std::vector<int16_t> out = Render(8000);  // 2.5 times the sound's length
+    int biggestStep = 0;
+    for (size_t i = 1; i < 8000; ++i) biggestStep = std::max(biggestStep, std::abs(out[2 * i] - out[2 * (i - 1)]));
+    EXPECT_LT(biggestStep, 400);  // a sine of this level moves at most ~320 a sample: no seam click
+    EXPECT_NEAR(out[2 * 3200 + 2 * 800], out[2 * 800], 80);  // a loop later, the same place
+    for (size_t i = 3300; i < 8000; ++i) ASSERT_EQ(out[2 * i + 1], 0) << i;  // the plain one ended
+    EXPECT_TRUE(plat::AudioIsSourcePlaying(looped));
+    EXPECT_FALSE(plat::AudioIsSourcePlaying(plain));
+    // A looping source stops when told, at the frame's end.
+    plat::AudioStopSource(looped);
+    EXPECT_FALSE(plat::AudioIsSourcePlaying(looped));
+    plat::AudioEndFrame();
+    std::vector<int16_t> after = Render(100);
+    for (int16_t v : after) ASSERT_EQ(v, 0);
+}
+
+TEST_F(MixerTest, StartingASoundingSourceRestartsIt) {
+    std::vector<int16_t> ramp(4000);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i * 4);
+    plat::AudioSource s = SourceWith(ramp);
+    plat::AudioSetSourceBalance(s, -1.0f);
+    plat::AudioStartSource(s);
+    plat::AudioEndFrame();
+    std::vector<int16_t> first = Render(1000);
+    plat::AudioStartSource(s);
+    plat::AudioEndFrame();
+    std::vector<int16_t> again = Render(1000);
+    for (size_t i = 0; i < 1000; i += 97) EXPECT_EQ(again[2 * i], first[2 * i]) << i;
+    EXPECT_TRUE(plat::AudioIsSourcePlaying(s));
+}
+
+TEST_F(MixerTest, WithNoFreeVoiceAStartTakesALowerPriorityVoiceOrIsDropped) {
+    plat::testing::AudioSetVoiceCount(2);
+    std::vector<int16_t> tone = Tone(0.5, 0, kLevel);
+    plat::AudioSource a = SourceWith(tone), b = SourceWith(tone), c = SourceWith(tone), music = SourceWith(tone);
+    for (plat::AudioSource s : {a, b, c}) plat::AudioSetSourceVoicePriority(s, 1);
+    plat::AudioSetSourceVoicePriority(music, 31);
+    plat::AudioStartSource(a);
+    plat::AudioEndFrame();
+    plat::AudioStartSource(b);
+    plat::AudioEndFrame();
+    plat::AudioStartSource(c);  // equal priority: nothing to take
+    plat::AudioEndFrame();
+    EXPECT_TRUE(plat::AudioIsSourcePlaying(a));
+    EXPECT_TRUE(plat::AudioIsSourcePlaying(b));
+    EXPECT_FALSE(plat::AudioIsSourcePlaying(c));
+    ASSERT_EQ(Calls("drop").size(), 1u);
+    EXPECT_EQ(Calls("drop")[0].source, c);
+    plat::AudioStartSource(music);  // higher: takes the older of the two effects
+    plat::AudioEndFrame();
+    EXPECT_TRUE(plat::AudioIsSourcePlaying(music));
+    EXPECT_FALSE(plat::AudioIsSourcePlaying(a));
+    EXPECT_TRUE(plat::AudioIsSourcePlaying(b));
+    // A voice given back is free for the next start.
+    plat::AudioFreeSourceVoices(b);
+    plat::AudioStartSource(c);
+    plat::AudioEndFrame();
+    EXPECT_TRUE(plat::AudioIsSourcePlaying(c));
+}
+
+TEST_F(MixerTest, SharedDataLivesUntilItsLastSharerIsDeleted) {
+    plat::AudioSource owner = SourceWith(Tone(0.25, 0, kLevel));
+    const uint32_t used = plat::AudioMemoryInUse();
+    EXPECT_EQ(used % 32, 0u);
+    EXPECT_GE(used, 0.25 * 32000 * 8 / 14);
+    plat::AudioSource sharer = plat::AudioCreateSource("sharer");
+    ASSERT_TRUE(plat::AudioShareSourceData(sharer, owner));
+    EXPECT_EQ(plat::testing::AudioSourceInfo(sharer).data, plat::testing::AudioSourceInfo(owner).data);
+    EXPECT_EQ(plat::AudioMemoryInUse(), used);  // one block for both
+    plat::AudioStartSource(owner);
+    plat::AudioStartSource(sharer);
+    plat::AudioEndFrame();
+    plat::AudioDeleteSource(owner);
+    EXPECT_FALSE(plat::AudioIsSourcePlaying(owner));
+    EXPECT_TRUE(plat::AudioIsSourcePlaying(sharer));
+    EXPECT_EQ(plat::AudioMemoryInUse(), used);
+    std::vector<int16_t> out = Render(100);
+    EXPECT_NE(out[50], 0);  // the sharer still sounds
+    plat::AudioDeleteSource(sharer);
+    EXPECT_EQ(plat::AudioMemoryInUse(), 0u);
+    out = Render(100);
+    for (int16_t v : out) ASSERT_EQ(v, 0);
+}
+
+TEST_F(MixerTest, AudioMemoryIsRoundedAndRefusedPastItsLimit) {
+    // Headers only: reserving is what counts.
+    std::string why;
+    auto reserve = [&](uint32_t bytes) {
+        plat::AudioSource s = plat::AudioCreateSource("big");
+        std::vector<uint8_t> h = Header(HeaderFor(bytes));
+        EXPECT_TRUE(plat::AudioReadSourceHeader(s, h.data(), h.size(), why)) << why;
+        return std::make_pair(s, plat::AudioReserveSourceData(s, plat::AudioSourceDataSize(s) - 4));
+    };
+    auto [first, ok1] = reserve(100);  // 96 bytes asked: one block of 96
+    EXPECT_TRUE(ok1);
+    EXPECT_EQ(plat::AudioMemoryInUse(), 96u);
+    auto [second, ok2] = reserve(0xC00000 - 96 - 32 + 4);  // up to 32 bytes short of the limit
+    EXPECT_TRUE(ok2);
+    EXPECT_EQ(plat::AudioMemoryInUse(), 0xC00000u - 32);
+    auto [third, ok3] = reserve(68);  // 64 more would pass it
+    EXPECT_FALSE(ok3);
+    EXPECT_EQ(plat::AudioMemoryInUse(), 0xC00000u - 32);
+    EXPECT_EQ(plat::testing::AudioSourceInfo(third).data, nullptr);  // silent
+    auto [fourth, ok4] = reserve(36);  // 32 fits exactly
+    EXPECT_TRUE(ok4);
+    EXPECT_EQ(plat::AudioMemoryInUse(), 0xC00000u);
+    plat::AudioDeleteSource(second);
+    EXPECT_EQ(plat::AudioMemoryInUse(), 128u);
+}
+
+TEST_F(MixerTest, AFramesChangesApplyTogetherAtItsEnd) {
+    plat::AudioSource left = SourceWith(Tone(0.2, 0, kLevel)), right = SourceWith(Tone(0.2, 0, kLevel));
+    plat::AudioSetSourceBalance(left, -1.0f);
+    plat::AudioSetSourceBalance(right, 1.0f);
+    plat::AudioStartSource(left);
+    std::vector<int16_t> before = Render(50);  // the device runs on in the middle of the frame
+    plat::AudioStartSource(right);
+    for (int16_t v : before) ASSERT_EQ(v, 0);
+    plat::AudioEndFrame();
+    std::vector<int16_t> out = Render(10);
+    EXPECT_NE(out[0], 0);
+    EXPECT_EQ(out[0], out[1]);  // both sides from the same first sample
+    // Gain of a sounding source changes at the end of its frame too.
+    plat::AudioSetSourceGain(left, 0.5f);
+    std::vector<int16_t> still = Render(10);
+    EXPECT_EQ(still[0], out[0]);
+    plat::AudioEndFrame();
+    std::vector<int16_t> changed = Render(10);
+    EXPECT_NEAR(changed[0], out[0] / 2, 2);
+}
+
+TEST_F(MixerTest, TheRecorderRendersTheClocksTimeIntoAWav) {
+    const std::string path = ::testing::TempDir() + "/recorded.wav";
+    ASSERT_TRUE(plat::testing::AudioRecordToFile(path));
+    ASSERT_TRUE(plat::AudioOpen());
+    plat::AudioSource s = SourceWith(Tone(0.05, 0, kLevel));
+    plat::AudioSetSourceBalance(s, 0.0f);
+    plat::AudioStartSource(s);
+    for (int frame = 0; frame < 5; ++frame) {  // a tenth of a second at 50 frames a second
+        plat::testing::FakeClockAdvance(1000000000ull / 50);
+        plat::AudioEndFrame();
+    }
+    plat::AudioClose();
+    std::vector<uint8_t> wav;
+    {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        uint8_t buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) wav.insert(wav.end(), buf, buf + n);
+        std::fclose(f);
+    }
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    const uint32_t dataBytes = wav[40] | (wav[41] << 8) | (wav[42] << 16) | (uint32_t{wav[43]} << 24);
+    EXPECT_EQ(dataBytes, 3200u * 4);  // 0.1 s of 16-bit stereo
+    EXPECT_EQ(wav.size(), 44u + dataBytes);
+    // The sound, then silence once it ended.
+    auto sample = [&](size_t frame) { return static_cast<int16_t>(wav[44 + 4 * frame] | (wav[45 + 4 * frame] << 8)); };
+    EXPECT_NEAR(sample(100), 32767 * kLevel * 0.7071, 200);
+    EXPECT_EQ(sample(3000), 0);
+    std::remove(path.c_str());
+}
+
+}  // namespace
