@@ -1,19 +1,74 @@
 #include "screens/ModeBonus.h"
 
+#include "input/Controller.h"
+#include "input/GamePad.h"
 #include "match/GameManager.h"
+#include "render/Camera.h"
+#include "screens/ModePlayLevel.h"
+#include "screens/ScreenMedia.h"
+#include "screens/ScreenPads.h"
 
 namespace {
-const char kQuitBranch[] = "Quit";
-const char kWinBranch[] = "Win";
-const char kContinueBranch[] = "Continue";
+const char kQuit[] = "Quit";
+const char kWin[] = "Win";
+const char kContinue[] = "Continue";
 }  // namespace
 
-const char* const ModeBonus::QuitBranch = kQuitBranch;
-const char* const ModeBonus::WinBranch = kWinBranch;
-const char* const ModeBonus::ContinueBranch = kContinueBranch;
+const char* const ModeBonus::QuitBranch = kQuit;
+const char* const ModeBonus::WinBranch = kWin;
+const char* const ModeBonus::ContinueBranch = kContinue;
 
-ModeBonus::ModeBonus() : StandInScreen(ContinueBranch) {}
+void ModeBonus::Load() {
+    // The two backdrops take turns over the whole run.
+    static bool HotMovie = true;
+    if (HotMovie) {
+        media::LoadMovie("ArkHot", true, media::kSlideMovie);
+        media::PlayMusic(kHotTrack, true);
+    } else {
+        media::LoadMovie("ArkCold", true, media::kSlideMovie);
+        media::PlayMusic(kColdTrack, true);
+    }
+    HotMovie = !HotMovie;
+}
 
-void ModeBonus::StandInEnter() {
-    if (m_pNextBranch == QuitBranch) GameManager::Get().DestroyGames();
+void ModeBonus::NonLoadingEnter() {
+    m_bFinished = false;
+    m_pNextBranch = nullptr;
+    GameManager& manager = GameManager::Get();
+    manager.ClearGames();
+    manager.SetBonusStage();
+    manager.InitialiseStage();
+    media::PrepareBlend();
+}
+
+void ModeBonus::NonLoadingUpdate(float dt) {
+    GameManager& manager = GameManager::Get();
+    media::AdvanceMovie(dt);
+    manager.Update(dt);
+    if (!m_bFinished && manager.IsStageComplete()) {
+        m_bFinished = true;
+        m_pNextBranch = manager.IsLevelComplete() ? WinBranch : ContinueBranch;
+    }
+    ModePlayLevel::UpdatePause(manager);
+    if (GamePad* pad = screens::Pad0(); pad && pad->IsFunctionActive(Controller::CF_QUIT)) {
+        pad->DeActivateFunction(Controller::CF_QUIT);
+        m_bFinished = true;
+        m_pNextBranch = QuitBranch;
+    }
+    Camera::BeginRender();
+    Camera::ClearScreen();
+    media::RenderMovie();
+    manager.Render();
+    Camera::EndRender();
+}
+
+void ModeBonus::Leave() {
+    media::UnloadMovie();
+    GameManager& manager = GameManager::Get();
+    if (m_pNextBranch == QuitBranch) {
+        manager.DestroyGames();
+    } else {
+        manager.ClearBonusStage();
+        manager.AdvanceStage();
+    }
 }
