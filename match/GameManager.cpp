@@ -2,6 +2,7 @@
 
 #include "app/Services.h"
 #include "app/ZuziDaz.h"
+#include "audio/SoundEffectGenerator.h"
 #include "cube/ObjectGenerator.h"
 #include "cube/RotaCube.h"
 #include "input/ControllerManager.h"
@@ -132,7 +133,10 @@ ControllerManager& GameManager::Controllers() const {
 int GameManager::GetPadCount() const { return Controllers().GetCount(); }
 Controller* GameManager::GetPad(int i) const { return Controllers().GetGamePad(i); }
 
-SoundEffectPlayer* GameManager::GetSoundPlayer() const { return m_pSoundPlayer; }
+SoundEffectPlayer* GameManager::GetSoundPlayer() const {
+    if (m_pSoundPlayer != nullptr) return m_pSoundPlayer;
+    return GetSoundEffectGenerator();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Match life

@@ -76,7 +76,8 @@ public:
     void SetControllerManager(ControllerManager* manager) { m_pControllers = manager; }
     int GetPadCount() const;
     Controller* GetPad(int i) const;
-    // The sound effects the games play through; null plays nothing.
+    // The sound effects the games play through: the sound-effect service (null, playing
+    // nothing, until it has started), or a player a test hands in (null puts the service back).
     SoundEffectPlayer* GetSoundPlayer() const;
     void SetSoundPlayer(SoundEffectPlayer* player) { m_pSoundPlayer = player; }
 
