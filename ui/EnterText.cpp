@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "app/Maths.h"
-#include "audio/SoundEffectPlayer.h"
+#include "app/Services.h"
+#include "audio/SoundEffectGenerator.h"
 #include "input/Controller.h"
 #include "input/ControllerManager.h"
 #include "input/GamePad.h"
@@ -29,7 +30,8 @@ Controller* PadZeroWithDefaultLayout() {
 
 EnterText::EnterText(int count) : EnterText(count, PadZeroWithDefaultLayout()) {}
 
-EnterText::EnterText(int count, Controller* input) : length(std::max(1, count)), pad(input) {
+EnterText::EnterText(int count, Controller* input)
+    : sound(GetSoundEffectGenerator()), length(std::max(1, count)), pad(input) {
     letters.assign(static_cast<size_t>(length), 0);
     slotTexts.assign(static_cast<size_t>(length), nullptr);
     LetterBuffer[0] = LetterPattern[0];

@@ -45,7 +45,7 @@ public:
     int GetLetter(int slot) const { return letters[static_cast<size_t>(slot)]; }
     Text* GetSlotText(int slot) const { return slotTexts[static_cast<size_t>(slot)]; }
 
-    // Where the click of a change goes; null plays nothing.
+    // Where the click of a change goes: the game's sound effects when made (null plays nothing).
     SoundEffectPlayer* sound = nullptr;
 
 private:

@@ -2,69 +2,53 @@
 
 TextManager::~TextManager() { DestroyAll(); }
 
-void TextManager::Place(Text* text) {
-    while (m_slots[m_cursor] != nullptr) m_cursor = (m_cursor + 1) % kSlots;
-    m_slots[m_cursor] = text;
-    m_cursor = (m_cursor + 1) % kSlots;
-    ++m_count;
-}
-
 Text* TextManager::Create(int capacity, float scale, Font* font) {
-    if (m_count >= kSlots) return m_slots[m_cursor];
+    if (m_slots.IsFull()) return m_slots.At(m_slots.Head());
     Text* text = new Text(capacity, scale, font);
-    if (text != nullptr) Place(text);
+    if (text != nullptr) m_slots.Place(text);
     return text;
 }
 
 Text* TextManager::Create(const char* text, float scale, Font* font) {
-    if (m_count >= kSlots) {
-        Text* reused = m_slots[m_cursor];
+    if (m_slots.IsFull()) {
+        Text* reused = m_slots.At(m_slots.Head());
         reused->SetText(text, scale);
         return reused;
     }
     Text* made = new Text(text, scale, font);
-    if (made != nullptr) Place(made);
+    if (made != nullptr) m_slots.Place(made);
     return made;
 }
 
 void TextManager::Destroy(Text* text) {
     if (text == nullptr) return;
-    for (Text*& slot : m_slots) {
-        if (slot == text) {
-            delete slot;
-            slot = nullptr;
-            --m_count;
+    for (size_t i = 0; i < kSlots; ++i) {
+        if (m_slots.At(i) == text) {
+            delete m_slots.Take(i);
             return;
         }
     }
 }
 
 void TextManager::DestroyAll() {
-    for (Text*& slot : m_slots) {
-        delete slot;
-        slot = nullptr;
-    }
-    m_cursor = 0;
-    m_count = 0;
+    for (size_t i = 0; i < kSlots; ++i) delete m_slots.Take(i);
+    m_slots.Clear();
 }
 
 void TextManager::Update(float dt) {
-    for (Text* text : m_slots) {
-        if (text) text->Update(dt);
+    for (size_t i = 0; i < kSlots; ++i) {
+        if (Text* text = m_slots.At(i)) text->Update(dt);
     }
-    for (Text*& slot : m_slots) {
-        if (slot && slot->expiring && slot->age >= slot->lifetime) {
-            delete slot;
-            slot = nullptr;
-            --m_count;
-        }
+    for (size_t i = 0; i < kSlots; ++i) {
+        const Text* text = m_slots.At(i);
+        if (text && text->expiring && text->age >= text->lifetime) delete m_slots.Take(i);
     }
 }
 
 void TextManager::Render() {
     Text::BeginRender();
-    for (Text* text : m_slots) {
-        if (text) text->Render();
+    for (size_t i = 0; i < kSlots; ++i) {
+        if (Text* text = m_slots.At(i)) text->Render();
     }
     Text::EndRender();
 }

@@ -3,6 +3,7 @@
 // slot at the cursor instead of making one (the text form re-texts it).
 #pragma once
 
+#include "audio/FifoFixedSizeArray.h"
 #include "ui/Text.h"
 
 class Font;
@@ -11,7 +12,7 @@ class TextManager {
 public:
     static constexpr int kSlots = 40;
 
-    TextManager() = default;
+    TextManager() : m_slots(nullptr) {}
     ~TextManager();
     TextManager(const TextManager&) = delete;
     TextManager& operator=(const TextManager&) = delete;
@@ -28,15 +29,10 @@ public:
     // BeginRender, every Text in slot order, EndRender.
     void Render();
 
-    int Count() const { return m_count; }
-    int Cursor() const { return m_cursor; }
-    Text* At(int slot) const { return slot >= 0 && slot < kSlots ? m_slots[slot] : nullptr; }
+    int Count() const { return static_cast<int>(m_slots.Count()); }
+    int Cursor() const { return static_cast<int>(m_slots.Head()); }
+    Text* At(int slot) const { return slot >= 0 && slot < kSlots ? m_slots.At(static_cast<size_t>(slot)) : nullptr; }
 
 private:
-    // Stores text in the next empty slot from the cursor; the list must not be full.
-    void Place(Text* text);
-
-    Text* m_slots[kSlots] = {};
-    int m_cursor = 0;
-    int m_count = 0;
+    FifoFixedSizeArray<Text*, kSlots> m_slots;
 };
