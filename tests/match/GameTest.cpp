@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "MatchFixture.h"
+#include "audio/SoundEffectGenerator.h"
 #include "cube/Animal.h"
 #include "cube/CubeFace.h"
 #include "cube/ObjectGenerator.h"
 #include "cube/RotaCube.h"
 #include "cube/StackObject.h"
 #include "match/GameLevel.h"
+#include "platform/disc.h"
+#include "platform/testing/audio.h"
 
 namespace {
 
@@ -364,6 +367,35 @@ TEST_F(MatchFixture, GameOverCaptionRisesAtTwiceTheRateAndLastsTwoAndAHalfSecond
     EXPECT_NEAR(t, 2.5f, 2 * k_Frame);
     EXPECT_TRUE(game.IsGameOver());
     EXPECT_EQ(game.GetCube(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sound
+
+// With the sound-effect service started from the built disc, a game's sounds reach the audio
+// output: game over starts both sources of its stereo explosion.
+TEST_F(MatchFixture, TheGamesPlayThroughTheSoundService) {
+    plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
+    if (!plat::DiscFileExists("sounds/GameOverExplosionL.ADPCM")) GTEST_SKIP() << "the disc has no sounds";
+    StartUpAudioSystem();
+    StartUpSoundEffectGenerator();
+    GameManager::Get().SetSoundPlayer(nullptr);
+    ASSERT_EQ(GameManager::Get().GetSoundPlayer(), static_cast<SoundEffectPlayer*>(GetSoundEffectGenerator()));
+    Create(1);
+    const size_t before = plat::testing::AudioCalls().size();
+    G(0).GameOver();
+    std::vector<std::string> started;
+    const std::vector<plat::testing::AudioCall>& calls = plat::testing::AudioCalls();
+    for (size_t i = before; i < calls.size(); ++i) {
+        if (std::string(calls[i].op) != "start") continue;
+        for (const plat::testing::AudioCall& c : calls) {
+            if (std::string(c.op) == "create" && c.source == calls[i].source) started.push_back(c.label);
+        }
+    }
+    EXPECT_EQ(started, (std::vector<std::string>{"sounds/GameOverExplosionL.ADPCM", "sounds/GameOverExplosionR.ADPCM"}));
+    GameManager::Get().DestroyGames();
+    ShutDownSoundEffectGenerator();
+    ShutDownAudioSystem();
 }
 
 // ---------------------------------------------------------------------------------------------
