@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Services.h"
+#include "audio/MusicGenerator.h"
 
 // The movie player (movie/) and the music generator (audio/) are reached through their
 // services; until those subsystems are in the build, the calls below each name the one call
@@ -63,7 +64,7 @@ bool IsPastLoopPoint() {
 void PlayMusic(int track, bool looping) {
     s_requests.track = track;
     s_requests.trackLoops = looping;
-    // audio/: GetMusicGenerator()->Play(static_cast<eMusicTrackID>(track), looping).
+    if (MusicGenerator* music = GetMusicGenerator()) music->Play(static_cast<eMusicTrackID>(track), looping);
 }
 
 const Requests& Requested() { return s_requests; }

@@ -94,6 +94,32 @@ TEST_F(DiscSoundsTest, EveryFileTheGameNamesLoadsWhole) {
     }
 }
 
+// The start-up's record: every effect file once, in the game's order, each with its data size
+// rounded up to 32 bytes (printed: the list a developer reads to see what start-up loaded).
+TEST_F(DiscSoundsTest, TheStartUpRecordListsEveryEffectFileInOrderWithItsRoundedSize) {
+    AudioSystem audio(nullptr);
+    plat::testing::AudioClearCalls();
+    SoundEffectGenerator effects(&audio);
+    std::vector<std::pair<std::string, double>> loaded;  // file, reserved bytes
+    std::string label;
+    for (const auto& c : plat::testing::AudioCalls()) {
+        if (std::string(c.op) == "create") label = c.label;
+        if (std::string(c.op) == "reserve") loaded.push_back({label, c.a});
+    }
+    const auto files = Files();
+    ASSERT_EQ(loaded.size(), 109u);
+    uint32_t total = 0;
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        EXPECT_EQ(loaded[i].first, files[i].first) << i;
+        const uint64_t data = fs::file_size(disc_ / files[i].first) - plat::kAdpcmHeaderSize;
+        EXPECT_EQ(loaded[i].second, double((data + 31) / 32 * 32)) << files[i].first;
+        std::printf("%3zu %-45s %8.0f\n", i, loaded[i].first.c_str(), loaded[i].second);
+        total += static_cast<uint32_t>(loaded[i].second);
+    }
+    std::printf("    %-45s %8u\n", "audio memory", total);
+    EXPECT_EQ(plat::AudioMemoryInUse(), total);
+}
+
 TEST_F(DiscSoundsTest, EffectsAndTheLargestTrackFitIn11MB) {
     AudioSystem audio(nullptr);
     SoundEffectGenerator effects(&audio);
