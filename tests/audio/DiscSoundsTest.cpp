@@ -13,6 +13,7 @@
 #include "audio/SoundNames.h"
 #include "tests/audio/AudioTestKit.h"
 #include "tests/support/Prerequisites.h"
+#include "tests/support/TempFiles.h"
 #include "tools/soundgen/Master.h"
 
 namespace {
@@ -181,8 +182,9 @@ TEST_F(DiscSoundsTest, LoopingTracksStepAcrossTheirSeamNoMoreThanWithin) {
 }
 
 TEST_F(DiscSoundsTest, TheToolMakesTheSameBytesAgain) {
-    const fs::path out = fs::path(::testing::TempDir()) / "soundgen-rerun";
-    fs::remove_all(out);
+    moxtest::TempDir temp;
+    ASSERT_FALSE(temp.path().empty());
+    const fs::path out = temp.path();
     const std::string only = "cow,frog,CubeTurns,MenuOK,GameLose";
     const std::string cmd = std::string(MOXOLAR_SOUNDGEN) + " --jobs 2 --soundfont " + MOXOLAR_SOUND_FONT + " --out " +
                             out.string() + " --only " + only;
@@ -193,7 +195,6 @@ TEST_F(DiscSoundsTest, TheToolMakesTheSameBytesAgain) {
         EXPECT_FALSE(again.empty()) << f;
         EXPECT_TRUE(again == built) << f;
     }
-    fs::remove_all(out);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The mixing core and the sources: panning, loops, restarts, voice stealing, shared data and
 // audio memory, and the frame bracket that applies a frame's changes together.
 #include "tests/audio/AudioTestKit.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -176,7 +177,9 @@ TEST_F(MixerTest, AFramesChangesApplyTogetherAtItsEnd) {
 }
 
 TEST_F(MixerTest, TheRecorderRendersTheClocksTimeIntoAWav) {
-    const std::string path = ::testing::TempDir() + "/recorded.wav";
+    moxtest::TempDir temp;
+    ASSERT_FALSE(temp.path().empty());
+    const std::string path = temp.path() + "/recorded.wav";
     ASSERT_TRUE(plat::testing::AudioRecordToFile(path));
     ASSERT_TRUE(plat::AudioOpen());
     plat::AudioSource s = SourceWith(Tone(0.05, 0, kLevel));
@@ -205,7 +208,6 @@ TEST_F(MixerTest, TheRecorderRendersTheClocksTimeIntoAWav) {
     auto sample = [&](size_t frame) { return static_cast<int16_t>(wav[44 + 4 * frame] | (wav[45 + 4 * frame] << 8)); };
     EXPECT_NEAR(sample(100), 32767 * kLevel * 0.7071, 200);
     EXPECT_EQ(sample(3000), 0);
-    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -71,10 +71,11 @@ protected:
         for (int i = 0; i < 5; ++i) Frame();
     }
     // Presses START until screen s comes (skipping movies), at most n presses.
+    // (each screen's load, music included, runs on the loader only while the frames wait)
     bool StartTo(GMS::eScreen s, int n) {
         for (int i = 0; i < n && Current() != s; ++i) {
             Press(plat::button::START);
-            for (int k = 0; k < 20 && Current() != s; ++k) Frame();
+            for (int k = 0; k < 400 && Current() != s; ++k) Frame();
         }
         return Current() == s;
     }
