@@ -262,6 +262,30 @@ TEST_F(MatchFixture, CollaborativeLevelsDealANewSharedSequence) {
     EXPECT_EQ(G(1).GetGenerator()->GetSize(), 4);
 }
 
+// A match ends with the manager's settings back at their defaults, but for the game type and
+// the speed; so a demonstration that follows runs with its own flag alone, and shows no stage
+// caption.
+TEST_F(MatchFixture, DestroyGamesResetsTheSettingsButTheTypeAndSpeed) {
+    GameManager& manager = GameManager::Get();
+    manager.SetGameType(GameLevelManager::KNOCKOUT_BLIND);
+    manager.m_Speed = GameSpeed::ROCKET;
+    manager.m_StackLoad = GameLevelManager::GOLD;
+    SetLevels(std::vector<GameLevel>(8, mtest::MakeLevel({2, 3})), GameLevelManager::GOLD);
+    Create(2, MATCH_COLLABORATIVE, 3);
+    EXPECT_TRUE(G(1).IsBlind());
+    EXPECT_EQ(G(1).m_Speed.GetSpeed(), GameSpeed::ROCKET);
+    manager.DestroyGames();
+    EXPECT_EQ(manager.m_iMatchFlags, 0);
+    EXPECT_EQ(manager.m_iNumPlayers, 1);
+    EXPECT_EQ(manager.m_iStartLevel, 0);
+    EXPECT_EQ(manager.m_StackLoad, GameLevelManager::SILVER);
+    EXPECT_EQ(manager.m_GameType, GameLevelManager::KNOCKOUT_BLIND);
+    EXPECT_EQ(manager.m_Speed, GameSpeed::ROCKET);
+    Create(1, MATCH_DEMO);
+    EXPECT_EQ(manager.m_iMatchFlags, MATCH_DEMO);
+    EXPECT_EQ(G(0).GetCaption(Game::CAPTION_TITLE), nullptr);
+}
+
 TEST_F(MatchFixture, GameAccessIsRangeCheckedAndOnePlayerHasNoCollaborator) {
     Create(1);
     GameManager& manager = GameManager::Get();
