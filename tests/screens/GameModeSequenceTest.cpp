@@ -130,4 +130,20 @@ TEST(GameModeSequence, NoScreenIsCurrentBeforeStart) {
     for (int i = 0; i < GMS::SCREEN_COUNT; ++i) EXPECT_NE(seq.GetScreen(static_cast<GMS::eScreen>(i)), nullptr);
 }
 
+TEST(LoadGameData, TheQuestionComesOnlyWhenAskedAndSixtyHertzIsOnOrBWasHeld) {
+    struct Case {
+        bool ask, euRgb60, bHeld;
+        const char* branch;
+    };
+    const Case cases[] = {
+        {true, false, false, ModeLoadGameData::SplashScreen}, {true, true, false, ModeLoadGameData::SelectRefresh},
+        {true, false, true, ModeLoadGameData::SelectRefresh}, {true, true, true, ModeLoadGameData::SelectRefresh},
+        {false, true, true, ModeLoadGameData::SplashScreen},  {false, false, false, ModeLoadGameData::SplashScreen},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ModeLoadGameData::BranchAfterLoading(c.ask, c.euRgb60, c.bHeld), c.branch)
+            << c.ask << c.euRgb60 << c.bHeld;
+    }
+}
+
 }  // namespace

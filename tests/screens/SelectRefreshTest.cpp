@@ -1,0 +1,75 @@
+#include "screens/ModeSelectRefresh.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/ZuziDaz.h"
+#include "platform/console.h"
+#include "tests/screens/ScreenFixture.h"
+#include "ui/Strings.h"
+#include "ui/Text.h"
+#include "ui/TextMessage.h"
+
+namespace {
+
+class SelectRefreshTest : public ScreenTest {
+protected:
+    void Begin() {
+        Start(screen_, [] {
+            plat::SetConsoleEuRgb60(false);
+            ZuziDaz::_pSingleton->SetRefreshRate(50);
+        });
+        ASSERT_GE(RunUntil([&] { return screen_.GetMenu() != nullptr; }, 1), 0);
+    }
+    int Rate() const { return ZuziDaz::_pSingleton->GetRefreshRate(); }
+    ModeSelectRefresh screen_;
+};
+
+TEST_F(SelectRefreshTest, WithoutAnAnswerYesIsTakenAfterTenSeconds) {
+    Begin();
+    EXPECT_STREQ(media::Requested().movie, "Stars");
+    EXPECT_EQ(media::Requested().frameRate, 4);
+    const double t = RunUntil([&] { return screen_.IsAnswered(); }, 11);
+    EXPECT_NEAR(t, 10.0, 0.05);
+    EXPECT_EQ(Rate(), 60);
+    EXPECT_TRUE(plat::ConsoleEuRgb60());
+    EXPECT_EQ(screen_.GetMenu()->GetCurrentIndex(), 0);
+    EXPECT_NEAR(RunUntil([&] { return screen_.IsFinished(); }, 3), 2.0, 0.05);
+}
+
+TEST_F(SelectRefreshTest, DownThenSelectIsNoAndUpWrapsToNo) {
+    for (int direction : {plat::button::DOWN, plat::button::UP}) {
+        SCOPED_TRACE(direction == plat::button::DOWN ? "down" : "up");
+        Begin();
+        Press(direction);
+        Frames(3);  // let go before the drum comes to rest
+        ASSERT_GE(RunUntil([&] { return !screen_.GetMenu() || screen_.GetMenu()->GetCurrentIndex() == 1; }, 1), 0);
+        Frames(40);  // the drum comes to rest
+        Press(plat::button::A);
+        ASSERT_TRUE(screen_.IsAnswered());
+        EXPECT_EQ(screen_.GetMenu()->GetCurrentIndex(), 1);
+        EXPECT_EQ(Rate(), 50);
+        EXPECT_FALSE(plat::ConsoleEuRgb60());
+        // The confirmation is the 50 Hz one, and select during it does nothing.
+        const Text* line = screen_.GetMessage()->GetLine(0);
+        ASSERT_NE(line, nullptr);
+        Press(plat::button::A);
+        EXPECT_EQ(Rate(), 50);
+        EXPECT_GE(RunUntil([&] { return screen_.IsFinished(); }, 2.5), 0);
+        app_.Stop();
+    }
+}
+
+// The ten seconds run out while the drum is turning: no answer is applied, and the screen ends.
+TEST_F(SelectRefreshTest, ATimeoutDuringATurnAppliesNoRate) {
+    Begin();
+    RunUntil([] { return false; }, 9.8);
+    Hold(plat::button::DOWN, true);
+    EXPECT_GE(RunUntil([&] { return screen_.IsFinished(); }, 1), 0);
+    EXPECT_FALSE(screen_.IsAnswered());
+    EXPECT_EQ(Rate(), 50);
+    EXPECT_FALSE(plat::ConsoleEuRgb60());
+}
+
+}  // namespace
