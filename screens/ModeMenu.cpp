@@ -7,6 +7,7 @@
 #include "match/GameManager.h"
 #include "match/GameParameters.h"
 #include "render/Camera.h"
+#include "screens/ScreenMedia.h"
 #include "ui/Strings.h"
 #include "ui/Text.h"
 
@@ -60,6 +61,7 @@ void ModeMenu::NonLoadingUpdate(float dt) {
     }
     Camera::BeginRender();
     Camera::ClearScreen();
+    media::ClearToBlack();
     Text::BeginRender();
     if (m_pPrompt) m_pPrompt->Render();
     Text::EndRender();

@@ -159,7 +159,11 @@ void ModeSplash::Update(float dt) {
     media::AdvanceMovie(dt);
     Camera::BeginRender();
     Camera::ClearScreen();
-    if (m_bMovieLoaded) media::RenderMovie();
+    if (m_bMovieLoaded) {
+        media::RenderMovie();
+    } else {
+        media::ClearToBlack();
+    }
     m_Texts.Render();
     Camera::EndRender();
 

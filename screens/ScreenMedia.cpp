@@ -4,6 +4,8 @@
 
 #include "app/Services.h"
 #include "audio/MusicGenerator.h"
+#include "engine/visual_context.h"
+#include "render/Camera.h"
 
 // The movie player (movie/) and the music generator (audio/) are reached through their
 // services; until those subsystems are in the build, the calls below each name the one call
@@ -52,7 +54,13 @@ void AdvanceMovie(float) {
     // movie/: GetMoviePlayer()->Advance(dt).
 }
 
+void ClearToBlack() {
+    if (eng::VisualContext* vc = AlchemyCamera::GetVC()) vc->ClearRenderDestination(eng::kClearColour);
+}
+
 void RenderMovie() {
+    // The backdrop covers the whole frame: black where no movie frame is drawn.
+    ClearToBlack();
     // movie/: GetMoviePlayer()->RenderFrame().
 }
 

@@ -17,7 +17,10 @@ void SetLoopFrame(int frame);
 void SetFrameRate(int framesPerSecond);
 void PrepareBlend();
 void AdvanceMovie(float dt);
+// Draws the movie behind the frame (a black frame when none is drawn).
 void RenderMovie();
+// A black frame behind what follows (a screen without a backdrop).
+void ClearToBlack();
 // True once the movie has played past its loop frame, and whenever no movie is open (so what
 // waits for the loop point is not held back for ever by a movie that could not be opened).
 bool IsPastLoopPoint();

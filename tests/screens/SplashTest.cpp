@@ -6,8 +6,11 @@
 #include <string>
 
 #include "input/GamePad.h"
+#include "platform/disc.h"
 #include "screens/ScreenPads.h"
 #include "tests/screens/ScreenFixture.h"
+#include "tests/support/Prerequisites.h"
+#include "ui/FontLayout.h"
 #include "ui/Strings.h"
 #include "ui/Text.h"
 
@@ -205,6 +208,51 @@ TEST_F(SplashTest, LeavingWhileTheNextScreenIsPreparedWaitsForIt) {
     EXPECT_EQ(splash_.GetTexts().Count(), 0);
     EXPECT_FALSE(media::IsMovieLoaded());
     app_.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// Every line of each shipped legal text parses, has a glyph for each character in the built-in
+// font, and fits the 640-wide frame.
+TEST_F(SplashTest, TheShippedLegalTextsParseAndFitInEveryLanguage) {
+    MOXOLAR_REQUIRE(std::string(MOXOLAR_TEST_DISC_DIR).size() > 0, "the built disc");
+    plat::testing::MemoryDiscRemove("GameData/legal_uk.txt");
+    plat::testing::MemoryDiscRemove("GameData/legal_fr.txt");
+    plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
+    for (int language = 0; language < 5; ++language) {
+        SCOPED_TRACE(ModeSplash::s_legalText[language]);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(plat::ReadDiscFile(ModeSplash::s_legalText[language], bytes, 1 << 16));
+        const std::string file(bytes.begin(), bytes.end());
+        int lines = 0;
+        for (size_t at = 0; at < file.size();) {
+            const size_t end = file.find('\n', at);
+            const std::string line = file.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+            at = end == std::string::npos ? file.size() : end + 1;
+            ModeSplash::LegalLine l;
+            ASSERT_TRUE(ModeSplash::ParseLegalLine(line.c_str(), l)) << line;
+            ASSERT_LE(line.size(), 127u) << line;
+            for (const char* c = l.text; *c; ++c) {
+                EXPECT_GE(fontlayout::CellOf(static_cast<unsigned char>(*c)), 0)
+                    << "no glyph for " << int(static_cast<unsigned char>(*c));
+            }
+            ++lines;
+        }
+        EXPECT_GE(lines, 4);
+        ModeSplash splash;
+        Start(splash, [language] { Strings::SetLanguage(language); });
+        ASSERT_GE(RunUntil([&] { return splash.GetScreen() == 1; }, 5), 0);
+        EXPECT_EQ(splash.GetTexts().Count(), lines);
+        for (int i = 0; i < splash.GetTexts().Count(); ++i) {
+            const Text* t = splash.GetTexts().At(i);
+            ASSERT_NE(t, nullptr);
+            EXPECT_GE(t->position.x, 0.0f);
+            EXPECT_LE(t->position.x + t->width, 640.0f);
+        }
+        app_.Stop();
+    }
 }
 
 }  // namespace
