@@ -24,6 +24,10 @@ namespace plat {
 namespace {
 
 constexpr int kMaxVoices = 64;
+// A voice that stops while sounding fades over this many samples instead of cutting off (a cut
+// clicks); its fade is rendered at once into one of a few tails, so it needs its data no more.
+constexpr int kFadeSamples = 96;
+constexpr int kTails = 16;
 
 std::mutex g_lock;
 uint32_t g_memoryInUse = 0;  // changed under g_lock
@@ -62,10 +66,17 @@ struct Voice {
     uint64_t started = 0;  // order of starts, for choosing among equal priorities
 };
 
+struct Tail {
+    float samples[2 * kFadeSamples];
+    int length = 0, position = 0;
+};
+
 struct State {
     std::vector<Source> sources;  // by handle; handles are never reused
     std::vector<int> changed;     // sources with changes for the next EndFrame
     Voice voices[kMaxVoices];
+    Tail tails[kTails];
+    int nextTail = 0;
     int voiceCount = kMaxVoices;
     uint64_t starts = 0;
     bool open = false;
@@ -123,9 +134,28 @@ void PanGains(float x, float gain, float& l, float& r) {
     if (x >= 1.0f) l = 0.0f;
 }
 
-// Under g_lock: a source's voice goes silent.
+bool MixVoice(Voice& v, float* out, int frames);
+
+// Under g_lock: a sounding voice's next samples, faded out, go to a tail; the voice is free.
+void FadeOut(Voice& v) {
+    State& s = S();
+    Tail& t = s.tails[s.nextTail];
+    s.nextTail = (s.nextTail + 1) % kTails;
+    std::fill(t.samples, t.samples + 2 * kFadeSamples, 0.0f);
+    MixVoice(v, t.samples, kFadeSamples);
+    for (int i = 0; i < kFadeSamples; ++i) {
+        const float ramp = 1.0f - float(i + 1) / kFadeSamples;
+        t.samples[2 * i] *= ramp;
+        t.samples[2 * i + 1] *= ramp;
+    }
+    t.length = kFadeSamples;
+    t.position = 0;
+    v.source = -1;
+}
+
+// Under g_lock: a source's voice goes silent (fading out if it was sounding).
 void ReleaseVoice(Source& src, AudioSource id) {
-    if (OwnsVoice(src, id)) S().voices[src.voice].source = -1;
+    if (OwnsVoice(src, id)) FadeOut(S().voices[src.voice]);
     src.voice = -1;
 }
 
@@ -153,16 +183,16 @@ void Apply(Source& src, AudioSource id) {
         if (!hasSound) {
             ReleaseVoice(src, id);
         } else {
-            if (!OwnsVoice(src, id)) {
-                src.voice = TakeVoice(src.priority);
-                if (src.voice < 0) {
-                    Record("drop", id);
-                } else {
-                    s.voices[src.voice].source = id;
-                }
-            }
             if (OwnsVoice(src, id)) {
+                FadeOut(s.voices[src.voice]);  // a restart fades the old play out, keeping the voice
+            } else {
+                src.voice = TakeVoice(src.priority);
+                if (src.voice < 0) Record("drop", id);
+                else if (s.voices[src.voice].source >= 0) FadeOut(s.voices[src.voice]);  // taken from a lower priority
+            }
+            if (src.voice >= 0) {
                 Voice& v = s.voices[src.voice];
+                v.source = id;
                 v.data = src.data.get();
                 v.position = 0;
                 v.started = ++s.starts;
@@ -225,6 +255,12 @@ void Mix(int16_t* out, int frames) {
             Voice& voice = s.voices[v];
             if (voice.source < 0) continue;
             if (!MixVoice(voice, mix, n)) voice.source = -1;
+        }
+        for (Tail& t : s.tails) {
+            for (int i = 0; i < n && t.position < t.length; ++i, ++t.position) {
+                mix[2 * i] += t.samples[2 * t.position];
+                mix[2 * i + 1] += t.samples[2 * t.position + 1];
+            }
         }
         for (int i = 0; i < 2 * n; ++i) {
             float f = std::clamp(mix[i], -1.0f, 1.0f) * 32767.0f;
@@ -483,6 +519,7 @@ void testing::AudioReset() {
     State& s = S();
     std::lock_guard<std::mutex> lock(g_lock);
     for (Voice& v : s.voices) v = Voice{};
+    for (Tail& t : s.tails) t.length = t.position = 0;
     s.sources.clear();
     s.changed.clear();
     s.voiceCount = kMaxVoices;

@@ -26,9 +26,9 @@ TEST_F(MixerTest, BalanceAndGainGiveConstantPowerLeftAndRight) {
         plat::AudioSetSourceGain(s, c.gain);
         plat::AudioStartSource(s);
         plat::AudioEndFrame();
-        std::vector<int16_t> out = Render(64);
-        EXPECT_NEAR(out[100] / 32767.0, kLevel * c.left, 0.004) << c.x << " " << c.gain;
-        EXPECT_NEAR(out[101] / 32767.0, kLevel * c.right, 0.004) << c.x << " " << c.gain;
+        std::vector<int16_t> out = Render(300);  // past the previous case's fade
+        EXPECT_NEAR(out[400] / 32767.0, kLevel * c.left, 0.004) << c.x << " " << c.gain;
+        EXPECT_NEAR(out[401] / 32767.0, kLevel * c.right, 0.004) << c.x << " " << c.gain;
         float l, r;
         plat::testing::AudioPanGains(c.x, c.gain, l, r);
         EXPECT_NEAR(l * l + r * r, c.gain * c.gain, 1e-5);  // the power stays while it moves
@@ -57,8 +57,41 @@ TEST_F(MixerTest, ALoopRunsOnAcrossItsSeamAndAPlainSoundEnds) {
     plat::AudioStopSource(looped);
     EXPECT_FALSE(plat::AudioIsSourcePlaying(looped));
     plat::AudioEndFrame();
-    std::vector<int16_t> after = Render(100);
-    for (int16_t v : after) ASSERT_EQ(v, 0);
+    std::vector<int16_t> after = Render(200);
+    for (size_t i = 100; i < 200; ++i) ASSERT_EQ(after[2 * i], 0) << i;  // after its short fade
+}
+
+// Whatever ends a sounding voice (a stop, a delete, a restart, a higher priority taking it),
+// it fades over a few milliseconds instead of cutting off with a click.
+TEST_F(MixerTest, AVoiceEndedWhileSoundingFadesInsteadOfClicking) {
+    struct Case {
+        const char* name;
+        void (*end)(plat::AudioSource s, plat::AudioSource other);
+    };
+    const Case cases[] = {
+        {"stop", [](plat::AudioSource s, plat::AudioSource) { plat::AudioStopSource(s); }},
+        {"delete", [](plat::AudioSource s, plat::AudioSource) { plat::AudioDeleteSource(s); }},
+        {"free voices", [](plat::AudioSource s, plat::AudioSource) { plat::AudioFreeSourceVoices(s); }},
+        {"taken", [](plat::AudioSource, plat::AudioSource other) { plat::AudioStartSource(other); }},
+    };
+    for (const Case& c : cases) {
+        plat::testing::AudioReset();
+        plat::testing::AudioSetVoiceCount(1);
+        plat::AudioSource s = SourceWith(Tone(0.5, 0, 0.9));  // a loud constant: a cut would jump
+        plat::AudioSource other = SourceWith(Tone(0.5, 0, 0.0));
+        plat::AudioSetSourceVoicePriority(other, 31);
+        plat::AudioSetSourceBalance(s, -1.0f);
+        plat::AudioStartSource(s);
+        plat::AudioEndFrame();
+        std::vector<int16_t> before = Render(1000);
+        c.end(s, other);
+        plat::AudioEndFrame();
+        std::vector<int16_t> after = Render(200);
+        int biggest = std::abs(after[0] - before[2 * 999]);
+        for (size_t i = 1; i < 200; ++i) biggest = std::max(biggest, std::abs(after[2 * i] - after[2 * (i - 1)]));
+        EXPECT_LT(biggest, 32767 * 0.9 / 40) << c.name;
+        EXPECT_EQ(after[2 * 150], 0) << c.name;
+    }
 }
 
 TEST_F(MixerTest, StartingASoundingSourceRestartsIt) {
@@ -72,7 +105,8 @@ TEST_F(MixerTest, StartingASoundingSourceRestartsIt) {
     plat::AudioStartSource(s);
     plat::AudioEndFrame();
     std::vector<int16_t> again = Render(1000);
-    for (size_t i = 0; i < 1000; i += 97) EXPECT_EQ(again[2 * i], first[2 * i]) << i;
+    // From the start again (once the old play's short fade has gone).
+    for (size_t i = 100; i < 1000; i += 97) EXPECT_EQ(again[2 * i], first[2 * i]) << i;
     EXPECT_TRUE(plat::AudioIsSourcePlaying(s));
 }
 
@@ -125,8 +159,8 @@ TEST_F(MixerTest, SharedDataLivesUntilItsLastSharerIsDeleted) {
     EXPECT_NE(out[50], 0);  // the sharer still sounds
     plat::AudioDeleteSource(sharer);
     EXPECT_EQ(plat::AudioMemoryInUse(), 0u);
-    out = Render(100);
-    for (int16_t v : out) ASSERT_EQ(v, 0);
+    out = Render(200);
+    for (size_t i = 100; i < 200; ++i) ASSERT_EQ(out[2 * i], 0) << i;  // after the fade
 }
 
 TEST_F(MixerTest, AudioMemoryIsRoundedAndRefusedPastItsLimit) {
