@@ -3,6 +3,7 @@
 
 #include "backends.h"
 #include "internal.h"
+#include "pad_script.h"
 #include "pads_backend.h"
 #include "platform/testing/pads.h"
 
@@ -18,7 +19,10 @@ void PadsInit() {
     Pads().Start();
 }
 
-void PadsShutdown() { Pads().Stop(); }
+void PadsShutdown() {
+    Pads().Stop();
+    ClearPadScript();
+}
 
 }  // namespace detail
 
@@ -26,23 +30,24 @@ void PumpEvents(std::vector<PadEvent>& out) {
     out.clear();
     detail::ConsolePumpBegin();
     detail::Pads().Pump(out, g_pumps);
+    detail::PadScriptPump(out, g_pumps);  // --pad-script, over either backend
     ++g_pumps;
 }
 
 bool PadConnected(int port) {
     if (port < 0 || port >= kPadPorts) return false;
-    return detail::Pads().Connected(port);
+    return detail::Pads().Connected(port) || detail::PadScriptConnected(port);
 }
 
 bool PadButtonHeld(int port, int button) {
     if (port < 0 || port >= kPadPorts || button < 0 || button >= 32) return false;
-    return detail::Pads().Held(port, button);
+    return detail::Pads().Held(port, button) || detail::PadScriptHeld(port, button);
 }
 
 void PadStick(int port, int stick, float& x, float& y) {
     x = y = 0;
     if (port < 0 || port >= kPadPorts || stick < 0 || stick > 1) return;
-    detail::Pads().Stick(port, stick, x, y);
+    if (!detail::PadScriptStick(port, stick, x, y)) detail::Pads().Stick(port, stick, x, y);
 }
 
 int PadCount() {

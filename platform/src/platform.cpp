@@ -14,6 +14,7 @@
 #include "platform/disc.h"
 #include "platform/display.h"
 #include "platform/log.h"
+#include "pad_script.h"
 #include "platform/pads.h"
 #include "platform/testing/clock.h"
 
@@ -62,6 +63,7 @@ const char* UsageText() {
            "  --screenshot-at N[,N...] save presented frames N... as PNG (first frame is 1)\n"
            "  --screenshot-dir DIR     where screenshots go (default: the current folder)\n"
            "  --quit-after-frames N    end as if the window were closed after N frames\n"
+           "  --pad-script FILE        play the pad events of FILE (frame, event, port, button per line)\n"
            "  --record-audio FILE      write the sound to FILE (16-bit stereo WAV) instead of playing it\n"
            "  --offscreen              draw without a display (SDL's offscreen driver)\n"
            "  --headless               no window, fake clock, no input (for tests)\n"
@@ -168,6 +170,13 @@ bool ParseArgs(int argc, char** argv, Options& out, std::string& err, bool* help
                 return false;
             }
             o.quitAfterFrames = n;
+        } else if (arg == "--pad-script") {
+            if (!needValue()) return false;
+            if (value.empty()) {
+                err = "--pad-script needs a file name";
+                return false;
+            }
+            o.padScript = value;
         } else if (arg == "--record-audio") {
             if (!needValue()) return false;
             if (value.empty()) {
@@ -200,6 +209,11 @@ bool Init(const Options& options, std::string& err) {
         return false;
     }
     detail::PadsInit();
+    if (!options.padScript.empty() && !detail::LoadPadScript(options.padScript, err)) {
+        detail::PadsShutdown();
+        detail::ChooseBackends(true);
+        return false;
+    }
     g_initialised = true;
     if (!options.headless) Printf("disc: %s\n", detail::DiscRootFolder().c_str());
     return true;

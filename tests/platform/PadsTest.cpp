@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/pads.h"
 #include "platform/src/sdl/pad_ports.h"
 #include "platform/testing/pads.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -93,11 +95,10 @@ TEST_F(PadPortsTest, TheKeyboardIsPortZero) {
         int engine;
     };
     const Case cases[] = {
-        {SDLK_UP, button::UP},       {SDLK_RIGHT, button::RIGHT},  {SDLK_DOWN, button::DOWN},
-        {SDLK_LEFT, button::LEFT},   {SDLK_a, button::A},          {SDLK_SPACE, button::A},
-        {SDLK_b, button::B},         {SDLK_BACKSPACE, button::B},  {SDLK_x, button::X},
-        {SDLK_y, button::Y},         {SDLK_z, button::Z},          {SDLK_l, button::L},
-        {SDLK_r, button::R},         {SDLK_RETURN, button::START}, {SDLK_ESCAPE, button::START},
+        {SDLK_UP, button::UP}, {SDLK_RIGHT, button::RIGHT},  {SDLK_DOWN, button::DOWN},    {SDLK_LEFT, button::LEFT},
+        {SDLK_a, button::A},   {SDLK_SPACE, button::A},      {SDLK_b, button::B},          {SDLK_BACKSPACE, button::B},
+        {SDLK_x, button::X},   {SDLK_y, button::Y},          {SDLK_z, button::Z},          {SDLK_l, button::L},
+        {SDLK_r, button::R},   {SDLK_RETURN, button::START}, {SDLK_ESCAPE, button::START},
     };
     for (const Case& c : cases) {
         std::string down = "D" + std::to_string(c.engine) + "@0";
@@ -383,6 +384,69 @@ TEST(HeadlessPads, TheScriptIsDeliveredByPumpNumber) {
     EXPECT_FALSE(plat::PadButtonHeld(0, button::A));
     EXPECT_EQ(plat::PadCount(), 0);
     plat::Shutdown();
+}
+
+// --pad-script plays its events over the backend's pads, by pump number, on either backend.
+TEST(PadScript, ItsEventsComeThroughThePumpAndHoldThePorts) {
+    moxtest::TempDir tmp;
+    const std::string path = tmp.path() + "/pads.txt";
+    {
+        std::ofstream f(path);
+        f << "# power-on\n0 connect 0\n2 press 0 A 2   # held two frames\n1 stick 1 c 0.5 -1\n3 down 0 14\n";
+    }
+    for (bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "sdl");
+        plat::Options o;
+        o.headless = headless;
+        o.offscreen = true;
+        o.padScript = path;
+        std::string err;
+        if (!plat::Init(o, err)) {
+            ASSERT_FALSE(headless) << err;
+            continue;  // no offscreen display here
+        }
+        std::vector<std::string> perPump;
+        std::vector<PadEvent> out;
+        for (int i = 0; i < 5; ++i) {
+            plat::PumpEvents(out);
+            perPump.push_back(Show(out));
+        }
+        // The SDL backend's keyboard is port 0, connected from the start: its own event comes too.
+        if (!headless && perPump[0] == "C@0 C@0") perPump[0] = "C@0";
+        EXPECT_EQ(perPump, (std::vector<std::string>{"C@0", "S1@1(0.50,-1.00)", "D14@0", "D14@0", "U14@0"}));
+        EXPECT_TRUE(plat::PadConnected(0));
+        EXPECT_FALSE(plat::PadButtonHeld(0, button::A));
+        float x = 0, y = 0;
+        plat::PadStick(1, plat::stick::C, x, y);
+        EXPECT_EQ(x, 0.5f);
+        plat::Shutdown();
+    }
+}
+
+TEST(PadScript, ABadLineStopsTheStartNamingIt) {
+    moxtest::TempDir tmp;
+    const std::string path = tmp.path() + "/pads.txt";
+    const char* const bad[] = {"0 connect 4\n",        "x connect 0\n", "0 down 0 Q\n",
+                               "0 stick 0 main 2 0\n", "0 jump 0\n",    "0 press 0 A 0\n"};
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        {
+            std::ofstream f(path);
+            f << "0 connect 0\n" << text;
+        }
+        plat::Options o;
+        o.headless = true;
+        o.padScript = path;
+        std::string err;
+        EXPECT_FALSE(plat::Init(o, err));
+        EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+    }
+    plat::Options o;
+    o.headless = true;
+    o.padScript = tmp.path() + "/missing.txt";
+    std::string err;
+    EXPECT_FALSE(plat::Init(o, err));
+    EXPECT_NE(err.find("missing.txt"), std::string::npos) << err;
 }
 
 }  // namespace

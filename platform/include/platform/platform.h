@@ -23,6 +23,7 @@ struct Options {
     std::vector<uint64_t> screenshotFrames;  // presented-frame numbers to save as PNG
     std::string screenshotDir = ".";
     int64_t quitAfterFrames = -1;  // > 0: close the program after this many presented frames
+    std::string padScript;    // a file of pad events played over the pads (see platform/src/pad_script.h)
     std::string recordAudio;  // a WAV file that gets what the mixer plays (instead of the device)
 };
 
