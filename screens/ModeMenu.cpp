@@ -1,15 +1,18 @@
 #include "screens/ModeMenu.h"
 
 #include "app/ZuziDaz.h"
+#include "audio/SoundEffectIds.h"
 #include "input/Controller.h"
 #include "input/ControllerManager.h"
 #include "input/GamePad.h"
-#include "match/GameManager.h"
-#include "match/GameParameters.h"
+#include "input/PadConfig.h"
 #include "render/Camera.h"
+#include "screens/MenuDisplay.h"
+#include "screens/MenuOptions.h"
+#include "screens/MenuSound.h"
+#include "screens/ModeDemo.h"
 #include "screens/ScreenMedia.h"
-#include "ui/Strings.h"
-#include "ui/Text.h"
+#include "screens/ScreenPads.h"
 
 namespace {
 const char kPlay[] = "Play";
@@ -33,43 +36,120 @@ const char* const ModeMenu::DemoBranch = kDemo;
 const char* const ModeMenu::SaveBranch = kSave;
 const char* const ModeMenu::LoadBranch = kLoad;
 
-ModeMenu::ModeMenu() : StandInScreen(PlayBranch) {}
+ModeMenu::ModeMenu() = default;
 
-ModeMenu::~ModeMenu() { delete m_pPrompt; }
+ModeMenu::~ModeMenu() {
+    WaitForLoad();
+    delete m_pDisplay;
+}
+
+void ModeMenu::Enter() {
+    ControllerManager& pads = screens::Controllers();
+    for (int i = 0; i < pads.GetCount(); ++i) {
+        if (GamePad* pad = pads.GetGamePad(i)) {
+            pad->SetConfig(GetOrvikLeftHandPadConfig());
+            pad->SetInUse(i == 0);
+        }
+    }
+    m_pPad = screens::Pad0();
+    m_pNextBranch = nullptr;
+    m_pMainMenu = BuildMainMenu(m_pNextBranch, m_pCurrent, m_pConfiguration);
+    m_pCurrent = m_pMainMenu.get();
+    m_IdleTime = 0.0f;
+    ModeLoadingState::Enter();
+}
+
+void ModeMenu::Load() {
+    media::LoadMovie("Menu", true, media::kSlideMovie);
+    media::PlayMusic(eMusicMenu, true);
+}
 
 void ModeMenu::NonLoadingEnter() {
-    ++m_EnterCount;
-    m_bFinished = false;
-    delete m_pPrompt;
-    m_pPrompt = new Text(Strings::Get(STR_PRESS_START), 1.0f, nullptr);
-    if (m_pPrompt) {
-        const float x = (GameParameters::GetScreenWidth() - m_pPrompt->width) * 0.5f;
-        m_pPrompt->SetPosition(eng::Vec3f(static_cast<float>(static_cast<int>(x)), 400.0f, 0.0f));
-        m_pPrompt->SetColour(0.0f, 1.0f, 1.0f, 1.0f);
+    m_pNextBranch = nullptr;
+    m_pCurrent = m_pMainMenu.get();
+    delete m_pDisplay;
+    m_pDisplay = new MenuDisplay(*m_pMainMenu);
+    media::PrepareBlend();
+    ZuziDaz* app = ZuziDaz::_pSingleton;
+    if (app != nullptr && app->m_bProgressChanged && m_pConfiguration != nullptr) {
+        // Something new was opened: offer to save it.
+        app->m_bProgressChanged = false;
+        m_pConfiguration->Select();
     }
 }
 
 void ModeMenu::NonLoadingUpdate(float dt) {
-    if (m_bFinished) return;
-    if (m_pPrompt) m_pPrompt->Update(dt);
-    GamePad* pad = GameManager::Get().Controllers().GetGamePad(0);
-    if (pad && pad->IsFunctionActive(Controller::CF_START)) {
-        pad->DeActivateFunction(Controller::CF_START);
-        pad->DeActivateFunction(Controller::CF_PAUSE);
-        if (m_pNextBranch == PlayBranch) GameManager::Get().SetDefaults();
-        m_bFinished = true;
+    GamePad* pad = m_pPad;
+    if (pad != nullptr && pad->IsAnyFunctionActive()) m_IdleTime = 0.0f;
+    if (m_pDisplay->IsMoving()) {
+        m_IdleTime = 0.0f;
+    } else {
+        m_IdleTime += dt;
+        if (m_IdleTime >= kIdleSeconds && m_pCurrent == m_pMainMenu.get()) {
+            ModeDemo::SetRandomDemo();
+            m_pNextBranch = DemoBranch;
+            return;
+        }
+        if (pad != nullptr) {
+            if (m_pCurrent->IsMenu()) {
+                Menu* list = Menu::Cast(m_pCurrent);
+                if (pad->IsFunctionActive(Controller::CF_UP)) {
+                    list->GoToNextOption();
+                    m_pDisplay->ScrollUp();
+                    menusound::PlayStereo(eStereoJuggle);
+                } else if (pad->IsFunctionActive(Controller::CF_DOWN)) {
+                    list->GoToPreviousOption();
+                    m_pDisplay->ScrollDown();
+                    menusound::PlayStereo(eStereoJuggle);
+                }
+            } else if (m_pCurrent->IsValueModifier()) {
+                auto* value = static_cast<ValueModifier*>(m_pCurrent);
+                if (pad->IsFunctionActive(Controller::CF_LEFT))
+                    value->Decrement(dt);
+                else if (pad->IsFunctionActive(Controller::CF_RIGHT))
+                    value->Increment(dt);
+            }
+
+            if (pad->IsFunctionActive(Controller::CF_BACK)) {
+                pad->DeActivateFunction(Controller::CF_BACK);
+                if (m_pCurrent != m_pMainMenu.get()) {
+                    m_pCurrent->Cancel();
+                    m_pCurrent = m_pMainMenu.get();
+                    menusound::PlaySpot(eSpotNearMiss);
+                }
+            } else if (pad->IsFunctionActive(Controller::CF_SELECT)) {
+                pad->DeActivateFunction(Controller::CF_SELECT);
+                menusound::PlaySpot(eSpotFObjAccelerates);
+                const bool locked =
+                    m_pCurrent->IsMenu() ? Menu::Cast(m_pCurrent)->IsCurrentItemLocked() : m_pCurrent->locked;
+                if (locked) {
+                    menusound::PlaySpot(eSpotMenuNO);
+                } else {
+                    menusound::PlaySpot(eSpotMenuOK);
+                    m_pCurrent->Select();
+                }
+            } else if (pad->IsFunctionActive(Controller::CF_START)) {
+                pad->DeActivateFunction(Controller::CF_START);
+            }
+        }
     }
+
+    m_pDisplay->SetShown(*m_pCurrent);
+    media::AdvanceMovie(dt);
+    m_pDisplay->Update(dt);
     Camera::BeginRender();
     Camera::ClearScreen();
-    media::ClearToBlack();
-    Text::BeginRender();
-    if (m_pPrompt) m_pPrompt->Render();
-    Text::EndRender();
+    media::RenderMovie();
+    m_pDisplay->Render();
     Camera::EndRender();
 }
 
 void ModeMenu::Leave() {
-    ++m_LeaveCount;
-    delete m_pPrompt;
-    m_pPrompt = nullptr;
+    m_pConfiguration = nullptr;
+    delete m_pDisplay;
+    m_pDisplay = nullptr;
+    m_pCurrent = nullptr;
+    m_pMainMenu.reset();
+    media::UnloadMovie();
+    m_pPad = nullptr;
 }

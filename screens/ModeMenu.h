@@ -1,12 +1,19 @@
-// The main menu. Until it is built it shows "PRESS START" and, on START on pad 0, sets the
-// match to the game manager's defaults and leaves by "Play" (or by the branch a test picks).
+// The main menu: a looping movie with its music behind the text drum, the pad picture's
+// lights and the two sticks (MenuDisplay), and the tree of entries built each visit. Choosing
+// an entry opens a list, edits a setting in place, or writes a branch, which ends the screen.
+// 45 s without input at the top list starts an attract demonstration.
 #pragma once
 
-#include "screens/StandInScreen.h"
+#include <memory>
 
-class Text;
+#include "app/ModeLoadingState.h"
 
-class ModeMenu : public StandInScreen {
+class GamePad;
+class Menu;
+class MenuDisplay;
+class Option;
+
+class ModeMenu : public ModeLoadingState {
 public:
     static const char* const PlayBranch;       // "Play"
     static const char* const CreditsBranch;    // "Credits"
@@ -18,20 +25,31 @@ public:
     static const char* const SaveBranch;       // "Save"
     static const char* const LoadBranch;       // "Load"
 
+    static constexpr float kIdleSeconds = 45.0f;
+
     ModeMenu();
     ~ModeMenu() override;
 
+    void Enter() override;
+    void Leave() override;
+    const char* NextBranch() const override { return m_pNextBranch; }
+    bool IsNonLoadingStateFinished() const override { return m_pNextBranch != nullptr; }
     void NonLoadingEnter() override;
     void NonLoadingUpdate(float dt) override;
-    bool IsNonLoadingStateFinished() const override { return m_bFinished; }
-    void Leave() override;
+    void Load() override;
 
-    int GetEnterCount() const { return m_EnterCount; }
-    int GetLeaveCount() const { return m_LeaveCount; }
+    // What tests look at.
+    Menu* GetMainMenu() const { return m_pMainMenu.get(); }
+    Option* GetCurrent() const { return m_pCurrent; }
+    MenuDisplay* GetDisplay() const { return m_pDisplay; }
+    float GetIdleTime() const { return m_IdleTime; }
 
 private:
-    Text* m_pPrompt = nullptr;
-    bool m_bFinished = false;
-    int m_EnterCount = 0;
-    int m_LeaveCount = 0;
+    GamePad* m_pPad = nullptr;
+    std::unique_ptr<Menu> m_pMainMenu;
+    Option* m_pCurrent = nullptr;
+    MenuDisplay* m_pDisplay = nullptr;
+    const char* m_pNextBranch = nullptr;
+    float m_IdleTime = 0.0f;
+    Option* m_pConfiguration = nullptr;
 };
