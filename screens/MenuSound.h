@@ -1,6 +1,6 @@
-// The main menu's sounds and the two volumes it edits. Plays go to the game's sound-effect
-// player (nothing plays without one); the volumes are the players' own once the audio
-// players are in the build, and are held here, clamped to 0-1, until then.
+// The main menu's sounds and the two volumes it edits, through the audio players (a test's
+// sound player first, when the game manager holds one). Without players nothing plays and
+// the volumes are held here, clamped to 0-1.
 #pragma once
 
 #include "audio/SoundEffectIds.h"
