@@ -79,10 +79,19 @@ protected:
         }
         return Current() == s;
     }
+    // Chooses the highlighted menu entry until screen s comes (START GAME, CLASSIC, the first
+    // level), at most n choices.
+    bool SelectTo(GMS::eScreen s, int n) {
+        for (int i = 0; i < n && Current() != s; ++i) {
+            Press(plat::button::A);
+            for (int k = 0; k < 400 && Current() != s; ++k) Frame();
+        }
+        return Current() == s;
+    }
     bool ToPlay() {
         if (!RunTo(GMS::SPLASH, 30)) return false;
         if (!RunTo(GMS::MENU, 0) && !StartTo(GMS::MENU, 10)) return false;
-        if (!StartTo(GMS::START_GAME, 3)) return false;
+        if (!SelectTo(GMS::START_GAME, 5)) return false;
         return StartTo(GMS::PLAY_LEVEL, 6);
     }
 
@@ -96,7 +105,7 @@ protected:
 TEST_F(RoadTest, PowerOnToALevelPausedAndQuit) {
     ASSERT_TRUE(RunTo(GMS::SPLASH, 30)) << "still on " << GMS::ScreenName(Current());
     ASSERT_TRUE(StartTo(GMS::MENU, 10)) << "still on " << GMS::ScreenName(Current());
-    ASSERT_TRUE(StartTo(GMS::START_GAME, 3));
+    ASSERT_TRUE(SelectTo(GMS::START_GAME, 5));
     EXPECT_STREQ(media::Requested().movie, "GameIntro");
     EXPECT_EQ(media::Requested().track, ModeStartGame::kIntroTrack);
     ASSERT_TRUE(StartTo(GMS::START_LEVEL, 3));
