@@ -43,7 +43,9 @@ ifneq ($(CI),)
 	  ASAN_OPTIONS=detect_leaks=0 ctest --preset asan-ci; \
 	fi
 	cmake --preset tsan
-	cmake --build --preset tsan -j $(JOBS)
+	@# The disc tools built here run while the disc builds; their thread libraries (OpenMP under the
+	@# synthesiser) are not instrumented and would be reported, so only the tests report races.
+	TSAN_OPTIONS=report_bugs=0 cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan
 	$(MAKE) fuzz SECONDS=60
 endif
