@@ -226,7 +226,8 @@ bool MixVoice(Voice& v, float* out, int frames) {
                 v.position = pos;
                 return false;
             }
-            pos -= span;
+            // Back into the loop by whole loops: a step can be longer than a short loop.
+            pos -= ((pos - endFixed) / span + 1) * span;
         }
         uint64_t idx = pos >> 32;
         float sample = pcm[idx];
