@@ -8,6 +8,7 @@
 #include "audio/AudioSystem.h"
 #include "audio/MusicGenerator.h"
 #include "audio/SoundEffectGenerator.h"
+#include "memcard/SaveManager.h"
 
 namespace {
 SoundEffectGenerator* s_pGameSoundEffectGenerator = nullptr;
@@ -45,10 +46,16 @@ void StartUpMoviePlayer() { s_pMoviePlayer = nullptr; }
 MoviePlayer* GetMoviePlayer() { return s_pMoviePlayer; }
 void ShutDownMoviePlayer() { s_pMoviePlayer = nullptr; }
 
-// ---- Save manager (memcard/ fills in: new GameCubeSaveManager / delete through the base).
-void StartUpSaveManager() { s_pSaveManager = nullptr; }
+// ---- Save manager: the card in slot A. No card is touched until the first detection.
+void StartUpSaveManager() {
+    delete s_pSaveManager;
+    s_pSaveManager = new GameCubeSaveManager();
+}
 SaveManager* GetSaveManager() { return s_pSaveManager; }
-void ShutDownSaveManager() { s_pSaveManager = nullptr; }
+void ShutDownSaveManager() {
+    delete s_pSaveManager;
+    s_pSaveManager = nullptr;
+}
 
 // ---- Audio system: the sound output for the application's window, and the staging buffer.
 void StartUpAudioSystem() {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/log.h"
+#include "platform/testing/card.h"
 
 namespace plat::detail {
 
@@ -69,6 +70,18 @@ bool WriteAll(int fd, const char* p, size_t size) {
 
 }  // namespace
 
+namespace {
+plat::testing::WriteFault g_writeFault = plat::testing::WriteFault::None;
+
+// The fault a test asked for at this step, once.
+bool Injected(plat::testing::WriteFault step) {
+    if (g_writeFault != step) return false;
+    g_writeFault = plat::testing::WriteFault::None;
+    errno = EIO;
+    return true;
+}
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, const void* bytes, size_t size) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -80,13 +93,14 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, size_t size
         Error("moxolar: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = WriteAll(fd, static_cast<const char*>(bytes), size) && fsync(fd) == 0;
+    bool ok = !Injected(testing::WriteFault::TempWrite) && WriteAll(fd, static_cast<const char*>(bytes), size) &&
+              !Injected(testing::WriteFault::Sync) && fsync(fd) == 0;
     int savedErrno = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
         savedErrno = errno;
     }
-    if (ok && rename(temporary.c_str(), path.c_str()) != 0) {
+    if (ok && (Injected(testing::WriteFault::Rename) || rename(temporary.c_str(), path.c_str()) != 0)) {
         ok = false;
         savedErrno = errno;
     }
@@ -105,3 +119,7 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, size_t size
 }
 
 }  // namespace plat::detail
+
+namespace plat::testing {
+void FailNextFileWrite(WriteFault step) { detail::g_writeFault = step; }
+}  // namespace plat::testing
