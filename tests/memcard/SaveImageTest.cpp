@@ -161,3 +161,38 @@ INSTANTIATE_TEST_SUITE_P(Files, BadTplTest,
                          [](const ::testing::TestParamInfo<BadTpl>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The disc's own banner and icons fill the picture part: every frame and both palettes.
+TEST(SaveImage, TheDiscsIconFilesFillEveryPicture) {
+    auto read = [](const char* name) {
+        std::vector<uint8_t> bytes;
+        FILE* f = std::fopen((std::string(MOXOLAR_TEST_DISC_DIR) + "/icons/" + name).c_str(), "rb");
+        if (!f) return bytes;
+        int c;
+        while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+        return bytes;
+    };
+    std::vector<uint8_t> banner = read("banner.tpl"), icons = read("memorycube.tpl");
+    ASSERT_FALSE(banner.empty());
+    ASSERT_FALSE(icons.empty());
+    std::vector<uint8_t> image(kFileBytes, 0);
+    BuildPicture(image.data(), 0, &banner, &icons);
+    auto used = [&](int offset, int bytes) {
+        for (int i = offset; i < offset + bytes; ++i)
+            if (image[static_cast<size_t>(i)]) return true;
+        return false;
+    };
+    EXPECT_TRUE(used(64, 3072)) << "banner";
+    EXPECT_TRUE(used(3136, 512)) << "banner palette";
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(used(3648 + 1024 * i, 1024)) << "frame " << i;
+    EXPECT_TRUE(used(11840, 512)) << "icon palette";
+    // Frames differ (the cube turns), and every frame's palette is the one copied.
+    EXPECT_NE(std::vector<uint8_t>(image.begin() + 3648, image.begin() + 4672), std::vector<uint8_t>(image.begin() + 4672, image.begin() + 5696));
+    TplFile tpl(icons);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(std::memcmp(tpl.Palette(i, 512), image.data() + 11840, 512), 0) << i;
+}
+
+}  // namespace
