@@ -57,6 +57,9 @@ void ScrollingTextMenu::Update(float dt) {
                       pulsePhase - 120.0f * static_cast<float>(offset), entry->locked ? 0.3f : 1.0f);
         }
     } else {
+        // One row: the neighbours of the list shown before must not stay on the drum.
+        for (int k = 0; k < kRows; ++k)
+            if (k != 2 && m_rows[k] != nullptr) m_rows[k]->Hide();
         UpdateRow(m_pOption->GetOptionText(), 2, 0.0f, pulsePhase, 1.0f);
     }
 }
@@ -71,6 +74,7 @@ void ScrollingTextMenu::UpdateRow(const char* text, int row, float angle, float 
         if (t == nullptr) return;
     }
     t->SetText(text, scale);
+    t->Show();
     const float y = centreY + 100.0f * std::sin(a);
     const float shown = pulse ? alpha * (0.6f + 0.1f * std::cos(phase * kRadiansPerDegree)) : 1.0f;
     t->SetPosition({320.0f - t->width / 2.0f, y - t->height / 2.0f, 0});

@@ -30,6 +30,7 @@
 #include "ui/Menu.h"
 #include "ui/ScrollingTextMenu.h"
 #include "ui/Strings.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -248,6 +249,11 @@ TEST_F(MenuTest, VolumeEditsClampAndShowWholePercent) {
     Walk("S");  // SOUND in edit mode
     ASSERT_TRUE(menu_.GetCurrent()->IsValueModifier());
     EXPECT_STREQ(menu_.GetCurrent()->GetOptionText(), "SOUND 70%");
+    // The edited volume is the drum's one row.
+    for (int k = 0; k < ScrollingTextMenu::kRows; ++k) {
+        const Text* row = menu_.GetDisplay()->GetDrum()->GetRow(k);
+        EXPECT_EQ(row != nullptr && row->IsVisible(), k == 2) << "row " << k;
+    }
     // Right for 4 s: +0.4, held at 1.0.
     Hold(plat::button::RIGHT, true);
     const double up = RunUntil([] { return menusound::SoundVolume() >= 1.0f; }, 6);
