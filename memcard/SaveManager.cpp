@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/disc.h"
 #include "platform/log.h"
+#include "screens/HighScoreTable.h"
 #include "ui/Strings.h"
 
 namespace {
@@ -271,7 +272,14 @@ uint8_t* MemoryCard::LoadSaveData() { return s_pLoadSaveData ? reinterpret_cast<
 
 void WriteSaveDataToImage(uint8_t* image) {
     save_image::Progress p;
-    // The high-score table joins the image once the game keeps one.
+    // The default table with the game's merged in, so a short table still fills ten places.
+    HighScoreTable table = GetHighScoreTable();
+    table.SetToDefault();
+    table.Merge(GetHighScoreTable());
+    for (int i = 0; i < save_image::kScoreEntries; ++i) {
+        std::memcpy(p.scores[i].name, table.entries[i].name, save_image::kNameBytes);
+        p.scores[i].score = table.entries[i].score;
+    }
     p.gameSpeed = GameSpeed::MaxUnlockedSpeed();
     GameLevelManager* levels = GetGameLevelManager();
     for (int t = 0; t < save_image::kGameTypes; ++t)
@@ -287,6 +295,13 @@ void WriteSaveDataToImage(uint8_t* image) {
 bool LoadFromMemory(const uint8_t* image) {
     if (!save_image::VerifyFromMemory(image)) return false;
     const save_image::Progress p = save_image::GetProgress(image);
+    HighScoreTable saved = GetHighScoreTable();
+    for (int i = 0; i < save_image::kScoreEntries; ++i) {
+        std::memcpy(saved.entries[i].name, p.scores[i].name, save_image::kNameBytes);
+        saved.entries[i].ForceTerminator();
+        saved.entries[i].score = p.scores[i].score;
+    }
+    GetHighScoreTable().Merge(saved);
     // The checksum finds damage, not values no game wrote: those are skipped with a message.
     if (GameSpeed::IsValidSpeed(p.gameSpeed))
         GameSpeed::Unlock(static_cast<GameSpeed::Speed>(p.gameSpeed));

@@ -8,6 +8,7 @@
 #include "memcard/SaveImage.h"
 #include "memcard/SaveManager.h"
 #include "platform/testing/card.h"
+#include "screens/HighScoreTable.h"
 
 using plat::testing::CardOp;
 using plat::testing::CardSetup;
@@ -251,6 +252,23 @@ TEST_F(SaveManagerTest, BrokenFormatAnsweringIoUnmounts) {
     EXPECT_EQ(manager.GetMediaStatus(), MEDIA_CORRUPT) << "mounted again, still broken";
     EXPECT_TRUE(manager.Format());
     EXPECT_EQ(manager.GetMediaStatus(), MEDIA_ROOM);
+}
+
+TEST_F(SaveManagerTest, ASavedTableMergesIntoTheGamesTableOnLoad) {
+    GetHighScoreTable().SetToDefault();
+    const HighScoreTable before = GetHighScoreTable();
+    MemoryCard::CreateLoadSaveData();
+    ASSERT_EQ(manager.GetMediaStatus(), MEDIA_ROOM);
+    GetHighScoreTable().AddEntry(HighScoreEntry("ZED", 999999999), false);
+    ASSERT_TRUE(manager.CreateSave());
+    GetHighScoreTable() = before;
+    ASSERT_EQ(manager.GetMediaStatus(), MEDIA_SAVE_VALID);
+    EXPECT_TRUE(manager.Load());
+    EXPECT_STREQ(GetHighScoreTable().GetEntry(0).GetName(), "ZED");
+    // Loading the same table again duplicates nothing.
+    EXPECT_TRUE(manager.Load());
+    EXPECT_STRNE(GetHighScoreTable().GetEntry(1).GetName(), "ZED");
+    GetHighScoreTable().SetToDefault();
 }
 
 TEST(SaveSizes, TwoBlocksOf8192) {
