@@ -148,3 +148,26 @@ TEST_F(RoadTest, APulledPadPausesPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each pad's pause toggles: two pads pausing in one frame leave the match as it was.
+TEST_F(RoadTest, TwoPadsPausingInOneFrameToggleTwice) {
+    ASSERT_TRUE(ToPlay());
+    GamePad* first = pads_.GetGamePad(0);
+    GamePad* second = pads_.GetGamePad(1);
+    ASSERT_NE(first, nullptr);
+    if (second == nullptr) GTEST_SKIP() << "one pad slot only";
+    ASSERT_FALSE(GameManager::Get().m_bPaused);
+    first->ActivateFunction(Controller::CF_PAUSE);
+    second->ActivateFunction(Controller::CF_PAUSE);
+    Frame();
+    EXPECT_FALSE(GameManager::Get().m_bPaused);
+    EXPECT_FALSE(first->IsFunctionActive(Controller::CF_PAUSE));
+    EXPECT_FALSE(second->IsFunctionActive(Controller::CF_PAUSE));
+    second->ActivateFunction(Controller::CF_PAUSE);
+    Frame();
+    EXPECT_TRUE(GameManager::Get().m_bPaused);
+}
+
+}  // namespace
