@@ -94,7 +94,10 @@ TEST_F(RealCardTest, CreateWriteReadStatusDelete) {
     ASSERT_EQ(card.FreeBlocks(free, entries), plat::CARD_READY);
     EXPECT_EQ(entries, 31);
     ASSERT_EQ(card.Close(fileNo), plat::CARD_READY);
+    // The file number still names the file for the status calls after a close.
+    EXPECT_EQ(card.SetStatus(fileNo, status), plat::CARD_READY);
     ASSERT_EQ(card.Delete("Moxolar"), plat::CARD_READY);
+    EXPECT_EQ(card.GetStatus(fileNo, read), plat::CARD_NO_FILE);
     EXPECT_FALSE(fs::exists(Folder() / "Moxolar"));
     EXPECT_FALSE(fs::exists(Folder() / "Moxolar.status"));
 }

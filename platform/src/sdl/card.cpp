@@ -69,10 +69,9 @@ public:
         fileNo = Remember(name);
         return CARD_READY;
     }
-    int Close(int fileNo) override {
-        if (fileNo >= 0 && static_cast<size_t>(fileNo) < m_Open.size()) m_Open[static_cast<size_t>(fileNo)].clear();
-        return CARD_READY;
-    }
+    // A file number names the file, not the handle: it stays valid after the close, for the
+    // status calls that follow a write.
+    int Close(int) override { return CARD_READY; }
     int Create(const std::string& name, int size, int& fileNo) override {
         struct stat st{};
         if (lstat(Path(name).c_str(), &st) == 0) return CARD_EXISTS;
@@ -147,6 +146,8 @@ public:
     int Delete(const std::string& name) override {
         if (unlink(Path(name).c_str()) != 0) return errno == ENOENT ? CARD_NO_FILE : CARD_IO_ERROR;
         unlink((Path(name) + ".status").c_str());
+        for (std::string& open : m_Open)
+            if (open == name) open.clear();
         return CARD_READY;
     }
     int FreeBlocks(int32_t& bytesFree, int32_t& entriesFree) override {
@@ -190,6 +191,8 @@ private:
     }
 
     int Remember(const std::string& name) {
+        for (size_t i = 0; i < m_Open.size(); ++i)
+            if (m_Open[i] == name) return static_cast<int>(i);
         for (size_t i = 0; i < m_Open.size(); ++i)
             if (m_Open[i].empty()) {
                 m_Open[i] = name;
