@@ -9,6 +9,7 @@
 #include "audio/MusicGenerator.h"
 #include "audio/SoundEffectGenerator.h"
 #include "memcard/SaveManager.h"
+#include "movie/MoviePlayer.h"
 
 namespace {
 SoundEffectGenerator* s_pGameSoundEffectGenerator = nullptr;
@@ -41,10 +42,13 @@ void ShutDownMusicGenerator() {
     s_pGameMusicGenerator = nullptr;
 }
 
-// ---- Movies (movie/ fills in: new MoviePlayer / delete).
-void StartUpMoviePlayer() { s_pMoviePlayer = nullptr; }
+// ---- Movies. The player keeps its work block for the whole run.
+void StartUpMoviePlayer() { s_pMoviePlayer = new MoviePlayer(); }
 MoviePlayer* GetMoviePlayer() { return s_pMoviePlayer; }
-void ShutDownMoviePlayer() { s_pMoviePlayer = nullptr; }
+void ShutDownMoviePlayer() {
+    delete s_pMoviePlayer;
+    s_pMoviePlayer = nullptr;
+}
 
 // ---- Save manager: the card in slot A. No card is touched until the first detection.
 void StartUpSaveManager() {

@@ -10,6 +10,7 @@
 #include "backends.h"
 #include "disc_backend.h"
 #include "disc_folder.h"
+#include "disc_reads_backend.h"
 #include "internal.h"
 #include "platform/log.h"
 #include "platform/testing/disc.h"
@@ -118,6 +119,7 @@ bool DiscFile::Open(const char* path, const char* mode, int64_t maxBytes) {
 }
 
 void DiscFile::Close() {
+    if (impl_->source) detail::CancelReads(impl_->source.get(), false);
     impl_->source.reset();
     impl_->path.clear();
     impl_->size = impl_->pos = 0;
@@ -197,6 +199,20 @@ bool DiscFile::Seek(int64_t offset, int whence) {
 int64_t DiscFile::Tell() const {
     if (!IsOpen()) return -1;
     return impl_->pos - (impl_->pushback >= 0 ? 1 : 0);
+}
+
+int64_t DiscFile::ReadAt(void* destination, size_t bytes, int64_t offset) {
+    if (!IsOpen() || !destination) return -1;
+    YieldPoint();
+    return impl_->source->ReadAt(destination, bytes, offset);
+}
+
+bool DiscFile::ReadAsync(void* destination, size_t bytes, int64_t offset, ReadDone done, void* context) {
+    return IsOpen() && detail::QueueRead(impl_->source.get(), destination, bytes, offset, done, context);
+}
+
+void DiscFile::CancelReads() {
+    if (IsOpen()) detail::CancelReads(impl_->source.get(), true);
 }
 
 int64_t DiscFile::Size() const { return IsOpen() ? impl_->size : 0; }

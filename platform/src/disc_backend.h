@@ -18,6 +18,9 @@ public:
     virtual size_t Read(void* destination, size_t bytes) = 0;
     // Moves to an absolute position from 0 (beyond the end reads nothing).
     virtual bool Seek(int64_t position) = 0;
+    // bytes at offset, leaving the position alone; safe on another thread while the owner reads.
+    // All or nothing: bytes, or -1.
+    virtual int64_t ReadAt(void* destination, size_t bytes, int64_t offset) = 0;
 };
 
 class DiscBackend {

@@ -45,9 +45,33 @@ public:
     int64_t Size() const;
     const std::string& Path() const;
 
+    // Streaming reads at an offset (the movie player's). Neither moves the file's position, and a
+    // read that would reach past the end of the file fails, as on a disc.
+    // Synchronous, a yield point: bytes, or -1 on a failure. It never waits for the main thread.
+    int64_t ReadAt(void* destination, size_t bytes, int64_t offset);
+    // Asynchronous: true when queued. done(result, context) runs later on the main thread while
+    // it waits (sleep, present, semaphore, join), never inside game code: result is the bytes
+    // read, -1 for a failed read, -3 for a cancelled one. The buffer stays in use until then.
+    using ReadDone = void (*)(int64_t result, void* context);
+    bool ReadAsync(void* destination, size_t bytes, int64_t offset, ReadDone done, void* context);
+    // Cancels this file's asynchronous reads: on return none can still write its buffer or report
+    // success (each is reported -3 later). It waits for no main thread, so a loader thread may
+    // call it. Close and the destructor cancel too and report nothing.
+    void CancelReads();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+};
+
+// While one of these lives on the main thread, finished asynchronous reads are not reported
+// (they wait for the next delivery after it): the player's stand-in for masking interrupts.
+class ReadDeliveryMask {
+public:
+    ReadDeliveryMask();
+    ~ReadDeliveryMask();
+    ReadDeliveryMask(const ReadDeliveryMask&) = delete;
+    ReadDeliveryMask& operator=(const ReadDeliveryMask&) = delete;
 };
 
 // Whole file at once (model and image loading). False when missing or refused, and (with a

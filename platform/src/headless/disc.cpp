@@ -38,6 +38,11 @@ public:
         pos_ = position;
         return true;
     }
+    int64_t ReadAt(void* destination, size_t bytes, int64_t offset) override {
+        if (offset < 0 || bytes > static_cast<uint64_t>(Size()) || offset > Size() - static_cast<int64_t>(bytes)) return -1;
+        std::copy_n(bytes_->data() + offset, bytes, static_cast<char*>(destination));
+        return static_cast<int64_t>(bytes);
+    }
 
 private:
     std::shared_ptr<const std::string> bytes_;
@@ -49,6 +54,9 @@ public:
     void Start() override {
         std::lock_guard<std::mutex> lock(Memory().m);
         Memory().driveStatus = drive::READY;
+        testing::SetAsyncReadLatency(1);
+        testing::FailAsyncReads(0);
+        testing::HoldAsyncReads(false);
     }
     // The map first, then the mounted folder, whose files are read from disk as the real disc
     // reads them (a huge file is never held whole).

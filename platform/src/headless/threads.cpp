@@ -9,6 +9,7 @@
 #include "internal.h"
 #include "platform/log.h"
 #include "platform/testing/clock.h"
+#include "disc_reads_backend.h"
 #include "threads_backend.h"
 
 namespace plat::detail {
@@ -114,7 +115,15 @@ public:
 
 }  // namespace
 
+static bool RunLoadersOnce();
+
 bool HeadlessRunLoaders() {
+    bool ran = RunLoadersOnce();
+    MainThreadWaited();  // asynchronous reads complete and report at the main thread's waits
+    return ran;
+}
+
+static bool RunLoadersOnce() {
     Scheduler& s = Sched();
     std::unique_lock<std::mutex> lock(s.m);
     std::vector<std::shared_ptr<LoaderThread>> round = s.threads;

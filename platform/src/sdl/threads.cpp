@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "internal.h"
+#include "disc_reads_backend.h"
 #include "threads_backend.h"
 
 namespace plat::detail {
@@ -130,6 +131,7 @@ TokenReleased::~TokenReleased() {
     } else {
         AcquireToken(true);
         g_mainHoldsToken = true;
+        MainThreadWaited();  // asynchronous reads report at the main thread's waits
     }
 }
 
