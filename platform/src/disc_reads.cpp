@@ -17,18 +17,20 @@ ReadsBackend& Backend() { return Headless() ? HeadlessReads() : SdlReads(); }
 // they may queue the next read.
 void DeliverReads() {
     ReadQueue& q = Reads();
-    std::vector<std::shared_ptr<PendingRead>> finished;
+    static std::vector<std::shared_ptr<PendingRead>> finished;  // main thread only; keeps its room
     {
         std::lock_guard<std::mutex> lock(q.m);
         if (q.masks > 0) return;
-        while (!q.reads.empty() && q.reads.front()->state == PendingRead::State::Done) {
-            finished.push_back(q.reads.front());
-            q.reads.pop_front();
-        }
+        size_t n = 0;
+        while (n < q.reads.size() && q.reads[n]->state == PendingRead::State::Done) finished.push_back(q.reads[n++]);
+        q.reads.erase(q.reads.begin(), q.reads.begin() + static_cast<std::ptrdiff_t>(n));
     }
     for (const auto& r : finished) {
         if (r->done) r->done(r->result, r->context);
     }
+    std::lock_guard<std::mutex> lock(q.m);
+    for (auto& r : finished) q.spare.push_back(std::move(r));
+    finished.clear();
 }
 
 }  // namespace
@@ -41,19 +43,25 @@ ReadQueue& Reads() {
 bool QueueRead(DiscSource* source, void* destination, size_t bytes, int64_t offset, DiscFile::ReadDone done,
                void* context) {
     if (!source || !destination || offset < 0) return false;
-    auto r = std::make_shared<PendingRead>();
+    ReadQueue& q = Reads();
+    std::unique_lock<std::mutex> lock(q.m);
+    std::shared_ptr<PendingRead> r;
+    if (!q.spare.empty()) {
+        r = std::move(q.spare.back());
+        q.spare.pop_back();
+        *r = PendingRead{};
+    } else {
+        r = std::make_shared<PendingRead>();
+    }
     r->source = source;
     r->destination = destination;
     r->bytes = bytes;
     r->offset = offset;
     r->done = done;
     r->context = context;
-    ReadQueue& q = Reads();
-    {
-        std::lock_guard<std::mutex> lock(q.m);
-        q.reads.push_back(r);
-        Backend().Queued(*r);
-    }
+    q.reads.push_back(r);
+    Backend().Queued(*r);
+    lock.unlock();
     q.cv.notify_all();
     return true;
 }

@@ -7,9 +7,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "disc_backend.h"
 #include "platform/disc.h"
@@ -27,6 +27,7 @@ struct PendingRead {
     State state = State::Queued;
     int64_t result = 0;
     bool cancelled = false;
+    bool onIoThread = false;  // real: the I/O thread reads it (a headless read stays the script's)
     int waitsLeft = 1;        // headless: main-thread waits until it completes
     bool scriptedFailure = false;
 };
@@ -34,7 +35,8 @@ struct PendingRead {
 struct ReadQueue {
     std::mutex m;
     std::condition_variable cv;  // a read left State::Reading, or one was queued
-    std::deque<std::shared_ptr<PendingRead>> reads;
+    std::vector<std::shared_ptr<PendingRead>> reads;  // in the order queued (a few at a time)
+    std::vector<std::shared_ptr<PendingRead>> spare;  // reported reads, reused: streaming allocates nothing
     int masks = 0;               // ReadDeliveryMask objects alive (main thread)
 };
 ReadQueue& Reads();

@@ -127,6 +127,31 @@ View Flight(int f, int loopFrame, int frames, int swayTurns) {
     return v;
 }
 
+// A steady cruise over the sea for a movie that plays once, fading in and out over fade frames.
+View Cruise(int f, int frames, float scroll, float swayFrames, float pan, int fade) {
+    View v;
+    v.scroll = float(f) * scroll;
+    v.sway = float(f) / swayFrames;
+    v.pan = float(f) * pan;
+    v.light = Ease(float(f) / float(fade)) * (1 - Ease((float(f) - float(frames - fade)) / float(fade)));
+    return v;
+}
+
+MovieSpec Once(const std::string& name, int frames, int quality) {
+    MovieSpec m;
+    m.name = name;
+    m.frames = frames;
+    m.quality = quality;
+    return m;
+}
+
+MovieSpec Looping(const std::string& name, int frames, int loopFrame, float frameRate, int quality) {
+    MovieSpec m = Once(name, frames, quality);
+    m.loopFrame = loopFrame;
+    m.frameRate = frameRate;
+    return m;
+}
+
 void Panels(Canvas& c, int players, const std::function<void(const Rect&, int)>& paint) {
     std::vector<Rect> rects;
     if (players == 2) rects = {{0, 120, 320, 240}, {320, 120, 320, 240}};
@@ -159,12 +184,7 @@ View Slide(int i, int panel) {
 }
 
 MovieSpec RegionSlides(const std::string& region, int players) {
-    MovieSpec m;
-    m.name = region + (players > 1 ? std::to_string(players) : "");
-    m.frames = 32;
-    m.loopFrame = 0;
-    m.frameRate = 4;
-    m.quality = 82;
+    MovieSpec m = Looping(region + (players > 1 ? std::to_string(players) : ""), 32, 0, 4, 82);
     const Region r = RegionNamed(region);
     m.paint = [r, players](Canvas& c, int f) {
         if (players == 1) {
@@ -177,11 +197,7 @@ MovieSpec RegionSlides(const std::string& region, int players) {
 }
 
 MovieSpec RegionIntro(const std::string& region, int frames, int loopFrame) {
-    MovieSpec m;
-    m.name = region + "Intro";
-    m.frames = frames;
-    m.loopFrame = loopFrame;
-    m.quality = 62;
+    MovieSpec m = Looping(region + "Intro", frames, loopFrame, 30, 62);
     m.darkRows = {{200, 250}};  // the level's name, drawn from the loop frame on
     const Region r = RegionNamed(region);
     m.paint = [r, frames, loopFrame](Canvas& c, int f) {
@@ -213,10 +229,7 @@ std::vector<MovieSpec> Build() {
     std::vector<MovieSpec> all;
     // ---- Logos.
     {
-        MovieSpec m;
-        m.name = "Vorlane";
-        m.frames = 255;
-        m.quality = 80;
+        MovieSpec m = Once("Vorlane", 255, 80);
         m.paint = [](Canvas& c, int f) {
             static const TextMask word = RenderText("VORLANE", 76, 320, 300, 10);
             const float in = Ease(float(f) / 50.0f), out = 1 - Ease((float(f) - 205) / 50.0f);
@@ -250,10 +263,7 @@ std::vector<MovieSpec> Build() {
         all.push_back(m);
     }
     {
-        MovieSpec m;
-        m.name = "GlimmerDusk";
-        m.frames = 150;
-        m.quality = 80;
+        MovieSpec m = Once("GlimmerDusk", 150, 80);
         m.paint = [](Canvas& c, int f) {
             static const TextMask word = RenderText("GlimmerDusk", 72, 320, 270, 2);
             static const TextMask sub = RenderText("S T U D I O S", 20, 320, 310, 2);
@@ -278,17 +288,11 @@ std::vector<MovieSpec> Build() {
     }
     // ---- The introduction: a dusk flight, the cube descends, the animals fly in, the title.
     {
-        MovieSpec m;
-        m.name = "FullIntro";
-        m.frames = 1263;
-        m.quality = 58;
+        MovieSpec m = Once("FullIntro", 1263, 58);
         m.paint = [](Canvas& c, int f) {
-            View v;
-            v.scroll = float(f) * 0.12f;
-            v.sway = float(f) / 120.0f;
-            v.pan = float(f) * 0.25f;
+            View v = Cruise(f, 1263, 0.12f, 120, 0.25f, 30);
             v.height = 1 + 2.0f * (1 - Ease(float(f) / 400.0f));
-            v.light = Ease(float(f) / 60.0f) * (1 - Ease((float(f) - 1233) / 30.0f));
+            v.light *= Ease(float(f) / 60.0f);
             PaintSea(c, kFull, Region::Dusk, v);
             const float descend = Ease((float(f) - 330) / 300.0f);
             if (f > 330) {
@@ -311,16 +315,9 @@ std::vector<MovieSpec> Build() {
         all.push_back(m);
     }
     {
-        MovieSpec m;
-        m.name = "GameIntro";
-        m.frames = 825;
-        m.quality = 62;
+        MovieSpec m = Once("GameIntro", 825, 62);
         m.paint = [](Canvas& c, int f) {
-            View v;
-            v.scroll = float(f) * 0.15f;
-            v.sway = float(f) / 100.0f;
-            v.pan = float(f) * 0.4f;
-            v.light = Ease(float(f) / 30.0f) * (1 - Ease((float(f) - 795) / 30.0f));
+            const View v = Cruise(f, 825, 0.15f, 100, 0.4f, 30);
             PaintSea(c, kFull, Region::China, v);
             const float near = Ease(float(f) / 800.0f);
             Glow(c, 320, 150, 40 + 60 * near, Hex(0xfff0c0) * (0.3f * v.light));
@@ -329,15 +326,10 @@ std::vector<MovieSpec> Build() {
         all.push_back(m);
     }
     {
-        MovieSpec m;
-        m.name = "GameLose";
-        m.frames = 360;
-        m.quality = 62;
+        MovieSpec m = Once("GameLose", 360, 62);
         m.paint = [](Canvas& c, int f) {
-            View v;
-            v.sway = float(f) / 90.0f;
+            View v = Cruise(f, 360, 0, 90, 0, 30);
             v.flash = (f % 120 > 60 && f % 120 < 66) ? 1.0f - float(f % 120 - 60) / 6 : 0;
-            v.light = Ease(float(f) / 20.0f) * (1 - Ease((float(f) - 330) / 30.0f));
             PaintSea(c, kFull, Region::Storm, v);
             // The cube sinks: the sea is painted again over what lies below the waterline.
             const float sink = Ease(float(f) / 330.0f);
@@ -355,16 +347,9 @@ std::vector<MovieSpec> Build() {
         all.push_back(m);
     }
     {
-        MovieSpec m;
-        m.name = "GameWin";
-        m.frames = 1260;
-        m.quality = 56;
+        MovieSpec m = Once("GameWin", 1260, 56);
         m.paint = [](Canvas& c, int f) {
-            View v;
-            v.scroll = float(f) * 0.08f;
-            v.sway = float(f) / 120.0f;
-            v.pan = float(f) * 0.2f;
-            v.light = Ease(float(f) / 30.0f) * (1 - Ease((float(f) - 1230) / 30.0f));
+            const View v = Cruise(f, 1260, 0.08f, 120, 0.2f, 30);
             PaintSea(c, kFull, Region::Dawn, v);
             const float rise = Ease(float(f) / 400.0f);
             Glow(c, 320, 250 - 120 * rise, 80, Hex(0xffe0a0) * (0.4f * v.light));
@@ -380,11 +365,7 @@ std::vector<MovieSpec> Build() {
     }
     // ---- Looping backdrops.
     {
-        MovieSpec m;
-        m.name = "Splash";
-        m.frames = 300;
-        m.loopFrame = 0;
-        m.quality = 60;
+        MovieSpec m = Looping("Splash", 300, 0, 30, 60);
         m.darkRows = {{370, 410}};  // "PRESS START"
         m.paint = [](Canvas& c, int f) {
             View v;
@@ -401,11 +382,7 @@ std::vector<MovieSpec> Build() {
         all.push_back(m);
     }
     {
-        MovieSpec m;
-        m.name = "DiscoA";
-        m.frames = 300;
-        m.loopFrame = 0;
-        m.quality = 58;
+        MovieSpec m = Looping("DiscoA", 300, 0, 30, 58);
         m.paint = [](Canvas& c, int f) {
             const float t = float(f) / 300.0f;
             for (int y = 0; y < 480; ++y)
@@ -437,11 +414,7 @@ std::vector<MovieSpec> Build() {
         all.push_back(m);
     }
     {
-        MovieSpec m;
-        m.name = "Stats";
-        m.frames = 240;
-        m.loopFrame = 120;
-        m.quality = 72;
+        MovieSpec m = Looping("Stats", 240, 120, 30, 72);
         m.darkRows = {{0, 480}};  // the statistics cover the screen
         m.paint = [](Canvas& c, int f) {
             const float tau = (float(f) - 120) / 120.0f;
@@ -462,12 +435,7 @@ std::vector<MovieSpec> Build() {
     for (const auto& i : intros) all.push_back(RegionIntro(i.first, i.second.first, i.second.second));
     // ---- Slides.
     {
-        MovieSpec m;
-        m.name = "Menu";
-        m.frames = 32;
-        m.loopFrame = 0;
-        m.frameRate = 4;
-        m.quality = 80;
+        MovieSpec m = Looping("Menu", 32, 0, 4, 80);
         m.darkRows = {{150, 330}};  // the menu drum
         m.paint = [](Canvas& c, int f) {
             View v = Slide(f, 0);
@@ -478,12 +446,7 @@ std::vector<MovieSpec> Build() {
         all.push_back(m);
     }
     {
-        MovieSpec m;
-        m.name = "Stars";
-        m.frames = 32;
-        m.loopFrame = 0;
-        m.frameRate = 4;
-        m.quality = 82;
+        MovieSpec m = Looping("Stars", 32, 0, 4, 82);
         m.darkRows = {{0, 480}};
         m.paint = [](Canvas& c, int f) {
             const float pan = float(f) / 32 * 640;
@@ -500,12 +463,7 @@ std::vector<MovieSpec> Build() {
         all.push_back(m);
     }
     for (int hot = 1; hot >= 0; --hot) {
-        MovieSpec m;
-        m.name = hot ? "ArkHot" : "ArkCold";
-        m.frames = 32;
-        m.loopFrame = 0;
-        m.frameRate = 4;
-        m.quality = 82;
+        MovieSpec m = Looping(hot ? "ArkHot" : "ArkCold", 32, 0, 4, 82);
         m.paint = [hot](Canvas& c, int f) {
             View v = Slide(f, 0);
             PaintSea(c, kFull, hot ? Region::Gulf : Region::Arctic, v);

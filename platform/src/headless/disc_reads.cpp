@@ -35,7 +35,7 @@ public:
         std::lock_guard<std::mutex> lock(q.m);
         if (TheScript().hold) return;
         for (auto& r : q.reads) {
-            if (r->state != PendingRead::State::Queued || --r->waitsLeft > 0) continue;
+            if (r->onIoThread || r->state != PendingRead::State::Queued || --r->waitsLeft > 0) continue;
             r->result = r->scriptedFailure ? -1 : r->source->ReadAt(r->destination, r->bytes, r->offset);
             if (r->result < 0) r->result = -1;
             r->state = PendingRead::State::Done;

@@ -14,7 +14,7 @@ namespace {
         std::shared_ptr<PendingRead> next;
         q.cv.wait(lock, [&] {
             for (auto& r : q.reads) {
-                if (r->state == PendingRead::State::Queued) {
+                if (r->onIoThread && r->state == PendingRead::State::Queued) {
                     next = r;
                     return true;
                 }
@@ -33,7 +33,8 @@ namespace {
 
 class IoThreadReads final : public ReadsBackend {
 public:
-    void Queued(PendingRead&) override {
+    void Queued(PendingRead& read) override {
+        read.onIoThread = true;
         // Started on first use and left running (detached): it only ever waits on the queue.
         if (!started_) {
             started_ = true;
