@@ -152,7 +152,7 @@ MovieSpec Looping(const std::string& name, int frames, int loopFrame, float fram
     return m;
 }
 
-void Panels(Canvas& c, int players, const std::function<void(const Rect&, int)>& paint) {
+void Panels(Canvas& c, int players, const std::function<void(Canvas&, const Rect&, int)>& paint) {
     std::vector<Rect> rects;
     if (players == 2) rects = {{0, 120, 320, 240}, {320, 120, 320, 240}};
     if (players == 3) rects = {{0, 0, 320, 240}, {320, 0, 320, 240}, {160, 240, 320, 240}};
@@ -160,7 +160,15 @@ void Panels(Canvas& c, int players, const std::function<void(const Rect&, int)>&
     // Between the viewports a dark frame.
     for (int y = 0; y < c.Height(); ++y)
         for (int x = 0; x < c.Width(); ++x) c.At(x, y) = Mix(Hex(0x06101c), Hex(0x0c2030), float(y) / 480.0f);
-    for (size_t i = 0; i < rects.size(); ++i) paint(rects[i], static_cast<int>(i));
+    // Each viewport is painted on a canvas of its own and only its rectangle kept, so that a
+    // sun's glow or a landmark near its edge stays inside it.
+    thread_local Canvas scratch(640, 480);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        paint(scratch, rects[i], static_cast<int>(i));
+        const Rect& r = rects[i];
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) c.At(x, y) = scratch.At(x, y);
+    }
     for (const Rect& r : rects) {  // a thin edge so the viewports read as panels
         for (int x = r.x; x < r.x + r.w; ++x) {
             c.Blend(x, r.y, Hex(0x000000), 0.6f);
@@ -190,7 +198,7 @@ MovieSpec RegionSlides(const std::string& region, int players) {
         if (players == 1) {
             PaintSea(c, kFull, r, Slide(f, 0));
         } else {
-            Panels(c, players, [&](const Rect& rect, int panel) { PaintSea(c, rect, r, Slide(f, panel)); });
+            Panels(c, players, [&](Canvas& into, const Rect& rect, int panel) { PaintSea(into, rect, r, Slide(f, panel)); });
         }
     };
     return m;
