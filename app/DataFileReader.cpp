@@ -106,8 +106,7 @@ bool DataFileReader::SkipBlanks() {
     }
 }
 
-template <typename IsPart>
-int DataFileReader::CollectRun(IsPart isPart) {
+template <typename IsPart> int DataFileReader::CollectRun(IsPart isPart) {
     int n = 0;
     for (;;) {
         int c = file_.Getc();

@@ -51,8 +51,7 @@ private:
     bool SkipBlanks();
     // Collects the run of characters accepted by isPart into word_ (cut at kWordSize, the rest
     // of the run consumed); returns its length. The first other character stays unread.
-    template <typename IsPart>
-    int CollectRun(IsPart isPart);
+    template <typename IsPart> int CollectRun(IsPart isPart);
 
     std::string name_;
     int error_ = 0;

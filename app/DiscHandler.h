@@ -32,7 +32,7 @@ public:
 
     int GetState() const { return m_State; }
     bool HasMessage() const { return m_MessageId >= 0; }
-    int GetMessageId() const { return m_MessageId; }            // -1 without a message
+    int GetMessageId() const { return m_MessageId; }  // -1 without a message
     const std::string& GetMessageText() const { return m_MessageText; }
 
     // The console's drive status to a disc state; the string id of a state's message (-1: none).

@@ -16,8 +16,7 @@ void InterfaceManager::handleEvents() {
                 if (m_Stick) m_Stick(nullptr, device, e.stick, e.x, e.y);
                 break;
             case plat::EventKind::Connected:
-            case plat::EventKind::Disconnected:
-                break;  // the controller manager polls connections itself
+            case plat::EventKind::Disconnected: break;  // the controller manager polls connections itself
         }
     }
 }

@@ -5,26 +5,16 @@
 #include <type_traits>
 
 // a if a < b, otherwise b (b on a tie).
-template <typename T>
-const T& Minimum(const T& a, const T& b) {
-    return a < b ? a : b;
-}
+template <typename T> const T& Minimum(const T& a, const T& b) { return a < b ? a : b; }
 
 // a if a > b, otherwise b (b on a tie).
-template <typename T>
-const T& Maximum(const T& a, const T& b) {
-    return a > b ? a : b;
-}
+template <typename T> const T& Maximum(const T& a, const T& b) { return a > b ? a : b; }
 
-template <typename T>
-T Absolute(const T& a) {
-    return a >= 0 ? a : -a;
-}
+template <typename T> T Absolute(const T& a) { return a >= 0 ? a : -a; }
 
 // value brought into [low, high) by whole periods: -1 into [0, 10) is 9, 25 is 5. Runs in
 // constant time. An empty range (high <= low) gives low; so does an infinite value.
-template <typename T>
-T WrapToRange(T value, T low, T high) {
+template <typename T> T WrapToRange(T value, T low, T high) {
     static_assert(std::is_arithmetic_v<T> && std::is_signed_v<T>, "WrapToRange needs a signed type");
     if (low <= value && value < high) return value;
     if (!(low < high)) return low;

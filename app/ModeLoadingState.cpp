@@ -28,7 +28,9 @@ void ModeLoadingState::Register() {
     if (std::find(s_running.begin(), s_running.end(), this) == s_running.end()) s_running.push_back(this);
 }
 
-void ModeLoadingState::Unregister() { s_running.erase(std::remove(s_running.begin(), s_running.end(), this), s_running.end()); }
+void ModeLoadingState::Unregister() {
+    s_running.erase(std::remove(s_running.begin(), s_running.end(), this), s_running.end());
+}
 
 void ModeLoadingState::Enter() {
     // Entered again while the last load still runs: that load finishes first, so two loads of

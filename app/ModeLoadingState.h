@@ -55,7 +55,7 @@ private:
 
     std::unique_ptr<plat::Thread> loader_;
     unsigned stackSize_ = kDefaultStackSize;
-    bool syncLoaded_ = false;  // no thread could be started: Load ran in Enter
-    bool abandoned_ = false;   // being destroyed: a load that has not begun must not begin
+    bool syncLoaded_ = false;                         // no thread could be started: Load ran in Enter
+    bool abandoned_ = false;                          // being destroyed: a load that has not begun must not begin
     static std::vector<ModeLoadingState*> s_running;  // main thread only
 };

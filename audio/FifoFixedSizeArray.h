@@ -6,8 +6,7 @@
 
 #include <cstddef>
 
-template <typename T, size_t N>
-class FifoFixedSizeArray {
+template <typename T, size_t N> class FifoFixedSizeArray {
 public:
     explicit FifoFixedSizeArray(T empty) : m_Empty(empty) { Clear(); }
 

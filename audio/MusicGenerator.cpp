@@ -39,7 +39,8 @@ void MusicGenerator::Play(eMusicTrackID track, bool loop) {
     StopTrack();
     if (track < 0 || track >= kMusicTrackCount) {
         // A demonstration script may name any number: past the table there is no track.
-        if (track != eMusicNone) plat::Error("music: no track %d (0-%d); the music stops\n", static_cast<int>(track), kMusicTrackCount - 1);
+        if (track != eMusicNone)
+            plat::Error("music: no track %d (0-%d); the music stops\n", static_cast<int>(track), kMusicTrackCount - 1);
         m_Current = eMusicNone;
         return;
     }

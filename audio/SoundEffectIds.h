@@ -99,8 +99,8 @@ enum eStereoSoundEffectID : int {
     eStereoKnockoutObjectsArrivingEnmasse,
     eStereoKnockoutThresholdReached,
     eStereoPauseGame,
-    eStereoExecuteCombo,       // 19
-    eStereoSoundEffectCount    // 20
+    eStereoExecuteCombo,     // 19
+    eStereoSoundEffectCount  // 20
 };
 
 enum eMusicTrackID : int {

@@ -38,8 +38,8 @@ plat::AudioSource loadAndCreateSource(AudioSystem* context, const char* fileName
     }
     const uint32_t size = plat::AudioSourceDataSize(source);
     if (!plat::AudioReserveSourceData(source, size)) {
-        plat::Error("sound %s: audio memory full (%u of %u bytes in use, %u more asked); it stays silent\n",
-                    fileName, plat::AudioMemoryInUse(), plat::kAudioMemoryLimit, RoundUp32(size));
+        plat::Error("sound %s: audio memory full (%u of %u bytes in use, %u more asked); it stays silent\n", fileName,
+                    plat::AudioMemoryInUse(), plat::kAudioMemoryLimit, RoundUp32(size));
         return source;
     }
 

@@ -21,7 +21,8 @@ namespace {
 
 std::vector<uint8_t> ToneFile(double seconds, double f, bool loop) {
     std::vector<int16_t> pcm(static_cast<size_t>(seconds * plat::kAudioRate));
-    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(8000 * std::sin(6.2831853 * f * i / plat::kAudioRate));
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<int16_t>(8000 * std::sin(6.2831853 * f * i / plat::kAudioRate));
     soundgen::AdpcmOptions o;
     o.loop = loop;
     return soundgen::EncodeAdpcm(pcm, o);

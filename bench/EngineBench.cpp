@@ -9,9 +9,9 @@
 
 #include "bench/AllocationCounter.h"
 #include "engine/engine.h"
-#include "tests/engine/Scenes.h"
 #include "platform/display.h"
 #include "platform/platform.h"
+#include "tests/engine/Scenes.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ struct BenchScene {
         // The shared model: a cube of 24 vertices with a 64x64 texture.
         std::vector<uint8_t> texels(64 * 64 * 4);
         for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint8_t>((i * 37) ^ (i >> 6));
-        Ref<eng::Image> img = Ref<eng::Image>::Adopt(eng::Image::Create(64, 64, eng::ImageFormat::RGBA8888, texels.data()));
+        Ref<eng::Image> img =
+            Ref<eng::Image>::Adopt(eng::Image::Create(64, 64, eng::ImageFormat::RGBA8888, texels.data()));
         img->SetName("bench.png");
         auto tex = Make<eng::TextureAttr>();
         tex->SetImage(img.Get());
@@ -39,7 +40,8 @@ struct BenchScene {
         mat->SetAmbient({0.4f, 0.4f, 0.4f, 1});
         auto cull = Make<eng::CullFaceAttr>();
         cull->SetState(true);
-        auto va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(eng::kVertexNormal | eng::kVertexTexCoord0, 24));
+        auto va =
+            Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(eng::kVertexNormal | eng::kVertexTexCoord0, 24));
         auto ia = Ref<eng::IndexArray>::Adopt(eng::IndexArray::Create(36));
         const eng::Vec3f axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
         for (int f = 0; f < 6; ++f) {
@@ -74,7 +76,8 @@ struct BenchScene {
             eng::Matrix4f place;
             place.MakeRotationRadians(0.3f * static_cast<float>(i), 0.7f * static_cast<float>(i), 0);
             place.PreScale({0.35f, 0.35f, 0.35f});
-            place.SetTranslation({-4.5f + 0.5f * static_cast<float>(i % 20), -1.5f + 0.6f * static_cast<float>(i / 20), 0});
+            place.SetTranslation(
+                {-4.5f + 0.5f * static_cast<float>(i % 20), -1.5f + 0.6f * static_cast<float>(i / 20), 0});
             m->SetMatrix(place);
             m->AppendChild(shared.Get());
             rig.world->AppendChild(m.Get());
@@ -115,7 +118,8 @@ void BM_GlFrame200TexturedModels(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    Ref<eng::VisualContext> vc = Ref<eng::VisualContext>::Adopt(eng::VisualContext::Create(eng::CreateGlRenderer(false)));
+    Ref<eng::VisualContext> vc =
+        Ref<eng::VisualContext>::Adopt(eng::VisualContext::Create(eng::CreateGlRenderer(false)));
     BenchScene scene(200);
     for (int i = 0; i < 5; ++i) scene.Frame(*vc);
     plat::FinishDrawing();
@@ -136,7 +140,8 @@ void CountAllocations(benchmark::State& state, eng::VisualContext& vc) {
         for (int frame = 0; frame < 1000; ++frame) scene.Frame(vc);
         allocations += bench::HeapAllocations() - before;
     }
-    state.counters["allocations_per_1000_frames"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocations_per_1000_frames"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 
 void BM_AllocationsRecording(benchmark::State& state) {
@@ -150,7 +155,8 @@ void BM_AllocationsGl(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    Ref<eng::VisualContext> vc = Ref<eng::VisualContext>::Adopt(eng::VisualContext::Create(eng::CreateGlRenderer(false)));
+    Ref<eng::VisualContext> vc =
+        Ref<eng::VisualContext>::Adopt(eng::VisualContext::Create(eng::CreateGlRenderer(false)));
     CountAllocations(state, *vc);
 }
 BENCHMARK(BM_AllocationsGl)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -37,7 +37,8 @@ void StartPlatform() {
     StartUpGameLevelManager();
     GameLevelManager* catalogue = GetGameLevelManager();
     catalogue->DeleteLevels();
-    for (const GameLevel& level : BenchLevels()) catalogue->m_Levels[GameLevelManager::SILVER].push_back(new GameLevel(level));
+    for (const GameLevel& level : BenchLevels())
+        catalogue->m_Levels[GameLevelManager::SILVER].push_back(new GameLevel(level));
 }
 
 void StopPlatform() {
@@ -83,7 +84,8 @@ void BM_FourPlayerUpdate(benchmark::State& state) {
         }
         ++frames;
     }
-    state.counters["allocs/frame"] = static_cast<double>(bench::HeapAllocations() - first) / static_cast<double>(frames);
+    state.counters["allocs/frame"] =
+        static_cast<double>(bench::HeapAllocations() - first) / static_cast<double>(frames);
     state.counters["allocs/steady frame"] =
         steadyFrames > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : -1.0;
     state.counters["steady frames %"] = 100.0 * static_cast<double>(steadyFrames) / static_cast<double>(frames);

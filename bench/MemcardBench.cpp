@@ -26,7 +26,8 @@ void BM_DetectValidSave(benchmark::State& state) {
 BENCHMARK(BM_DetectValidSave);
 
 void BM_OverwriteOnRealCard(benchmark::State& state) {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("moxolar-bench-card-" + std::to_string(::getpid()));
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("moxolar-bench-card-" + std::to_string(::getpid()));
     setenv("XDG_DATA_HOME", root.c_str(), 1);
     plat::detail::ChooseBackends(false);
     {

@@ -92,12 +92,14 @@ void Animal::ClearMatching() {
 void Animal::PlayMatchingAnimalSound(SoundEffectPlayer* player) {
     if (m_bMatchSoundPlayed) return;
     m_bMatchSoundPlayed = true;
-    if (player != nullptr && m_pModel != nullptr) player->PlaySpot(eSpotFObjMatchesStackObject, *m_pModel->GetPosition());
+    if (player != nullptr && m_pModel != nullptr)
+        player->PlaySpot(eSpotFObjMatchesStackObject, *m_pModel->GetPosition());
 }
 
 void Animal::PlayUngreyChanceSound(SoundEffectPlayer* player) {
     if (m_fUngreyCoolDown != 0.0f) return;
-    if (player != nullptr && m_pModel != nullptr) player->PlaySpot(eSpotFObjMatchesInGreyStack, *m_pModel->GetPosition());
+    if (player != nullptr && m_pModel != nullptr)
+        player->PlaySpot(eSpotFObjMatchesInGreyStack, *m_pModel->GetPosition());
     m_fUngreyCoolDown = k_UngreyCoolDown;
 }
 
@@ -135,6 +137,7 @@ void Animal::UpdateOwnLogic(float dt) {
     eng::Vec3f w;
     partner->GetWorldPosition(w);
     PlayParticles(ParticleTemplate::MERGE, w, nullptr);
-    if (SoundEffectPlayer* player = GetSoundPlayer()) player->PlaySpot(static_cast<eSpotSoundEffectID>(m_Id), eng::Vec3f{});
+    if (SoundEffectPlayer* player = GetSoundPlayer())
+        player->PlaySpot(static_cast<eSpotSoundEffectID>(m_Id), eng::Vec3f{});
     if (CubeGame* game = GetCubeGame()) game->CreateFloatyHead(m_Id, w);
 }

@@ -51,7 +51,8 @@ BombCounter::COLOUR Bomb::GetBombColour() const {
 }
 
 ReverseBombCounter::COLOUR Bomb::GetReverseBombColour() const {
-    return IsTimed(GetId()) ? ReverseBombCounter::COLOUR(k_ColourOfId[GetId() - k_FirstTime]) : ReverseBombCounter::GREEN;
+    return IsTimed(GetId()) ? ReverseBombCounter::COLOUR(k_ColourOfId[GetId() - k_FirstTime])
+                            : ReverseBombCounter::GREEN;
 }
 
 float Bomb::GetMultiplier() const {

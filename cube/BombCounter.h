@@ -3,8 +3,7 @@
 
 // Five counts indexed by the bomb colours. Each counter class below is its own type with its
 // own COLOUR enumeration, so a plain bomb's colour cannot be counted as a time bomb's.
-template <typename Counter>
-class ColourCounter {
+template <typename Counter> class ColourCounter {
 public:
     enum COLOUR : int { GREEN = 0, BLUE = 1, ORANGE = 2, RED = 3, YELLOW = 4, NUM_COLOURS = 5 };
 

@@ -7,22 +7,19 @@
 
 // Applies f to every element in order and hands f back, so a counting or flagging functor's
 // result reaches the caller.
-template <typename Container, typename Function>
-Function ForEach(Container& container, Function f) {
+template <typename Container, typename Function> Function ForEach(Container& container, Function f) {
     for (auto& element : container) f(element);
     return f;
 }
 
 // The same for functors that only read.
-template <typename Container, typename Function>
-Function ForEachConst(const Container& container, Function f) {
+template <typename Container, typename Function> Function ForEachConst(const Container& container, Function f) {
     for (const auto& element : container) f(element);
     return f;
 }
 
 // True when the predicate holds for every element (true when empty); stops at the first false.
-template <typename Container, typename Predicate>
-bool IsEvery(const Container& container, Predicate predicate) {
+template <typename Container, typename Predicate> bool IsEvery(const Container& container, Predicate predicate) {
     for (const auto& element : container) {
         if (!predicate(element)) return false;
     }
@@ -30,8 +27,7 @@ bool IsEvery(const Container& container, Predicate predicate) {
 }
 
 // True when the predicate holds for some element (false when empty); stops at the first true.
-template <typename Container, typename Predicate>
-bool IsAny(const Container& container, Predicate predicate) {
+template <typename Container, typename Predicate> bool IsAny(const Container& container, Predicate predicate) {
     for (const auto& element : container) {
         if (predicate(element)) return true;
     }
@@ -47,8 +43,7 @@ bool Find(Container& container, Predicate predicate, Iterator& out) {
 }
 
 // Deletes every element (through its virtual destructor) and leaves a null in its slot.
-template <typename Container>
-void DeleteEach(Container& container) {
+template <typename Container> void DeleteEach(Container& container) {
     for (auto& element : container) {
         delete element;
         element = nullptr;
@@ -56,8 +51,7 @@ void DeleteEach(Container& container) {
 }
 
 // Deletes every element and empties the container.
-template <typename Container>
-void DeleteAndClear(Container& container) {
+template <typename Container> void DeleteAndClear(Container& container) {
     DeleteEach(container);
     container.clear();
 }
@@ -77,8 +71,7 @@ void MoveOnCondition(Container& source, Destination& destination, Predicate pred
 }
 
 // Calls a per-frame function on each element: function(*element, dt).
-template <typename T>
-struct Updater {
+template <typename T> struct Updater {
     float dt;
     void (*function)(T&, float);
 
@@ -88,8 +81,7 @@ struct Updater {
 
 // Calls one argument-free member function (virtual or not) on each element; its result, if
 // any, is dropped.
-template <typename T, typename Result = void>
-struct MemberFunctionTemplate {
+template <typename T, typename Result = void> struct MemberFunctionTemplate {
     Result (T::*function)();
 
     explicit MemberFunctionTemplate(Result (T::*fn)()) : function(fn) {}

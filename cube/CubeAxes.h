@@ -16,13 +16,13 @@ struct CubeAxes {
     static constexpr float CUBESIZE = 1.2f;
 
     // The unit vector of each face number, as integers and as floats.
-    static constexpr int m_AxisMultipliers[kFaceCount][3] = {
-        {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}, {0, -1, 0}};
-    static constexpr eng::Vec3f m_AxisOrientationZ[kFaceCount] = {
-        {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}, {0, -1, 0}};
+    static constexpr int m_AxisMultipliers[kFaceCount][3] = {{0, 1, 0},  {0, 0, 1},  {1, 0, 0},
+                                                             {0, 0, -1}, {-1, 0, 0}, {0, -1, 0}};
+    static constexpr eng::Vec3f m_AxisOrientationZ[kFaceCount] = {{0, 1, 0},  {0, 0, 1},  {1, 0, 0},
+                                                                  {0, 0, -1}, {-1, 0, 0}, {0, -1, 0}};
     // The Y axis given to a model on each face.
-    static constexpr eng::Vec3f m_AxisOrientationY[kFaceCount] = {
-        {0, 0, 1}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 0, -1}};
+    static constexpr eng::Vec3f m_AxisOrientationY[kFaceCount] = {{0, 0, 1}, {0, 1, 0}, {0, 1, 0},
+                                                                  {0, 1, 0}, {0, 1, 0}, {0, 0, -1}};
 
     static constexpr bool IsFaceNumber(int i) { return i >= 0 && i < kFaceCount; }
     // The unit vector of face number i; the zero vector for a number outside 0..5.

@@ -141,8 +141,7 @@ bool ObjectSequence::Load(const char* path) {
             plat::Error("%s: line %d is longer than %d characters; the rest is ignored\n", path, lineNumber,
                         k_LineLength);
             int c;
-            while ((c = file.Getc()) != -1 && c != '\n') {
-            }
+            while ((c = file.Getc()) != -1 && c != '\n') {}
         }
 
         int value;
@@ -152,12 +151,12 @@ bool ObjectSequence::Load(const char* path) {
             haveCount = true;
             count = value;
             if (count < 0) {
-                plat::Error("%s: line %d: a count of %d objects is no count; none are dealt\n", path,
-                            lineNumber, count);
+                plat::Error("%s: line %d: a count of %d objects is no count; none are dealt\n", path, lineNumber,
+                            count);
                 count = 0;
             } else if (count > k_MaxSlots) {
-                plat::Error("%s: line %d: a count of %d objects is more than %d; %d are dealt\n", path,
-                            lineNumber, count, k_MaxSlots, k_MaxSlots);
+                plat::Error("%s: line %d: a count of %d objects is more than %d; %d are dealt\n", path, lineNumber,
+                            count, k_MaxSlots, k_MaxSlots);
                 count = k_MaxSlots;
             }
             continue;

@@ -63,18 +63,10 @@ void Pickup::PowerUpCube(StackCube& cube, Statistics& statistics) {
     if (id < k_Gravity || id > k_SmartBomb) return;
     statistics.PowerUpEngaged();
     switch (id) {
-        case k_Gravity:
-            cube.IncGravitySpeed();
-            break;
-        case k_FireBullets:
-            cube.FireBullets();
-            break;
-        case k_Rotation:
-            cube.IncRotationSpeed();
-            break;
-        case k_Juggle:
-            cube.IncJuggleSpeed();
-            break;
+        case k_Gravity: cube.IncGravitySpeed(); break;
+        case k_FireBullets: cube.FireBullets(); break;
+        case k_Rotation: cube.IncRotationSpeed(); break;
+        case k_Juggle: cube.IncJuggleSpeed(); break;
         default: {
             CubeGame& game = cube.GetCubeGame();
             if (game.GetSmartBombCount() < k_MaxSmartBombs) game.AddSmartBomb();

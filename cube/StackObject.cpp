@@ -204,14 +204,11 @@ void StackObject::UpdateLogic(float dt) {
             }
             break;
         }
-        case ASCENDING:
-            m_fHeight += dt * m_fSpeed * m_fDropMultiplier;
-            break;
+        case ASCENDING: m_fHeight += dt * m_fSpeed * m_fDropMultiplier; break;
         case STACKED:
             if (m_bLandingPending) RunLandingEffect();
             break;
-        default:
-            break;
+        default: break;
     }
     if (m_State == QUEUED || m_State == MERGING || m_State == ABSORBING) return;
     UpdatePosition();

@@ -34,8 +34,8 @@ public:
 
     virtual bool IsConnected() const;  // true; a pad answers its own state
     virtual const char* Description() const = 0;
-    virtual void Reset();              // clears the 15 functions; the in-use flag stays
-    virtual void Update(float dt);     // nothing
+    virtual void Reset();           // clears the 15 functions; the in-use flag stays
+    virtual void Update(float dt);  // nothing
 
     // f must be 0-14 (asserted; out of range does nothing / reads false).
     void ActivateFunction(CONTROL_FUNCTION f);

@@ -75,8 +75,7 @@ bool ControllerDemo::Create(const char* fileName) {
             plat::Error("%s:1: negative entry count %ld; no entries\n", fileName, announced);
             announced = 0;
         } else if (announced > kMaxEntries) {
-            plat::Error("%s:1: entry count %ld too large; reading at most %d\n", fileName,
-                        announced, kMaxEntries);
+            plat::Error("%s:1: entry count %ld too large; reading at most %d\n", fileName, announced, kMaxEntries);
             announced = kMaxEntries;
         }
     } else {
@@ -86,8 +85,7 @@ bool ControllerDemo::Create(const char* fileName) {
     while (static_cast<long>(entries_.size()) < announced && ReadLine(file, line, tooLong)) {
         ++lineNumber;
         if (tooLong) {
-            plat::Error("%s:%d: line longer than %d characters; skipped\n", fileName, lineNumber,
-                        kLineLength);
+            plat::Error("%s:%d: line longer than %d characters; skipped\n", fileName, lineNumber, kLineLength);
             continue;
         }
         if (IsBlank(line)) continue;
@@ -100,16 +98,13 @@ bool ControllerDemo::Create(const char* fileName) {
         const bool numbers = end != p && ReadCInteger(q, function, &q);
         const char* word = SkipSpace(q);
         size_t wordLength = 0;
-        while (word[wordLength] && !std::isspace(static_cast<unsigned char>(word[wordLength])))
-            ++wordLength;
+        while (word[wordLength] && !std::isspace(static_cast<unsigned char>(word[wordLength]))) ++wordLength;
         if (!numbers || wordLength == 0) {
-            plat::Error("%s:%d: expected <time> <function> <on|off>; skipped\n", fileName,
-                        lineNumber);
+            plat::Error("%s:%d: expected <time> <function> <on|off>; skipped\n", fileName, lineNumber);
             continue;
         }
         if (wordLength > static_cast<size_t>(kWordLength)) {
-            plat::Error("%s:%d: state word longer than %d characters; skipped\n", fileName,
-                        lineNumber, kWordLength);
+            plat::Error("%s:%d: state word longer than %d characters; skipped\n", fileName, lineNumber, kWordLength);
             continue;
         }
         if (!std::isfinite(time)) {
@@ -117,8 +112,8 @@ bool ControllerDemo::Create(const char* fileName) {
             continue;
         }
         if (!IsValidFunction(function < INT_MIN || function > INT_MAX ? -1 : int(function))) {
-            plat::Error("%s:%d: control function %ld outside 0-%d; skipped\n", fileName,
-                        lineNumber, function, CF_COUNT - 1);
+            plat::Error("%s:%d: control function %ld outside 0-%d; skipped\n", fileName, lineNumber, function,
+                        CF_COUNT - 1);
             continue;
         }
         Entry entry;

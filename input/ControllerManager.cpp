@@ -53,8 +53,7 @@ void ControllerManager::Update(float dt) {
     }
 }
 
-void ControllerManager::TempSendConnectionMessages(ConnectionCallback onConnect,
-                                                   ConnectionCallback onDisconnect) {
+void ControllerManager::TempSendConnectionMessages(ConnectionCallback onConnect, ConnectionCallback onDisconnect) {
     for (int i = 0; i < count_; ++i) {
         const bool connected = slots_[i].device.IsConnected();
         if (connected == lastConnected_[i]) continue;
@@ -67,8 +66,7 @@ void ControllerManager::TempSendConnectionMessages(ConnectionCallback onConnect,
 bool ControllerManager::IsResetRequested() const {
     for (int i = 0; i < count_; ++i) {
         const GamePad* pad = slots_[i].pad.get();
-        if (pad->IsConnected() && pad->IsInUse() && pad->IsFunctionActive(Controller::CF_RESET))
-            return true;
+        if (pad->IsConnected() && pad->IsInUse() && pad->IsFunctionActive(Controller::CF_RESET)) return true;
     }
     return false;
 }
@@ -98,8 +96,8 @@ int ControllerManager::GetNumConnected() const {
 
 const PadConfig* const* ControllerManager::Configurations() {
     static const PadConfig* const s_Configurations[kConfigurationCount] = {
-        GetOrvikLeftHandPadConfig(),     GetJurvPadConfig(),
-        GetOrvikLeftHandCombiPadConfig(), GetOrvikRightHandPadConfig(),
+        GetOrvikLeftHandPadConfig(),       GetJurvPadConfig(),
+        GetOrvikLeftHandCombiPadConfig(),  GetOrvikRightHandPadConfig(),
         GetOrvikRightHandCombiPadConfig(),
     };
     return s_Configurations;

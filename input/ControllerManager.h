@@ -39,8 +39,8 @@ public:
     // no device, or it already has a pad.
     GamePad* AddGamePad(PadDevice device);
 
-    GamePad* GetGamePad(PadDevice device) const;  // null for a device without a pad
-    GamePad* GetGamePad(int slot) const;          // null outside the registered slots
+    GamePad* GetGamePad(PadDevice device) const;            // null for a device without a pad
+    GamePad* GetGamePad(int slot) const;                    // null outside the registered slots
     PadDevice GetHardwareDevice(const GamePad* pad) const;  // no device for an unknown pad
     int GetCount() const { return count_; }
 

@@ -35,7 +35,7 @@ public:
 
     bool IsConnected() const override { return connected_; }
     const char* Description() const override;  // "Game Pad"
-    void Reset() override;  // releases held buttons through the layout, centres the sticks
+    void Reset() override;                     // releases held buttons through the layout, centres the sticks
 
     // The engine's button number as a BUTTON_ID, BUTTON_NONE for buttons the game has no use for.
     virtual BUTTON_ID GetButtonID(int engineButton) const = 0;

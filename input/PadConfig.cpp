@@ -15,22 +15,32 @@ constexpr float kSixWayDeadZone = 0.25f;
 
 // Indexed by BUTTON_ID: up, left, right, down, A, B, X, Y, Z, L, R, START.
 constexpr ButtonTable kDefault = {
-    {Controller::CF_UP},     {Controller::CF_LEFT},       {Controller::CF_RIGHT},
-    {Controller::CF_DOWN},   {Controller::CF_SELECT},     {Controller::CF_BACK},
-    {Controller::CF_BACK},   {Controller::CF_JUGGLE_UP},  {Controller::CF_SMART_BOMB},
-    {Controller::CF_BACK},   {Controller::CF_JUGGLE_UP},  {Controller::CF_START, Controller::CF_PAUSE},
+    {Controller::CF_UP},   {Controller::CF_LEFT},      {Controller::CF_RIGHT},
+    {Controller::CF_DOWN}, {Controller::CF_SELECT},    {Controller::CF_BACK},
+    {Controller::CF_BACK}, {Controller::CF_JUGGLE_UP}, {Controller::CF_SMART_BOMB},
+    {Controller::CF_BACK}, {Controller::CF_JUGGLE_UP}, {Controller::CF_START, Controller::CF_PAUSE},
 };
 constexpr ButtonTable kCombi = {
-    {Controller::CF_UP},     {Controller::CF_LEFT},       {Controller::CF_RIGHT},
-    {Controller::CF_DOWN},   {Controller::CF_SELECT},     {Controller::CF_BACK},
-    {Controller::CF_JUGGLE_UP}, {},                       {Controller::CF_SMART_BOMB},
-    {Controller::CF_TURN_UP}, {Controller::CF_TURN_DOWN}, {Controller::CF_START, Controller::CF_PAUSE},
+    {Controller::CF_UP},         {Controller::CF_LEFT},
+    {Controller::CF_RIGHT},      {Controller::CF_DOWN},
+    {Controller::CF_SELECT},     {Controller::CF_BACK},
+    {Controller::CF_JUGGLE_UP},  {},
+    {Controller::CF_SMART_BOMB}, {Controller::CF_TURN_UP},
+    {Controller::CF_TURN_DOWN},  {Controller::CF_START, Controller::CF_PAUSE},
 };
 constexpr ButtonTable kRightHand = {
-    {Controller::CF_UP},     {Controller::CF_LEFT},       {Controller::CF_RIGHT},
-    {Controller::CF_DOWN},   {Controller::CF_SELECT},     {Controller::CF_BACK},
-    {Controller::CF_JUGGLE_UP}, {},                       {Controller::CF_SMART_BOMB},
-    {},                      {},                          {Controller::CF_START, Controller::CF_PAUSE},
+    {Controller::CF_UP},
+    {Controller::CF_LEFT},
+    {Controller::CF_RIGHT},
+    {Controller::CF_DOWN},
+    {Controller::CF_SELECT},
+    {Controller::CF_BACK},
+    {Controller::CF_JUGGLE_UP},
+    {},
+    {Controller::CF_SMART_BOMB},
+    {},
+    {},
+    {Controller::CF_START, Controller::CF_PAUSE},
 };
 
 }  // namespace
@@ -102,7 +112,9 @@ void JurvPadConfig::HandleControllerButtonDown(GamePad& pad, int button) const {
         case GamePad::BUTTON_A: pad.ActivateFunction(Controller::CF_SELECT); break;
         case GamePad::BUTTON_B: pad.ActivateFunction(Controller::CF_BACK); break;
         case GamePad::BUTTON_L: pad.SetShift(true); break;
-        case GamePad::BUTTON_R: pad.ActivateFunction(shift ? Controller::CF_SMART_BOMB : Controller::CF_JUGGLE_UP); break;
+        case GamePad::BUTTON_R:
+            pad.ActivateFunction(shift ? Controller::CF_SMART_BOMB : Controller::CF_JUGGLE_UP);
+            break;
         case GamePad::BUTTON_START: pad.ActivateFunction(Controller::CF_START); break;
         default: break;  // X, Y, Z and no button
     }
@@ -137,14 +149,20 @@ void JurvPadConfig::HandlePadXY(GamePad& pad, int, float x, float y) const {
     const bool left = x < -kSixWayDeadZone;
     const bool right = x > kSixWayDeadZone;
     if (y < -kSixWayDeadZone) {
-        if (left) pad.ActivateFunction(Controller::CF_DOWN);
-        else if (right) pad.ActivateFunction(Controller::CF_TURN_DOWN);
+        if (left)
+            pad.ActivateFunction(Controller::CF_DOWN);
+        else if (right)
+            pad.ActivateFunction(Controller::CF_TURN_DOWN);
     } else if (y > kSixWayDeadZone) {
-        if (left) pad.ActivateFunction(Controller::CF_TURN_UP);
-        else if (right) pad.ActivateFunction(Controller::CF_UP);
+        if (left)
+            pad.ActivateFunction(Controller::CF_TURN_UP);
+        else if (right)
+            pad.ActivateFunction(Controller::CF_UP);
     } else {
-        if (left) pad.ActivateFunction(Controller::CF_LEFT);
-        else if (right) pad.ActivateFunction(Controller::CF_RIGHT);
+        if (left)
+            pad.ActivateFunction(Controller::CF_LEFT);
+        else if (right)
+            pad.ActivateFunction(Controller::CF_RIGHT);
     }
 }
 

@@ -6,13 +6,13 @@
 
 #include "audio/SoundEffectIds.h"
 #include "audio/SoundEffectPlayer.h"
-#include "engine/nodes.h"
 #include "cube/Animal.h"
 #include "cube/CubeFace.h"
 #include "cube/Goodie.h"
 #include "cube/ObjectGenerator.h"
 #include "cube/RotaCube.h"
 #include "cube/StackObject.h"
+#include "engine/nodes.h"
 #include "input/Controller.h"
 #include "input/ControllerManager.h"
 #include "input/GamePad.h"
@@ -34,14 +34,14 @@
 const eng::Vec3f Game::s_vOffScreen{-1000000.0f, -1000000.0f, -1000000.0f};
 float Game::s_fLightAngle = 0.0f;
 
-const eng::Vec3f Game::s_MultiIncomingPositions5[k_Positions] = {
-    {1, 5, 0}, {0, 1, 6}, {6, 1, 0}, {0, 1, -5}, {-5, 1, 0}, {0.75f, -5, 0}};
-const eng::Vec3f Game::s_IncomingPositions5[k_Positions] = {
-    {0, 6.5f, 0}, {0, 0, 8}, {8, 0, 0}, {0, 0, -7}, {-7, 0, 0}, {0, -7, 0}};
-const eng::Vec3f Game::s_IncomingPositions6[k_Positions] = {
-    {0, 7.2f, 0}, {0, 0, 9}, {9, 0, 0}, {0, 0, -8}, {-8, 0, 0}, {0, -8, 0}};
-const eng::Vec3f Game::s_IncomingPositions7[k_Positions] = {
-    {0, 8, 0}, {0, 0, 10}, {10, 0, 0}, {0, 0, -9}, {-9, 0, 0}, {0, -9, 0}};
+const eng::Vec3f Game::s_MultiIncomingPositions5[k_Positions] = {{1, 5, 0},  {0, 1, 6},  {6, 1, 0},
+                                                                 {0, 1, -5}, {-5, 1, 0}, {0.75f, -5, 0}};
+const eng::Vec3f Game::s_IncomingPositions5[k_Positions] = {{0, 6.5f, 0}, {0, 0, 8},  {8, 0, 0},
+                                                            {0, 0, -7},   {-7, 0, 0}, {0, -7, 0}};
+const eng::Vec3f Game::s_IncomingPositions6[k_Positions] = {{0, 7.2f, 0}, {0, 0, 9},  {9, 0, 0},
+                                                            {0, 0, -8},   {-8, 0, 0}, {0, -8, 0}};
+const eng::Vec3f Game::s_IncomingPositions7[k_Positions] = {{0, 8, 0},  {0, 0, 10}, {10, 0, 0},
+                                                            {0, 0, -9}, {-9, 0, 0}, {0, -9, 0}};
 
 namespace {
 
@@ -84,8 +84,8 @@ StageTunables ReadTunables(const GameLevel& level) {
     if (level.GetTimeForNumDiffObjects() >= 0.0f) {
         t.spawnInterval = level.GetTimeForNumDiffObjects();
     } else {
-        plat::Error("Level %s: TimeForNumDiffObjects %g is negative; using %g\n", name, level.GetTimeForNumDiffObjects(),
-                    t.spawnInterval);
+        plat::Error("Level %s: TimeForNumDiffObjects %g is negative; using %g\n", name,
+                    level.GetTimeForNumDiffObjects(), t.spawnInterval);
     }
     if (level.GetStackLimit() > 0) {
         t.stackLimit = level.GetStackLimit();
@@ -95,8 +95,8 @@ StageTunables ReadTunables(const GameLevel& level) {
     if (level.GetStackLaunchDistance() >= 2) {
         t.launchDistance = level.GetStackLaunchDistance();
     } else {
-        plat::Error("Level %s: StackLaunchDistance %d must be 2 or more; using %d\n", name, level.GetStackLaunchDistance(),
-                    t.launchDistance);
+        plat::Error("Level %s: StackLaunchDistance %d must be 2 or more; using %d\n", name,
+                    level.GetStackLaunchDistance(), t.launchDistance);
     }
     if (level.GetConcurrent() >= 1) {
         t.concurrent = level.GetConcurrent();
@@ -221,7 +221,8 @@ void Game::MakeSlidingCaptions(const char* line1, const char* line2) {
     const char* lines[2] = {line1, line2};
     for (int i = 0; i < 2; ++i) {
         DestroyCaption(m_apCaptions[i]);
-        if (Text* t = MakeCentredText(lines[i], 2.0f, i == 0 ? 0.0f : static_cast<float>(GameParameters::GetScreenHeight()))) {
+        if (Text* t = MakeCentredText(lines[i], 2.0f,
+                                      i == 0 ? 0.0f : static_cast<float>(GameParameters::GetScreenHeight()))) {
             t->expiring = false;
             t->velocity = eng::Vec3f{0, 0, 0};
             t->SetColour(1, 1, 1, 1);
@@ -314,8 +315,7 @@ void Game::ChangeState(int state) {
             m_pRecord = m_pSavedRecord;
             DestroyAllTexts();
             break;
-        default:
-            break;
+        default: break;
     }
     m_iState = state;
     switch (state) {
@@ -400,9 +400,7 @@ void Game::ChangeState(int state) {
             MakeSlidingCaptions(Str(STR_YOU_FAILED), Str(STR_NO_BONUS));
             break;
         }
-        case STATE_LEVEL_TRANSITION:
-            DeleteObjectsInFlight();
-            break;
+        case STATE_LEVEL_TRANSITION: DeleteObjectsInFlight(); break;
         case STATE_WINNER:
             DestroyAllTexts();
             if (Text* t = MakeCentredText(Str(STR_YOU_WIN), 2.0f, GameParameters::GetScreenHeight() / 2.0f)) {
@@ -412,8 +410,7 @@ void Game::ChangeState(int state) {
                 m_apCaptions[CAPTION_TITLE] = t;
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -51,7 +51,14 @@ public:
         STATE_WINNER = 11,
     };
     // The five state captions: title, second line, label, and two numbers.
-    enum Caption : int { CAPTION_TITLE = 0, CAPTION_LINE2, CAPTION_LABEL, CAPTION_NUMBER1, CAPTION_NUMBER2, NUM_CAPTIONS };
+    enum Caption : int {
+        CAPTION_TITLE = 0,
+        CAPTION_LINE2,
+        CAPTION_LABEL,
+        CAPTION_NUMBER1,
+        CAPTION_NUMBER2,
+        NUM_CAPTIONS
+    };
 
     static constexpr int k_Positions = 6;
     static constexpr int k_StartSmartBombs = 3;
@@ -277,7 +284,7 @@ private:
     void UpdateGameOver(float dt);
     void UpdateLight(float dt);
     bool IsFinishingState() const { return m_iState >= STATE_GAME_OVER_STARTING && m_iState <= STATE_OVER; }
-    StackObject* m_pMarkedObject = nullptr;  // the object the marker was last oriented for
+    StackObject* m_pMarkedObject = nullptr;      // the object the marker was last oriented for
     ObjectSequence* m_pDealtSequence = nullptr;  // the sequence the generator deals from
 };
 

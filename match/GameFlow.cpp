@@ -119,7 +119,6 @@ void Game::Skip(StackObject* animal) { GameManager::Get().Skip(this, animal); }
 
 void Game::SendObject(int kind, int owner) { GameManager::Get().SendObject(*this, kind, owner); }
 
-
 // ---------------------------------------------------------------------------------------------
 // Sending and launching
 
@@ -201,8 +200,8 @@ void Game::UpdateObjects(float dt) {
         const size_t count = m_ObjectsInFlight.size();
         if (object->IsFalling()) {
             const bool locked = object->GetState() == StackObject::LOCKED;
-            CubeFace* face = locked ? m_pCube->GetLockedCubeFace(object->GetFaceIndex())
-                                    : m_pCube->GetCubeFace(object->GetAxis());
+            CubeFace* face =
+                locked ? m_pCube->GetLockedCubeFace(object->GetFaceIndex()) : m_pCube->GetCubeFace(object->GetAxis());
             if (face == nullptr) {
                 ++i;
                 continue;

@@ -117,8 +117,8 @@ void GameLevel::CheckRules() {
     for (int i = 0; i < m_NumberOfStages; ++i) {
         const int kinds = m_Stages[i].GetNumberOfObjects();
         if (kinds < 1 || kinds > k_MaxAnimalKinds) {
-            SetFault("stage " + std::to_string(i) + " has " + std::to_string(kinds) +
-                     " animal kinds (1 to " + std::to_string(k_MaxAnimalKinds) + " allowed)");
+            SetFault("stage " + std::to_string(i) + " has " + std::to_string(kinds) + " animal kinds (1 to " +
+                     std::to_string(k_MaxAnimalKinds) + " allowed)");
         }
     }
     if (m_NumberOfStages > 0 && m_Stages[m_NumberOfStages - 1].IsBonus()) {

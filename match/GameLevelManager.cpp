@@ -68,15 +68,13 @@ bool GameLevelManager::ReadLevelFile(eStackLoad load, const char* path) {
         GameLevel* level = new GameLevel();
         levels.push_back(level);
         if (!level->RFDS(reader)) {
-            plat::Error("%s: level %d (%s): %s\n", path, static_cast<int>(levels.size()) - 1,
-                        level->GetName().c_str(),
+            plat::Error("%s: level %d (%s): %s\n", path, static_cast<int>(levels.size()) - 1, level->GetName().c_str(),
                         level->GetFault().empty() ? "cannot be read" : level->GetFault().c_str());
             ok = false;
         }
     }
     if (ok && static_cast<int>(levels.size()) < k_LevelsPerFile) {
-        plat::Error("%s: holds %d levels, the game needs %d\n", path, static_cast<int>(levels.size()),
-                    k_LevelsPerFile);
+        plat::Error("%s: holds %d levels, the game needs %d\n", path, static_cast<int>(levels.size()), k_LevelsPerFile);
         ok = false;
     }
     if (!ok) DeleteAndClear(levels);
@@ -107,8 +105,8 @@ int GameLevelManager::MaximumUnlockedLevel(eGameType type, eStackLoad load) cons
 
 void GameLevelManager::UnlockLevel(eLevel level, eGameType type, eStackLoad load) {
     if (level < -1 || level >= NUM_LEVELS || !IsGameType(type) || !IsLoad(load)) {
-        plat::Error("unlock of level %d, game type %d, stack load %d ignored: no such level\n",
-                    static_cast<int>(level), static_cast<int>(type), static_cast<int>(load));
+        plat::Error("unlock of level %d, game type %d, stack load %d ignored: no such level\n", static_cast<int>(level),
+                    static_cast<int>(type), static_cast<int>(load));
         return;
     }
     if (level > m_HighestOpenLevel[type][load]) {

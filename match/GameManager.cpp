@@ -85,9 +85,14 @@ void GameManager::InitViewportCoords() {
     const int h = GameParameters::GetScreenHeight();
     const int rows[k_ViewportRows][4] = {
         {0, 0, w, h},
-        {0, h / 4, w / 2, h / 2},       {w / 2, h / 4, w / 2, h / 2},
-        {0, 0, w / 2, h / 2},           {w / 2, 0, w / 2, h / 2},     {w / 4, h / 2, w / 2, h / 2},
-        {0, 0, w / 2, h / 2},           {w / 2, 0, w / 2, h / 2},     {0, h / 2, w / 2, h / 2},
+        {0, h / 4, w / 2, h / 2},
+        {w / 2, h / 4, w / 2, h / 2},
+        {0, 0, w / 2, h / 2},
+        {w / 2, 0, w / 2, h / 2},
+        {w / 4, h / 2, w / 2, h / 2},
+        {0, 0, w / 2, h / 2},
+        {w / 2, 0, w / 2, h / 2},
+        {0, h / 2, w / 2, h / 2},
         {w / 2, h / 2, w / 2, h / 2},
     };
     for (int r = 0; r < k_ViewportRows; ++r) {

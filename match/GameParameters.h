@@ -29,11 +29,11 @@ public:
     static int GetScreenWidth() { return s_ScreenWidth; }
     static int GetScreenHeight() { return s_ScreenHeight; }
 
-    static constexpr float s_GoodieFadeTime = 1.0f;           // seconds
-    static constexpr float s_MarkerSpinSpeed = -45.0f;        // degrees per second
-    static constexpr float s_ObjectSpinSpeed = 90.0f;         // degrees per second
-    static constexpr float s_CubeRotationSpeed = 210.0f;      // degrees per second
-    static constexpr float s_CubeRotationIncrement = 10.0f;   // degrees per second per power-up level
+    static constexpr float s_GoodieFadeTime = 1.0f;          // seconds
+    static constexpr float s_MarkerSpinSpeed = -45.0f;       // degrees per second
+    static constexpr float s_ObjectSpinSpeed = 90.0f;        // degrees per second
+    static constexpr float s_CubeRotationSpeed = 210.0f;     // degrees per second
+    static constexpr float s_CubeRotationIncrement = 10.0f;  // degrees per second per power-up level
     static constexpr float s_AccelerationMultiplier = 2.0f;
     static constexpr float s_GravityIncrement = 0.1f;
     static constexpr float s_MilkFloatSpeedModifier = 0.85f;
@@ -44,7 +44,7 @@ public:
     static constexpr float s_SupersonicSpeedModifier = 1.15f;
     static constexpr float s_LightSpeedModifier = 1.2f;
     static constexpr float s_WarpSpeedModifier = 1.25f;
-    static constexpr float s_JuggleSpeed = 0.3f;              // seconds per juggle step
+    static constexpr float s_JuggleSpeed = 0.3f;  // seconds per juggle step
     static constexpr int s_ScreenWidth = 640;
     static constexpr int s_ScreenHeight = 480;
 };

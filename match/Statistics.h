@@ -44,8 +44,8 @@ public:
     int m_StageInherited = 0;
     int m_StageCreated = 0;
     int m_StageCleared = 0;
-    int m_ObjectsCreated = 0;   // "ANIMALS FOUND"
-    int m_ObjectsCleared = 0;   // "ANIMALS SAVED"
+    int m_ObjectsCreated = 0;  // "ANIMALS FOUND"
+    int m_ObjectsCleared = 0;  // "ANIMALS SAVED"
     int m_ObjectsDropped = 0;
     int m_AnimalsMatched = 0;
     int m_AnimalsMatchedWithAcceleration = 0;

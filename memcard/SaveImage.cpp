@@ -40,12 +40,14 @@ uint32_t CalculateCheckSum(const uint8_t* image) {
 }
 
 bool VerifyFromMemory(const uint8_t* image) {
-    return static_cast<uint32_t>(Get32(image + kChecksum)) == CalculateCheckSum(image) && Get32(image + kVersion) == kVersionValue;
+    return static_cast<uint32_t>(Get32(image + kChecksum)) == CalculateCheckSum(image) &&
+           Get32(image + kVersion) == kVersionValue;
 }
 
 const char* Comment(int language) { return language >= 0 && language < 5 ? s_Comment[language] : s_Comment[0]; }
 
-void BuildPicture(uint8_t* image, int language, const std::vector<uint8_t>* bannerTpl, const std::vector<uint8_t>* iconTpl) {
+void BuildPicture(uint8_t* image, int language, const std::vector<uint8_t>* bannerTpl,
+                  const std::vector<uint8_t>* iconTpl) {
     std::memset(image, 0, kFileBytes);
     PutText(image + kGameName, "Moxolar");
     PutText(image + kComment, Comment(language));
@@ -56,7 +58,8 @@ void BuildPicture(uint8_t* image, int language, const std::vector<uint8_t>* bann
         if (texels && palette) {
             std::memcpy(image + kBannerPixels, texels, kBannerPixelBytes);
             std::memcpy(image + kBannerPalette, palette, kPaletteBytes);
-        } else plat::Error("moxolar: icons/banner.tpl is not a 96x32 C8 banner with a palette; the banner stays blank\n");
+        } else
+            plat::Error("moxolar: icons/banner.tpl is not a 96x32 C8 banner with a palette; the banner stays blank\n");
     }
     if (iconTpl) {
         TplFile tpl(*iconTpl);
@@ -70,7 +73,8 @@ void BuildPicture(uint8_t* image, int language, const std::vector<uint8_t>* bann
         if (palette) std::memcpy(image + kIconPalette, palette, kPaletteBytes);
         if (!palette) {
             std::memset(image + kIconFrames, 0, kIconFrameBytes * kIconFrameCount);
-            plat::Error("moxolar: icons/memorycube.tpl is not eight 32x32 C8 frames with a palette; the icons stay blank\n");
+            plat::Error(
+                "moxolar: icons/memorycube.tpl is not eight 32x32 C8 frames with a palette; the icons stay blank\n");
         }
     }
 }
@@ -118,7 +122,9 @@ int64_t TplFile::At(int64_t offset) const {
 }
 
 const uint8_t* TplFile::Range(int64_t offset, size_t bytes) const {
-    if (offset < 0 || static_cast<uint64_t>(offset) > m_Bytes.size() || m_Bytes.size() - static_cast<size_t>(offset) < bytes) return nullptr;
+    if (offset < 0 || static_cast<uint64_t>(offset) > m_Bytes.size() ||
+        m_Bytes.size() - static_cast<size_t>(offset) < bytes)
+        return nullptr;
     return m_Bytes.data() + offset;
 }
 
@@ -135,7 +141,8 @@ const uint8_t* TplFile::C8Texels(int i, size_t bytes) const {
     if (header <= 0 || At(header + 4) != kTplC8) return nullptr;
     // Height and width (16 bits each) at 0 and 2: one byte per texel.
     const uint8_t* size = Range(header, 4);
-    if (static_cast<size_t>(size[0] << 8 | size[1]) * static_cast<size_t>(size[2] << 8 | size[3]) < bytes) return nullptr;
+    if (static_cast<size_t>(size[0] << 8 | size[1]) * static_cast<size_t>(size[2] << 8 | size[3]) < bytes)
+        return nullptr;
     return Range(At(header + 8), bytes);
 }
 

@@ -60,7 +60,8 @@ bool VerifyFromMemory(const uint8_t* image);
 
 // The picture part: comment lines (the comment of language, 0-4) and banner and icons from the
 // two TPL files' bytes; a file that is missing or unusable leaves its part zero.
-void BuildPicture(uint8_t* image, int language, const std::vector<uint8_t>* bannerTpl, const std::vector<uint8_t>* iconTpl);
+void BuildPicture(uint8_t* image, int language, const std::vector<uint8_t>* bannerTpl,
+                  const std::vector<uint8_t>* iconTpl);
 const char* Comment(int language);
 
 // The progress part: version, progress, checksum. The highlight word of the table is left as it is.

@@ -29,8 +29,7 @@ AlignedMemoryBlock* s_pWorkArea = nullptr;
 AlignedMemoryBlock* s_pLoadSaveData = nullptr;
 
 // Asks again while the card answers busy: the card never stays busy.
-template <typename Call>
-int UntilNotBusy(Call call) {
+template <typename Call> int UntilNotBusy(Call call) {
     int r;
     do {
         r = call();
@@ -116,7 +115,8 @@ MemoryCard::~MemoryCard() = default;
 
 void MemoryCard::Connect() {
     wrongEncoding = broken = ioError = mounted = false;
-    int r = UntilNotBusy([] { return plat::CardMount(kChannel, [](int channel, int result) { DetachCallback(channel, result); }); });
+    int r = UntilNotBusy(
+        [] { return plat::CardMount(kChannel, [](int channel, int result) { DetachCallback(channel, result); }); });
     if (r == plat::CARD_ENCODING) {
         wrongEncoding = true;
         mounted = true;
@@ -266,7 +266,9 @@ void MemoryCard::DeleteLoadSaveData() {
     s_pLoadSaveData = nullptr;
 }
 
-uint8_t* MemoryCard::LoadSaveData() { return s_pLoadSaveData ? reinterpret_cast<uint8_t*>(s_pLoadSaveData->Pointer()) : nullptr; }
+uint8_t* MemoryCard::LoadSaveData() {
+    return s_pLoadSaveData ? reinterpret_cast<uint8_t*>(s_pLoadSaveData->Pointer()) : nullptr;
+}
 
 // ---- The progress part and the game
 
@@ -313,7 +315,8 @@ bool LoadFromMemory(const uint8_t* image) {
             for (int l = 0; l < save_image::kStackLoads; ++l) {
                 int level = p.openLevels[t][l];
                 if (level >= 0 && level < GameLevelManager::NUM_LEVELS)
-                    levels->UnlockLevel(static_cast<GameLevelManager::eLevel>(level), static_cast<GameLevelManager::eGameType>(t),
+                    levels->UnlockLevel(static_cast<GameLevelManager::eLevel>(level),
+                                        static_cast<GameLevelManager::eGameType>(t),
                                         static_cast<GameLevelManager::eStackLoad>(l));
             }
         if (p.stackLoad >= 0 && p.stackLoad < GameLevelManager::NUM_STACK_LOADS)

@@ -17,7 +17,7 @@ class Transform;
 class Traversal;
 class ViewportAttr;
 class VisualContext;
-}
+}  // namespace eng
 class Scene;
 
 class Camera {

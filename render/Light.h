@@ -12,7 +12,7 @@ class LightStateAttr;
 class LightStateSet;
 class LightingStateAttr;
 class Transform;
-}
+}  // namespace eng
 class Scene;
 
 class Light {

@@ -12,7 +12,7 @@ class AttrSet;
 class Group;
 class MorphInstance;
 class Transform;
-}
+}  // namespace eng
 namespace Tamber {
 class tbAlphaShaderNode;
 }

@@ -40,8 +40,7 @@ void SetDefaultMaterial(eng::Group* group) {
 }
 
 // Removes from the list, from the last entry back, every attribute of kind T.
-template <class T>
-void RemoveAttributesOfKind(eng::ObjectList<eng::Attr>& list) {
+template <class T> void RemoveAttributesOfKind(eng::ObjectList<eng::Attr>& list) {
     for (int i = list.Count() - 1; i >= 0; --i) {
         if (i < list.Count() && list.Get(i)->Is<T>()) list.RemoveAt(i);
     }
@@ -166,7 +165,8 @@ eng::MorphBase* MorphModelDefinition::BuildMorphBase(eng::GeometryAttr& geometry
     base->SetIndexArray(geometry.GetIndexArray());
     base->ConfigurePrimitive(geometry.GetPrimitiveType(), geometry.GetPrimitiveCount(), geometry.GetOffset());
     if (geometry.GetPrimitiveType() == eng::PrimitiveType::TriangleStrip && geometry.HasPrimitiveLengths()) {
-        for (int i = 0; i < geometry.GetPrimitiveCount(); ++i) base->SetPrimitiveLength(i, geometry.GetPrimitiveLength(i));
+        for (int i = 0; i < geometry.GetPrimitiveCount(); ++i)
+            base->SetPrimitiveLength(i, geometry.GetPrimitiveLength(i));
     }
     base->SetMaxCoefficients(kTargetCount);
 

@@ -16,7 +16,7 @@ namespace eng {
 class GeometryAttr;
 class Group;
 class MorphBase;
-}
+}  // namespace eng
 
 class ModelDefinition {
 public:
@@ -24,8 +24,8 @@ public:
     virtual eng::Group* GetGroup() = 0;
     virtual bool IsMorphing() const = 0;
     // Every material of the tree gets these colours.
-    virtual void SetMaterialProperties(const eng::Vec4f& ambient, const eng::Vec4f& diffuse,
-                                       const eng::Vec4f& specular, const eng::Vec4f& emissive) = 0;
+    virtual void SetMaterialProperties(const eng::Vec4f& ambient, const eng::Vec4f& diffuse, const eng::Vec4f& specular,
+                                       const eng::Vec4f& emissive) = 0;
     // Depth writes and face culling off for the whole tree.
     virtual void DisableZWrite() = 0;
 };

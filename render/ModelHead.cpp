@@ -77,7 +77,6 @@ void ModelHead::Update(float dt) {
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }

@@ -31,14 +31,14 @@ struct TemplateRecipe {
     Mode position, colour, width, height;
 };
 constexpr TemplateRecipe kRecipes[ParticleSystem::kTemplateCount] = {
-    {16, 3, Mode::Linear, Mode::Linear, Mode::Linear, Mode::Linear},           // 0 merge
-    {15, 1, Mode::Linear, Mode::Linear, Mode::Constant, Mode::Constant},       // 1 (no recipe)
-    {15, 1, Mode::Linear, Mode::Linear, Mode::Constant, Mode::Constant},       // 2 (no recipe)
-    {15, 1, Mode::Linear, Mode::Linear, Mode::Constant, Mode::Constant},       // 3 (no recipe)
-    {15, 1, Mode::Quadratic, Mode::Quadratic, Mode::Constant, Mode::Constant}, // 4 sparkly dust
-    {1, 4, Mode::Constant, Mode::Quadratic, Mode::Quadratic, Mode::Quadratic}, // 5 pop
-    {15, 1, Mode::Linear, Mode::Linear, Mode::Constant, Mode::Constant},       // 6 explode
-    {30, 5, Mode::Quadratic, Mode::Quadratic, Mode::Constant, Mode::Constant}, // 7 dust
+    {16, 3, Mode::Linear, Mode::Linear, Mode::Linear, Mode::Linear},            // 0 merge
+    {15, 1, Mode::Linear, Mode::Linear, Mode::Constant, Mode::Constant},        // 1 (no recipe)
+    {15, 1, Mode::Linear, Mode::Linear, Mode::Constant, Mode::Constant},        // 2 (no recipe)
+    {15, 1, Mode::Linear, Mode::Linear, Mode::Constant, Mode::Constant},        // 3 (no recipe)
+    {15, 1, Mode::Quadratic, Mode::Quadratic, Mode::Constant, Mode::Constant},  // 4 sparkly dust
+    {1, 4, Mode::Constant, Mode::Quadratic, Mode::Quadratic, Mode::Quadratic},  // 5 pop
+    {15, 1, Mode::Linear, Mode::Linear, Mode::Constant, Mode::Constant},        // 6 explode
+    {30, 5, Mode::Quadratic, Mode::Quadratic, Mode::Constant, Mode::Constant},  // 7 dust
 };
 constexpr float kLifeEnd = 1.0f;
 

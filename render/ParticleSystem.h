@@ -24,7 +24,7 @@ class TextureFunctionAttr;
 class TextureStateAttr;
 class Transform;
 class VisualContext;
-}
+}  // namespace eng
 class Scene;
 class ParticleTemplate;
 

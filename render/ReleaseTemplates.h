@@ -7,17 +7,8 @@
 
 #include "engine/core.h"
 
-template <class T>
-void DeleteObject(T*& object) {
-    eng::ReleaseRef(object);
-}
+template <class T> void DeleteObject(T*& object) { eng::ReleaseRef(object); }
 
-template <class T>
-void DeleteGroup(T*& group) {
-    eng::ReleaseRef(group);
-}
+template <class T> void DeleteGroup(T*& group) { eng::ReleaseRef(group); }
 
-template <class T>
-void ReleaseObject(T*& object) {
-    eng::ReleaseRef(object);
-}
+template <class T> void ReleaseObject(T*& object) { eng::ReleaseRef(object); }

@@ -20,7 +20,7 @@
 namespace eng {
 class AttrSet;
 class Transform;
-}
+}  // namespace eng
 class Camera;
 class Game;
 class Light;

@@ -10,7 +10,7 @@ namespace eng {
 class EnvironmentMapShader;
 class Image;
 class TextureAttr;
-}
+}  // namespace eng
 
 class ShaderChrome : public Shader {
 public:

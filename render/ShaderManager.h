@@ -8,7 +8,7 @@ namespace eng {
 class Image;
 class TextureAttr;
 class Transform;
-}
+}  // namespace eng
 class Model;
 class Shader;
 

@@ -36,11 +36,10 @@ struct DefaultEntry {
     int score;
 };
 constexpr DefaultEntry kDefaults[HIGH_SCORE_ENTRIES] = {
-    {"ORVIK", 1000000}, {"JURV", 750000},    {"HOLSTAV", 500000}, {"YURD", 250000},
-    {"VASKE", 100000},  {"OBBI", 50000},     {"PELQ", 25000},     {"GRIMTOAD", 10000},
-    {"WUXO", 5000},     {"MORLOTH", 2500},
+    {"ORVIK", 1000000}, {"JURV", 750000}, {"HOLSTAV", 500000}, {"YURD", 250000}, {"VASKE", 100000},
+    {"OBBI", 50000},    {"PELQ", 25000},  {"GRIMTOAD", 10000}, {"WUXO", 5000},   {"MORLOTH", 2500},
 };
-} // namespace
+}  // namespace
 
 HighScoreTable::HighScoreTable() : highlight(-1) {
     SetToDefault();

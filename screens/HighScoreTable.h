@@ -7,7 +7,7 @@
 // image stores it byte for byte (highlight word, then ten 16-byte entries).
 
 inline constexpr int HIGH_SCORE_ENTRIES = 10;
-inline constexpr int HIGH_SCORE_NAME_BYTES = 12; // up to 11 characters, then NUL
+inline constexpr int HIGH_SCORE_NAME_BYTES = 12;  // up to 11 characters, then NUL
 inline constexpr const char* MAX_SCORE_FORMAT = "%08d";
 
 struct HighScoreEntry {

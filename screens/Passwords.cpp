@@ -39,8 +39,7 @@ protected:
     ~GameSpeedPassword() = default;
 };
 
-template <GameSpeed::Speed S>
-class SpeedCode final : public GameSpeedPassword {
+template <GameSpeed::Speed S> class SpeedCode final : public GameSpeedPassword {
 public:
     explicit constexpr SpeedCode(const char* code) : code_(code) {}
     const char* String() const override { return code_; }
@@ -50,8 +49,7 @@ private:
     const char* code_;
 };
 
-template <GameLevelManager::eLevel L>
-class LevelCode final : public LevelPassword {
+template <GameLevelManager::eLevel L> class LevelCode final : public LevelPassword {
 public:
     explicit constexpr LevelCode(const char* code) : code_(code) {}
     const char* String() const override { return code_; }
@@ -71,8 +69,7 @@ public:
         }
         for (int load = 0; load < GameLevelManager::NUM_STACK_LOADS; ++load) {
             for (int type = 0; type < GameLevelManager::NUM_GAME_TYPES; ++type) {
-                levels->UnlockLevel(GameLevelManager::LEVEL_GULF,
-                                    static_cast<GameLevelManager::eGameType>(type),
+                levels->UnlockLevel(GameLevelManager::LEVEL_GULF, static_cast<GameLevelManager::eGameType>(type),
                                     static_cast<GameLevelManager::eStackLoad>(load));
             }
         }
@@ -80,8 +77,7 @@ public:
     }
 };
 
-template <GameLevelManager::eStackLoad Load>
-class LoadCode final : public Password {
+template <GameLevelManager::eStackLoad Load> class LoadCode final : public Password {
 public:
     explicit constexpr LoadCode(const char* code) : code_(code) {}
     const char* String() const override { return code_; }
@@ -110,13 +106,12 @@ const LoadCode<GameLevelManager::GOLD> s_GoldLoadPassword("TARNFOBWIL");
 const LoadCode<GameLevelManager::PLATINUM> s_PlatinumLoadPassword("QUOBDELVAK");
 
 const Password* const s_PasswordArray[NUM_PASSWORDS] = {
-    &s_ExpressPassword,  &s_RocketPassword,   &s_SupersonicPassword, &s_LightSpeedPassword,
-    &s_WarpSpeedPassword, &s_MedPassword,     &s_ArcticPassword,     &s_AtlanticPassword,
-    &s_PacificPassword,  &s_GulfPassword,     &s_AllLevelPassword,   &s_GoldLoadPassword,
-    &s_PlatinumLoadPassword,
+    &s_ExpressPassword,  &s_RocketPassword,   &s_SupersonicPassword,   &s_LightSpeedPassword, &s_WarpSpeedPassword,
+    &s_MedPassword,      &s_ArcticPassword,   &s_AtlanticPassword,     &s_PacificPassword,    &s_GulfPassword,
+    &s_AllLevelPassword, &s_GoldLoadPassword, &s_PlatinumLoadPassword,
 };
 
-} // namespace
+}  // namespace
 
 const Password* FindPassword(const char* entry) {
     for (const Password* password : s_PasswordArray) {

@@ -37,8 +37,8 @@ Font::Font(const char* pixels)
       m_textureWidth(fontlayout::kTextureSize),
       m_textureHeight(fontlayout::kTextureSize) {
     InitFontClut();
-    eng::Image* image = eng::Image::Create(fontlayout::kTextureSize, fontlayout::kTextureSize,
-                                           eng::ImageFormat::Indexed8, pixels);
+    eng::Image* image =
+        eng::Image::Create(fontlayout::kTextureSize, fontlayout::kTextureSize, eng::ImageFormat::Indexed8, pixels);
     if (image != nullptr) {
         image->SetName("font_builtin");
         image->SetColourTable(g_FontClut, 256);
@@ -48,12 +48,9 @@ Font::Font(const char* pixels)
     InitFont(m_textureWidth, m_textureHeight, m_columns, m_rows);
 }
 
-Font::Font(const char* image, const char* /*description*/, float textureWidth,
-           float textureHeight, int columns, int rows)
-    : m_columns(columns),
-      m_rows(rows),
-      m_textureWidth(textureWidth),
-      m_textureHeight(textureHeight) {
+Font::Font(const char* image, const char* /*description*/, float textureWidth, float textureHeight, int columns,
+           int rows)
+    : m_columns(columns), m_rows(rows), m_textureWidth(textureWidth), m_textureHeight(textureHeight) {
     // Images are named as ".png" files and read from the ".igb" file of the same name.
     std::string file = image ? image : "";
     if (file.size() >= 3) {
@@ -70,9 +67,7 @@ Font::Font(const char* image, const char* /*description*/, float textureWidth,
     InitFont(textureWidth, textureHeight, columns, rows);
 }
 
-Font::~Font() {
-    eng::ReleaseRef(m_texture);
-}
+Font::~Font() { eng::ReleaseRef(m_texture); }
 
 void Font::InitFont(float textureWidth, float textureHeight, int, int) {
     m_cellWidth = fontlayout::kCellWidth;
@@ -115,21 +110,13 @@ float Font::GetWidth(unsigned char c) const {
     return g_FontWidthTable[c - fontlayout::kFirstCode];
 }
 
-float Font::GetHeight() const {
-    return -static_cast<float>(m_cellHeight);
-}
+float Font::GetHeight() const { return -static_cast<float>(m_cellHeight); }
 
-float Font::GetTexWidth(unsigned char c) const {
-    return m_uStep * GetWidth(c) / static_cast<float>(m_cellWidth);
-}
+float Font::GetTexWidth(unsigned char c) const { return m_uStep * GetWidth(c) / static_cast<float>(m_cellWidth); }
 
-float Font::GetTexHeight() const {
-    return -m_vStep;
-}
+float Font::GetTexHeight() const { return -m_vStep; }
 
-bool Font::IsValid() const {
-    return m_texture != nullptr && m_texture->GetImage(0) != nullptr;
-}
+bool Font::IsValid() const { return m_texture != nullptr && m_texture->GetImage(0) != nullptr; }
 
 // ---- FontManager
 
@@ -166,6 +153,4 @@ Font* FontManager::GetFont(FONT_ID id) {
     return s_pFonts[id];
 }
 
-Font* FontManager::GetDefaultFont() {
-    return s_pFonts[FONT_DISC] ? s_pFonts[FONT_DISC] : s_pFonts[FONT_BUILT_IN];
-}
+Font* FontManager::GetDefaultFont() { return s_pFonts[FONT_DISC] ? s_pFonts[FONT_DISC] : s_pFonts[FONT_BUILT_IN]; }

@@ -22,8 +22,7 @@ public:
     explicit Font(const char* pixels);
     // The disc font from an image name ("igb/font.png" is read from "igb/font.igb"); the
     // description file is not read. Without the image the font is not valid (IsValid).
-    Font(const char* image, const char* description, float textureWidth, float textureHeight,
-         int columns, int rows);
+    Font(const char* image, const char* description, float textureWidth, float textureHeight, int columns, int rows);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

@@ -3,9 +3,7 @@
 Strings* Strings::s_pSingleton = nullptr;
 Strings theStringManager;
 
-Strings::Strings() {
-    s_pSingleton = this;
-}
+Strings::Strings() { s_pSingleton = this; }
 
 void Strings::Open() {
     Strings& s = *s_pSingleton;
@@ -33,9 +31,7 @@ void Strings::SetLanguage(int language) {
     s_pSingleton->m_language = language;
 }
 
-int Strings::GetLanguage() {
-    return s_pSingleton->m_language;
-}
+int Strings::GetLanguage() { return s_pSingleton->m_language; }
 
 const char* Strings::Get(StringEnums id) {
     const int index = static_cast<int>(id);

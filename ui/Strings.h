@@ -65,7 +65,7 @@ enum StringEnums {
     // 47-58: high-score, name-entry, stage and bonus texts.
     STR_HIGH_SCORE = 47,
     STR_PLEASE_ENTER_YOUR_NAME,
-    STR_STAGE_FORMAT,        // one int ("%d")
+    STR_STAGE_FORMAT,  // one int ("%d")
     STR_LEVEL,
     STR_BONUS_LEVEL,
     STR_CLEAR_FOR_BONUS_FORMAT,  // one double ("%.0f%%")

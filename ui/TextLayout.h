@@ -18,8 +18,8 @@ constexpr int kLineBuffer = 39;
 
 struct WrappedMessage {
     char lines[kMessageLines][kLineBuffer] = {};
-    int lineCount = 0;             // lines that received text; the others stay blank
-    const char* rest = nullptr;    // the first character that did not fit ("" when all did)
+    int lineCount = 0;           // lines that received text; the others stay blank
+    const char* rest = nullptr;  // the first character that did not fit ("" when all did)
 };
 
 // Splits message on spaces into lines: words are added while the line plus the next word stays

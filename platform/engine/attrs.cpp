@@ -79,8 +79,13 @@ constexpr int kMaxVertices = 1 << 22;
 VertexArray::VertexArray() : Object(StaticKind()) {}
 
 VertexArray::VertexArray(const VertexArray& o)
-    : Object(o), format_(o.format_), count_(o.count_), positions_(o.positions_), normals_(o.normals_),
-      colours_(o.colours_), uvs_(o.uvs_) {}
+    : Object(o),
+      format_(o.format_),
+      count_(o.count_),
+      positions_(o.positions_),
+      normals_(o.normals_),
+      colours_(o.colours_),
+      uvs_(o.uvs_) {}
 
 VertexArray::~VertexArray() { ReleaseGpuSlot(gpu); }
 
@@ -155,7 +160,8 @@ int GeometryAttr::DrawnVertexCount() const {
         case PrimitiveType::TriangleStrip:
         case PrimitiveType::TriangleFan:
             if (!lengths_.empty()) {
-                for (int i = 0; i < count_ && static_cast<size_t>(i) < lengths_.size(); ++i) n += lengths_[static_cast<size_t>(i)];
+                for (int i = 0; i < count_ && static_cast<size_t>(i) < lengths_.size(); ++i)
+                    n += lengths_[static_cast<size_t>(i)];
             } else {
                 n = count_ > 0 ? count_ + 2 : 0;
             }

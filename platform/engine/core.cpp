@@ -61,8 +61,7 @@ const Kind* Kind::At(int index) {
 
 const Kind& RegisterKind(const char* name, const Kind& parent) {
     if (const Kind* k = Kind::Find(name)) {
-        if (k->Parent() != &parent)
-            plat::Error("engine: kind \"%s\" registered again under another parent\n", name);
+        if (k->Parent() != &parent) plat::Error("engine: kind \"%s\" registered again under another parent\n", name);
         return *k;
     }
     // Kinds live for the whole run.

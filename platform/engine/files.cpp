@@ -64,23 +64,50 @@ uint32_t ReadU32(const uint8_t* p) {
 
 // The GLB container is checked here before tinygltf parses it.
 bool CheckGlbHeader(const uint8_t* data, size_t size, std::string& why) {
-    if (size < 20) { why = "too short for a glTF binary file"; return false; }
-    if (std::memcmp(data, "glTF", 4) != 0) { why = "not a glTF binary file"; return false; }
-    if (ReadU32(data + 4) != 2) { why = "glTF binary version is not 2"; return false; }
-    if (ReadU32(data + 8) != size) { why = "glTF binary length does not match the file size"; return false; }
+    if (size < 20) {
+        why = "too short for a glTF binary file";
+        return false;
+    }
+    if (std::memcmp(data, "glTF", 4) != 0) {
+        why = "not a glTF binary file";
+        return false;
+    }
+    if (ReadU32(data + 4) != 2) {
+        why = "glTF binary version is not 2";
+        return false;
+    }
+    if (ReadU32(data + 8) != size) {
+        why = "glTF binary length does not match the file size";
+        return false;
+    }
     size_t pos = 12;
     int chunk = 0;
     while (pos < size) {
-        if (size - pos < 8) { why = "truncated chunk header"; return false; }
+        if (size - pos < 8) {
+            why = "truncated chunk header";
+            return false;
+        }
         uint64_t len = ReadU32(data + pos);
         uint32_t type = ReadU32(data + pos + 4);
-        if (len > size - pos - 8) { why = "chunk runs past the end of the file"; return false; }
-        if (chunk == 0 && type != 0x4E4F534Au) { why = "first chunk is not JSON"; return false; }
-        if (chunk == 1 && type != 0x004E4942u) { why = "second chunk is not BIN"; return false; }
+        if (len > size - pos - 8) {
+            why = "chunk runs past the end of the file";
+            return false;
+        }
+        if (chunk == 0 && type != 0x4E4F534Au) {
+            why = "first chunk is not JSON";
+            return false;
+        }
+        if (chunk == 1 && type != 0x004E4942u) {
+            why = "second chunk is not BIN";
+            return false;
+        }
         pos += 8 + static_cast<size_t>(len);
         ++chunk;
     }
-    if (chunk < 1) { why = "no JSON chunk"; return false; }
+    if (chunk < 1) {
+        why = "no JSON chunk";
+        return false;
+    }
     return true;
 }
 
@@ -227,7 +254,10 @@ private:
     std::vector<Ref<Image>> images_;
     std::map<int, Ref<TextureAttr>> textures_;
     std::map<int, std::vector<Ref<Attr>>> materials_;
-    struct Channels { int sampler[3] = {-1, -1, -1}; int anim[3] = {-1, -1, -1}; };  // T, R, S
+    struct Channels {
+        int sampler[3] = {-1, -1, -1};
+        int anim[3] = {-1, -1, -1};
+    };  // T, R, S
     std::map<int, Channels> animated_;
     std::vector<int> onPath_;
     int built_ = 0;
@@ -296,8 +326,8 @@ bool GltfReader::ReadImages() {
     return true;
 }
 
-bool GltfReader::AccessorView(int index, int& count, int& comps, int& compType, bool& normalized,
-                              const uint8_t*& base, size_t& stride) {
+bool GltfReader::AccessorView(int index, int& count, int& comps, int& compType, bool& normalized, const uint8_t*& base,
+                              size_t& stride) {
     if (index < 0 || static_cast<size_t>(index) >= m_.accessors.size()) return Fail("accessor %d is missing", index);
     const tinygltf::Accessor& a = m_.accessors[static_cast<size_t>(index)];
     if (a.sparse.isSparse) return Fail("accessor %d is sparse", index);
@@ -335,8 +365,10 @@ bool GltfReader::ReadFloats(int index, int wantComps, std::vector<float>& out, i
         return Fail("accessor %d has %d components, %d expected", index, comps, wantComps);
     if (gotComps) *gotComps = comps;
     bool isFloat = type == TINYGLTF_COMPONENT_TYPE_FLOAT;
-    bool isNormInt = norm && (type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE || type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT);
-    if (!isFloat && !(allowNormalized && isNormInt)) return Fail("accessor %d has an unsupported component type", index);
+    bool isNormInt =
+        norm && (type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE || type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT);
+    if (!isFloat && !(allowNormalized && isNormInt))
+        return Fail("accessor %d has an unsupported component type", index);
     out.resize(static_cast<size_t>(count) * static_cast<size_t>(comps));
     for (int i = 0; i < count; ++i) {
         const uint8_t* e = base + stride * static_cast<size_t>(i);
@@ -370,8 +402,18 @@ bool GltfReader::ReadIndices(int index, std::vector<uint32_t>& out) {
         const uint8_t* e = base + stride * static_cast<size_t>(i);
         switch (type) {
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: out[static_cast<size_t>(i)] = e[0]; break;
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: { uint16_t s; std::memcpy(&s, e, 2); out[static_cast<size_t>(i)] = s; break; }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: { uint32_t s; std::memcpy(&s, e, 4); out[static_cast<size_t>(i)] = s; break; }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                uint16_t s;
+                std::memcpy(&s, e, 2);
+                out[static_cast<size_t>(i)] = s;
+                break;
+            }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+                uint32_t s;
+                std::memcpy(&s, e, 4);
+                out[static_cast<size_t>(i)] = s;
+                break;
+            }
             default: return Fail("index accessor %d has an unsupported component type", index);
         }
     }
@@ -386,7 +428,10 @@ bool GltfReader::ReadAnimations() {
                 return Fail("animation %zu targets a missing node", ai);
             if (ch.sampler < 0 || static_cast<size_t>(ch.sampler) >= an.samplers.size())
                 return Fail("animation %zu names a missing sampler", ai);
-            int path = ch.target_path == "translation" ? 0 : ch.target_path == "rotation" ? 1 : ch.target_path == "scale" ? 2 : -1;
+            int path = ch.target_path == "translation" ? 0
+                       : ch.target_path == "rotation"  ? 1
+                       : ch.target_path == "scale"     ? 2
+                                                       : -1;
             if (path < 0) return Fail("animation %zu animates \"%s\", which is not read", ai, ch.target_path.c_str());
             const tinygltf::AnimationSampler& s = an.samplers[static_cast<size_t>(ch.sampler)];
             if (!s.interpolation.empty() && s.interpolation != "LINEAR" && s.interpolation != "STEP")
@@ -418,15 +463,26 @@ bool ReadVec(const tinygltf::Value& v, const char* key, Vec4f& out, bool& presen
 TextureAttr* GltfReader::TextureFor(int index) {
     auto it = textures_.find(index);
     if (it != textures_.end()) return it->second.Get();
-    if (index < 0 || static_cast<size_t>(index) >= m_.textures.size()) { Fail("texture %d is missing", index); return nullptr; }
+    if (index < 0 || static_cast<size_t>(index) >= m_.textures.size()) {
+        Fail("texture %d is missing", index);
+        return nullptr;
+    }
     const tinygltf::Texture& t = m_.textures[static_cast<size_t>(index)];
-    if (t.source < 0 || static_cast<size_t>(t.source) >= images_.size()) { Fail("texture %d has no image", index); return nullptr; }
+    if (t.source < 0 || static_cast<size_t>(t.source) >= images_.size()) {
+        Fail("texture %d has no image", index);
+        return nullptr;
+    }
     Ref<TextureAttr> tex = Ref<TextureAttr>::Adopt(TextureAttr::Create());
     tex->SetImage(images_[static_cast<size_t>(t.source)].Get());
     if (t.sampler >= 0) {
-        if (static_cast<size_t>(t.sampler) >= m_.samplers.size()) { Fail("texture %d names a missing sampler", index); return nullptr; }
+        if (static_cast<size_t>(t.sampler) >= m_.samplers.size()) {
+            Fail("texture %d names a missing sampler", index);
+            return nullptr;
+        }
         const tinygltf::Sampler& s = m_.samplers[static_cast<size_t>(t.sampler)];
-        auto filter = [](int f) { return f == 9728 || f == 9984 || f == 9986 ? TextureFilter::Nearest : TextureFilter::Linear; };
+        auto filter = [](int f) {
+            return f == 9728 || f == 9984 || f == 9986 ? TextureFilter::Nearest : TextureFilter::Linear;
+        };
         tex->SetMagnificationFilter(filter(s.magFilter));
         tex->SetMinificationFilter(filter(s.minFilter));
         tex->SetWrapS(s.wrapS == 33071 ? TextureWrap::Clamp : TextureWrap::Repeat);
@@ -438,7 +494,10 @@ TextureAttr* GltfReader::TextureFor(int index) {
 
 bool GltfReader::BuildMaterial(int index, std::vector<Ref<Attr>>& out) {
     auto it = materials_.find(index);
-    if (it != materials_.end()) { out = it->second; return true; }
+    if (it != materials_.end()) {
+        out = it->second;
+        return true;
+    }
     out.clear();
     tinygltf::Material fallback;
     if (index >= 0 && static_cast<size_t>(index) >= m_.materials.size()) return Fail("material %d is missing", index);
@@ -446,11 +505,16 @@ bool GltfReader::BuildMaterial(int index, std::vector<Ref<Attr>>& out) {
 
     Ref<MaterialAttr> ma = Ref<MaterialAttr>::Adopt(MaterialAttr::Create());
     const std::vector<double>& bc = mat.pbrMetallicRoughness.baseColorFactor;
-    if (bc.size() == 4) ma->SetDiffuse({static_cast<float>(bc[0]), static_cast<float>(bc[1]), static_cast<float>(bc[2]), static_cast<float>(bc[3])});
-    else if (!bc.empty()) return Fail("material %d has a bad base colour", index);
+    if (bc.size() == 4)
+        ma->SetDiffuse({static_cast<float>(bc[0]), static_cast<float>(bc[1]), static_cast<float>(bc[2]),
+                        static_cast<float>(bc[3])});
+    else if (!bc.empty())
+        return Fail("material %d has a bad base colour", index);
     const std::vector<double>& em = mat.emissiveFactor;
-    if (em.size() == 3) ma->SetEmissive({static_cast<float>(em[0]), static_cast<float>(em[1]), static_cast<float>(em[2]), 1});
-    else if (!em.empty()) return Fail("material %d has a bad emissive colour", index);
+    if (em.size() == 3)
+        ma->SetEmissive({static_cast<float>(em[0]), static_cast<float>(em[1]), static_cast<float>(em[2]), 1});
+    else if (!em.empty())
+        return Fail("material %d has a bad emissive colour", index);
     Vec4f v;
     bool present = false;
     if (!ReadVec(mat.extras, "ambient", v, present)) return Fail("material %d has a bad ambient colour", index);
@@ -466,7 +530,8 @@ bool GltfReader::BuildMaterial(int index, std::vector<Ref<Attr>>& out) {
 
     int texIndex = mat.pbrMetallicRoughness.baseColorTexture.index;
     if (texIndex >= 0) {
-        if (mat.pbrMetallicRoughness.baseColorTexture.texCoord != 0) return Fail("material %d uses a second UV set", index);
+        if (mat.pbrMetallicRoughness.baseColorTexture.texCoord != 0)
+            return Fail("material %d uses a second UV set", index);
         TextureAttr* tex = TextureFor(texIndex);
         if (tex == nullptr) return false;
         Ref<TextureBindAttr> bind = Ref<TextureBindAttr>::Adopt(TextureBindAttr::Create());
@@ -505,9 +570,9 @@ bool GltfReader::BuildMaterial(int index, std::vector<Ref<Attr>>& out) {
     if (mat.extras.IsObject() && mat.extras.Has("materialMode")) {
         const tinygltf::Value& s = mat.extras.Get("materialMode");
         static const std::pair<const char*, MaterialMode> kModes[] = {
-            {"none", MaterialMode::None}, {"ambient", MaterialMode::Ambient}, {"diffuse", MaterialMode::Diffuse},
-            {"ambientAndDiffuse", MaterialMode::AmbientAndDiffuse}, {"emissive", MaterialMode::Emissive},
-            {"specular", MaterialMode::Specular}};
+            {"none", MaterialMode::None},         {"ambient", MaterialMode::Ambient},
+            {"diffuse", MaterialMode::Diffuse},   {"ambientAndDiffuse", MaterialMode::AmbientAndDiffuse},
+            {"emissive", MaterialMode::Emissive}, {"specular", MaterialMode::Specular}};
         bool found = false;
         for (const auto& [n, mode] : kModes) {
             if (s.IsString() && s.Get<std::string>() == n) {
@@ -524,14 +589,18 @@ bool GltfReader::BuildMaterial(int index, std::vector<Ref<Attr>>& out) {
 }
 
 bool GltfReader::AddPrimitives(Group& parent, int meshIndex) {
-    if (meshIndex < 0 || static_cast<size_t>(meshIndex) >= m_.meshes.size()) return Fail("mesh %d is missing", meshIndex);
+    if (meshIndex < 0 || static_cast<size_t>(meshIndex) >= m_.meshes.size())
+        return Fail("mesh %d is missing", meshIndex);
     const tinygltf::Mesh& mesh = m_.meshes[static_cast<size_t>(meshIndex)];
     for (size_t pi = 0; pi < mesh.primitives.size(); ++pi) {
         const tinygltf::Primitive& p = mesh.primitives[pi];
         int mode = p.mode < 0 ? TINYGLTF_MODE_TRIANGLES : p.mode;
         if (mode != TINYGLTF_MODE_TRIANGLES && mode != TINYGLTF_MODE_TRIANGLE_STRIP)
             return Fail("mesh %d primitive %zu has mode %d (only triangles and strips are read)", meshIndex, pi, mode);
-        auto attr = [&](const char* n) { auto it = p.attributes.find(n); return it == p.attributes.end() ? -1 : it->second; };
+        auto attr = [&](const char* n) {
+            auto it = p.attributes.find(n);
+            return it == p.attributes.end() ? -1 : it->second;
+        };
         int posAcc = attr("POSITION");
         if (posAcc < 0) return Fail("mesh %d primitive %zu has no positions", meshIndex, pi);
         std::vector<float> pos, nrm, uv, col;
@@ -539,7 +608,8 @@ bool GltfReader::AddPrimitives(Group& parent, int meshIndex) {
         if (!ReadFloats(posAcc, 3, pos, n, false)) return false;
         verticesBuilt_ += static_cast<uint64_t>(n);
         if (verticesBuilt_ > kMaxElements)
-            return Fail("the meshes make more than %llu vertices in all", static_cast<unsigned long long>(kMaxElements));
+            return Fail("the meshes make more than %llu vertices in all",
+                        static_cast<unsigned long long>(kMaxElements));
         uint32_t format = kVertexPosition | kVertexNormal;
         if (attr("NORMAL") >= 0) {
             if (!ReadFloats(attr("NORMAL"), 3, nrm, k, false)) return false;
@@ -560,9 +630,11 @@ bool GltfReader::AddPrimitives(Group& parent, int meshIndex) {
             if (!ReadIndices(p.indices, idx)) return false;
             indicesBuilt_ += idx.size();
             if (indicesBuilt_ > 3 * kMaxElements)
-                return Fail("the meshes make more than %llu indices in all", static_cast<unsigned long long>(3 * kMaxElements));
+                return Fail("the meshes make more than %llu indices in all",
+                            static_cast<unsigned long long>(3 * kMaxElements));
             for (uint32_t i : idx)
-                if (i >= static_cast<uint32_t>(n)) return Fail("mesh %d primitive %zu: index %u out of range", meshIndex, pi, i);
+                if (i >= static_cast<uint32_t>(n))
+                    return Fail("mesh %d primitive %zu: index %u out of range", meshIndex, pi, i);
         }
         int drawn = idx.empty() ? n : static_cast<int>(idx.size());
         if (drawn < 3) return Fail("mesh %d primitive %zu has fewer than three vertices", meshIndex, pi);
@@ -584,14 +656,18 @@ bool GltfReader::AddPrimitives(Group& parent, int meshIndex) {
             auto face = [&](int a, int b, int c) {
                 const Vec3f* pp = va->Positions();
                 Vec3f fn = (pp[b] - pp[a]).Cross(pp[c] - pp[a]);
-                nv[a] += fn; nv[b] += fn; nv[c] += fn;
+                nv[a] += fn;
+                nv[b] += fn;
+                nv[c] += fn;
             };
             if (mode == TINYGLTF_MODE_TRIANGLES) {
                 for (int i = 0; i + 2 < drawn; i += 3) face(vert(i), vert(i + 1), vert(i + 2));
             } else {
                 for (int i = 0; i + 2 < drawn; ++i) {
-                    if (i % 2 == 0) face(vert(i), vert(i + 1), vert(i + 2));
-                    else face(vert(i + 1), vert(i), vert(i + 2));
+                    if (i % 2 == 0)
+                        face(vert(i), vert(i + 1), vert(i + 2));
+                    else
+                        face(vert(i + 1), vert(i), vert(i + 2));
                 }
             }
             for (int i = 0; i < n; ++i) {
@@ -631,10 +707,22 @@ bool GltfReader::AddPrimitives(Group& parent, int meshIndex) {
 }
 
 Node* GltfReader::BuildNode(int index, int depth, bool isRoot) {
-    if (index < 0 || static_cast<size_t>(index) >= m_.nodes.size()) { Fail("node %d is missing", index); return nullptr; }
-    if (depth > kMaxDepth) { Fail("nodes nest deeper than %d", kMaxDepth); return nullptr; }
-    if (std::find(onPath_.begin(), onPath_.end(), index) != onPath_.end()) { Fail("node %d is its own ancestor", index); return nullptr; }
-    if (++built_ > kMaxNodesBuilt) { Fail("too many nodes"); return nullptr; }
+    if (index < 0 || static_cast<size_t>(index) >= m_.nodes.size()) {
+        Fail("node %d is missing", index);
+        return nullptr;
+    }
+    if (depth > kMaxDepth) {
+        Fail("nodes nest deeper than %d", kMaxDepth);
+        return nullptr;
+    }
+    if (std::find(onPath_.begin(), onPath_.end(), index) != onPath_.end()) {
+        Fail("node %d is its own ancestor", index);
+        return nullptr;
+    }
+    if (++built_ > kMaxNodesBuilt) {
+        Fail("too many nodes");
+        return nullptr;
+    }
     const tinygltf::Node& n = m_.nodes[static_cast<size_t>(index)];
 
     bool hasTrs = !n.matrix.empty() || !n.translation.empty() || !n.rotation.empty() || !n.scale.empty();
@@ -643,7 +731,10 @@ Node* GltfReader::BuildNode(int index, int depth, bool isRoot) {
     std::string kind;
     if (n.extras.IsObject() && n.extras.Has("kind")) {
         const tinygltf::Value& k = n.extras.Get("kind");
-        if (!k.IsString()) { Fail("node %d has a bad kind", index); return nullptr; }
+        if (!k.IsString()) {
+            Fail("node %d has a bad kind", index);
+            return nullptr;
+        }
         kind = k.Get<std::string>();
         if (kind != "attrSet" && kind != "group" && kind != "transform" && kind != "joint") {
             Fail("node %d has unknown kind \"%s\"", index, kind.c_str());
@@ -654,17 +745,24 @@ Node* GltfReader::BuildNode(int index, int depth, bool isRoot) {
             return nullptr;
         }
     } else if (isRoot) {
-        if (hasTrs || animated) { Fail("root node %d has a transform but no transform kind", index); return nullptr; }
+        if (hasTrs || animated) {
+            Fail("root node %d has a transform but no transform kind", index);
+            return nullptr;
+        }
         kind = "attrSet";
     } else {
         kind = hasTrs || animated ? "transform" : "attrSet";
     }
 
     Ref<Group> g;
-    if (kind == "attrSet") g = Ref<Group>::Adopt(AttrSet::Create());
-    else if (kind == "group") g = Ref<Group>::Adopt(Group::Create());
-    else if (kind == "joint") g = Ref<Group>::Adopt(Joint::Create());
-    else g = Ref<Group>::Adopt(Transform::Create());
+    if (kind == "attrSet")
+        g = Ref<Group>::Adopt(AttrSet::Create());
+    else if (kind == "group")
+        g = Ref<Group>::Adopt(Group::Create());
+    else if (kind == "joint")
+        g = Ref<Group>::Adopt(Joint::Create());
+    else
+        g = Ref<Group>::Adopt(Transform::Create());
     g->SetName(n.name);
 
     if (Transform* t = As<Transform>(g.Get())) {
@@ -672,7 +770,8 @@ Node* GltfReader::BuildNode(int index, int depth, bool isRoot) {
         Vec3f tr{0, 0, 0}, sc{1, 1, 1};
         Quatf q;
         auto finite = [](const std::vector<double>& v) {
-            for (double d : v) if (!std::isfinite(d)) return false;
+            for (double d : v)
+                if (!std::isfinite(d)) return false;
             return true;
         };
         if (!finite(n.matrix) || !finite(n.translation) || !finite(n.rotation) || !finite(n.scale)) {
@@ -680,18 +779,29 @@ Node* GltfReader::BuildNode(int index, int depth, bool isRoot) {
             return nullptr;
         }
         if (!n.matrix.empty()) {
-            if (n.matrix.size() != 16) { Fail("node %d has a bad matrix", index); return nullptr; }
-            if (animated) { Fail("node %d is animated but placed by a matrix", index); return nullptr; }
+            if (n.matrix.size() != 16) {
+                Fail("node %d has a bad matrix", index);
+                return nullptr;
+            }
+            if (animated) {
+                Fail("node %d is animated but placed by a matrix", index);
+                return nullptr;
+            }
             for (int i = 0; i < 16; ++i) m.m[i / 4][i % 4] = static_cast<float>(n.matrix[static_cast<size_t>(i)]);
         } else {
-            if ((!n.translation.empty() && n.translation.size() != 3) || (!n.rotation.empty() && n.rotation.size() != 4) ||
-                (!n.scale.empty() && n.scale.size() != 3)) {
+            if ((!n.translation.empty() && n.translation.size() != 3) ||
+                (!n.rotation.empty() && n.rotation.size() != 4) || (!n.scale.empty() && n.scale.size() != 3)) {
                 Fail("node %d has a bad translation, rotation or scale", index);
                 return nullptr;
             }
-            if (!n.translation.empty()) tr = {static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]), static_cast<float>(n.translation[2])};
-            if (!n.rotation.empty()) q = {static_cast<float>(n.rotation[0]), static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]), static_cast<float>(n.rotation[3])};
-            if (!n.scale.empty()) sc = {static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]), static_cast<float>(n.scale[2])};
+            if (!n.translation.empty())
+                tr = {static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]),
+                      static_cast<float>(n.translation[2])};
+            if (!n.rotation.empty())
+                q = {static_cast<float>(n.rotation[0]), static_cast<float>(n.rotation[1]),
+                     static_cast<float>(n.rotation[2]), static_cast<float>(n.rotation[3])};
+            if (!n.scale.empty())
+                sc = {static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]), static_cast<float>(n.scale[2])};
             m.MakeScale(sc);
             m.Multiply(m, q.ToMatrix());
             m.SetTranslation(tr);
@@ -703,24 +813,37 @@ Node* GltfReader::BuildNode(int index, int depth, bool isRoot) {
             for (int path = 0; path < 3; ++path) {
                 int si = anim->second.sampler[path];
                 if (si < 0) continue;
-                const tinygltf::AnimationSampler& s = m_.animations[static_cast<size_t>(anim->second.anim[path])].samplers[static_cast<size_t>(si)];
+                const tinygltf::AnimationSampler& s =
+                    m_.animations[static_cast<size_t>(anim->second.anim[path])].samplers[static_cast<size_t>(si)];
                 if (s.interpolation == "STEP") seq->SetInterpolation(TransformSequence::Interpolation::Step);
                 std::vector<float> times, values;
                 int tc = 0, vc = 0;
                 if (!ReadFloats(s.input, 1, times, tc, false)) return nullptr;
                 if (!ReadFloats(s.output, path == 1 ? 4 : 3, values, vc, path == 1)) return nullptr;
-                if (tc != vc) { Fail("animation of node %d has %d key times and %d values", index, tc, vc); return nullptr; }
+                if (tc != vc) {
+                    Fail("animation of node %d has %d key times and %d values", index, tc, vc);
+                    return nullptr;
+                }
                 int64_t last = -1;
                 for (int i = 0; i < tc; ++i) {
                     float ts = times[static_cast<size_t>(i)];
-                    if (ts < 0 || ts > 3600) { Fail("animation of node %d has a key time out of range", index); return nullptr; }
+                    if (ts < 0 || ts > 3600) {
+                        Fail("animation of node %d has a key time out of range", index);
+                        return nullptr;
+                    }
                     int64_t tns = static_cast<int64_t>(static_cast<double>(ts) * 1e9);
-                    if (tns < last) { Fail("animation of node %d has key times out of order", index); return nullptr; }
+                    if (tns < last) {
+                        Fail("animation of node %d has key times out of order", index);
+                        return nullptr;
+                    }
                     last = tns;
                     const float* v = &values[static_cast<size_t>(i) * (path == 1 ? 4 : 3)];
-                    if (path == 0) seq->AddTranslationKey(tns, {v[0], v[1], v[2]});
-                    else if (path == 1) seq->AddRotationKey(tns, {v[0], v[1], v[2], v[3]});
-                    else seq->AddScaleKey(tns, {v[0], v[1], v[2]});
+                    if (path == 0)
+                        seq->AddTranslationKey(tns, {v[0], v[1], v[2]});
+                    else if (path == 1)
+                        seq->AddRotationKey(tns, {v[0], v[1], v[2], v[3]});
+                    else
+                        seq->AddScaleKey(tns, {v[0], v[1], v[2]});
                 }
             }
             t->SetTransformInput(seq.Get());
@@ -731,7 +854,10 @@ Node* GltfReader::BuildNode(int index, int depth, bool isRoot) {
     onPath_.push_back(index);
     for (int c : n.children) {
         Node* child = BuildNode(c, depth + 1, false);
-        if (child == nullptr) { onPath_.pop_back(); return nullptr; }
+        if (child == nullptr) {
+            onPath_.pop_back();
+            return nullptr;
+        }
         g->AppendChild(child);
         child->Release();
     }
@@ -789,7 +915,8 @@ FileDirectory* ReadEngineFileFromMemory(const uint8_t* data, size_t size, const 
     std::string err, warn;
     bool ok = loader.LoadBinaryFromMemory(&model, &err, &warn, data, static_cast<unsigned int>(size), "");
     if (!ok) {
-        plat::Error("engine: %s: %s\n", name.c_str(), err.empty() ? "not a readable glTF file" : FirstLine(err).c_str());
+        plat::Error("engine: %s: %s\n", name.c_str(),
+                    err.empty() ? "not a readable glTF file" : FirstLine(err).c_str());
         return nullptr;
     }
     GltfReader reader(model, name);

@@ -247,8 +247,8 @@ GLenum GlPrimitive(PrimitiveType t) {
 
 struct Uniforms {
     GLint world, view, proj, mode, vertexColour, colour, ambient, diffuse, specular, emissive, shininess, lightOn,
-        lightDir, lightAmbient, lightDiffuse, lightSpecular, textured, texFunc, tex, env, envOn, reflection,
-        alphaTest, alphaFunc, alphaRef;
+        lightDir, lightAmbient, lightDiffuse, lightSpecular, textured, texFunc, tex, env, envOn, reflection, alphaTest,
+        alphaFunc, alphaRef;
 };
 
 // The GL state a draw asks for; the renderer sets only what differs from the last draw.
@@ -300,8 +300,20 @@ private:
     void BindImage(int unit, const Image& img, TextureFilter mag, TextureFilter min, TextureWrap s, TextureWrap t);
     GLuint Sampler(TextureFilter mag, TextureFilter min, TextureWrap s, TextureWrap t);
     void SetMatrix(GLint loc, const Matrix4f& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.Data()); }
-    void SetView(const Matrix4f& m) { if (!uc_.viewSet || !(uc_.view == m)) { SetMatrix(u_.view, m); uc_.view = m; uc_.viewSet = true; } }
-    void SetProj(const Matrix4f& m) { if (!uc_.projSet || !(uc_.proj == m)) { SetMatrix(u_.proj, m); uc_.proj = m; uc_.projSet = true; } }
+    void SetView(const Matrix4f& m) {
+        if (!uc_.viewSet || !(uc_.view == m)) {
+            SetMatrix(u_.view, m);
+            uc_.view = m;
+            uc_.viewSet = true;
+        }
+    }
+    void SetProj(const Matrix4f& m) {
+        if (!uc_.projSet || !(uc_.proj == m)) {
+            SetMatrix(u_.proj, m);
+            uc_.proj = m;
+            uc_.projSet = true;
+        }
+    }
     void FlushReleases();
     void SetupLight(const LightAttr* light);
 
@@ -331,12 +343,18 @@ private:
     void Int(GLint loc, int v);
     void Vec4(GLint loc, const Vec4f& v);
     void Float(GLint loc, float v);
-    void BindVao(GLuint vao) { if (boundVao_ != vao) { glBindVertexArray(vao); boundVao_ = vao; } }
+    void BindVao(GLuint vao) {
+        if (boundVao_ != vao) {
+            glBindVertexArray(vao);
+            boundVao_ = vao;
+        }
+    }
 
     // Consecutive draws of the same geometry in the same state become one instanced draw.
     static constexpr int kMaxBatch = 64;
     void Flush() override;
-    void DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int count, const Matrix4f& view, const Matrix4f& projection);
+    void DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int count, const Matrix4f& view,
+                     const Matrix4f& projection);
     bool batchOpen_ = false;
     DrawItem batch_;
     Matrix4f batchView_, batchProj_;
@@ -379,10 +397,11 @@ bool GlRenderer::Init() {
     yuv_ = Link(kYuvVertex, kYuvFragment);
     if (!main_ || !yuv_) return false;
     auto L = [this](const char* n) { return glGetUniformLocation(main_, n); };
-    u_ = {L("uWorld[0]"), L("uView"), L("uProj"), L("uMode"), L("uVertexColour"), L("uColour"), L("uAmbient"),
-          L("uDiffuse"), L("uSpecular"), L("uEmissive"), L("uShininess"), L("uLightOn"), L("uLightDir"),
-          L("uLightAmbient"), L("uLightDiffuse"), L("uLightSpecular"), L("uTextured"), L("uTexFunc"), L("uTex"),
-          L("uEnv"), L("uEnvOn"), L("uReflection"), L("uAlphaTest"), L("uAlphaFunc"), L("uAlphaRef")};
+    u_ = {L("uWorld[0]"),      L("uView"),       L("uProj"),      L("uMode"),         L("uVertexColour"),
+          L("uColour"),        L("uAmbient"),    L("uDiffuse"),   L("uSpecular"),     L("uEmissive"),
+          L("uShininess"),     L("uLightOn"),    L("uLightDir"),  L("uLightAmbient"), L("uLightDiffuse"),
+          L("uLightSpecular"), L("uTextured"),   L("uTexFunc"),   L("uTex"),          L("uEnv"),
+          L("uEnvOn"),         L("uReflection"), L("uAlphaTest"), L("uAlphaFunc"),    L("uAlphaRef")};
     glUseProgram(main_);
     glUniform1i(u_.tex, 0);
     glUniform1i(u_.env, 1);
@@ -461,7 +480,10 @@ void GlRenderer::Vec4(GLint loc, const Vec4f& v) {
     if (loc < 32) {
         float* c = uc_.floats[loc];
         if (c[0] == v.x && c[1] == v.y && c[2] == v.z && c[3] == v.w) return;
-        c[0] = v.x; c[1] = v.y; c[2] = v.z; c[3] = v.w;
+        c[0] = v.x;
+        c[1] = v.y;
+        c[2] = v.z;
+        c[3] = v.w;
     }
     glUniform4f(loc, v.x, v.y, v.z, v.w);
 }
@@ -571,7 +593,8 @@ GLuint GlRenderer::TextureOf(const Image& img) {
     return slot.name;
 }
 
-void GlRenderer::BindImage(int unit, const Image& img, TextureFilter mag, TextureFilter min, TextureWrap s, TextureWrap t) {
+void GlRenderer::BindImage(int unit, const Image& img, TextureFilter mag, TextureFilter min, TextureWrap s,
+                           TextureWrap t) {
     Adopt(img.gpu);
     bool upload = img.gpu.name == 0 || img.gpu.version != img.Version();
     if (upload || boundTexture_[unit] != img.gpu.name) {
@@ -590,7 +613,8 @@ void GlRenderer::BindImage(int unit, const Image& img, TextureFilter mag, Textur
 
 void GlRenderer::BindTexture(int unit, const TextureAttr* t) {
     if (!t || !t->GetImage()) return;
-    BindImage(unit, *t->GetImage(), t->GetMagnificationFilter(), t->GetMinificationFilter(), t->GetWrapS(), t->GetWrapT());
+    BindImage(unit, *t->GetImage(), t->GetMagnificationFilter(), t->GetMinificationFilter(), t->GetWrapS(),
+              t->GetWrapT());
 }
 
 bool GlRenderer::BindGeometry(const GeometryAttr& g) {
@@ -616,16 +640,25 @@ bool GlRenderer::BindGeometry(const GeometryAttr& g) {
         const Vec2f* t = va->TexCoords();
         float* o = staging_.data();
         for (int i = 0; i < n; ++i, o += kFloatsPerVertex) {
-            o[0] = p[i].x; o[1] = p[i].y; o[2] = p[i].z;
+            o[0] = p[i].x;
+            o[1] = p[i].y;
+            o[2] = p[i].z;
             Vec3f nn = nr ? nr[i] : Vec3f{0, 0, 1};
-            o[3] = nn.x; o[4] = nn.y; o[5] = nn.z;
+            o[3] = nn.x;
+            o[4] = nn.y;
+            o[5] = nn.z;
             Vec4f cc = c ? c[i] : Vec4f{1, 1, 1, 1};
-            o[6] = cc.x; o[7] = cc.y; o[8] = cc.z; o[9] = cc.w;
+            o[6] = cc.x;
+            o[7] = cc.y;
+            o[8] = cc.z;
+            o[9] = cc.w;
             Vec2f tt = t ? t[i] : Vec2f{};
-            o[10] = tt.x; o[11] = tt.y;
+            o[10] = tt.x;
+            o[11] = tt.y;
         }
         glBindBuffer(GL_ARRAY_BUFFER, slot.name);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(),
+                     GL_DYNAMIC_DRAW);
         slot.version = va->Version();
     }
     if (const IndexArray* ia = g.GetIndexArray()) {
@@ -638,7 +671,8 @@ bool GlRenderer::BindGeometry(const GeometryAttr& g) {
             slot.name3 = is.name;
         }
         if (is.version != ia->Version()) {
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ia->Count()) * 4, ia->Data(), GL_DYNAMIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ia->Count()) * 4, ia->Data(),
+                         GL_DYNAMIC_DRAW);
             is.version = ia->Version();
         }
     }
@@ -651,13 +685,17 @@ void GlRenderer::DrawGeometry(const GeometryAttr& g, int instances) {
     int n = g.DrawnVertexCount();
     if (n <= 0) return;
     GLenum prim = GlPrimitive(g.GetPrimitiveType());
-    bool strips = (g.GetPrimitiveType() == PrimitiveType::TriangleStrip || g.GetPrimitiveType() == PrimitiveType::TriangleFan) &&
-                  g.HasPrimitiveLengths();
+    bool strips =
+        (g.GetPrimitiveType() == PrimitiveType::TriangleStrip || g.GetPrimitiveType() == PrimitiveType::TriangleFan) &&
+        g.HasPrimitiveLengths();
     int offset = g.GetOffset();
     auto draw = [&](int first, int count) {
         if (count <= 0) return;
-        if (ia) glDrawElementsInstanced(prim, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4), instances);
-        else glDrawArraysInstanced(prim, first, count, instances);
+        if (ia)
+            glDrawElementsInstanced(prim, count, GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4), instances);
+        else
+            glDrawArraysInstanced(prim, first, count, instances);
     };
     if (!strips) {
         draw(offset, n);
@@ -676,7 +714,10 @@ void GlRenderer::SetupLight(const LightAttr* light) {
     const PositionedLight* pl = nullptr;
     if (light)
         for (const PositionedLight& l : lights_)
-            if (l.light == light) { pl = &l; break; }
+            if (l.light == light) {
+                pl = &l;
+                break;
+            }
     if (!pl) {
         Int(u_.lightOn, 0);
         return;
@@ -691,10 +732,10 @@ void GlRenderer::SetupLight(const LightAttr* light) {
 }
 
 bool SameState(const RenderState& a, const RenderState& b) {
-    return a.hasMaterial == b.hasMaterial && a.ambient == b.ambient && a.diffuse == b.diffuse && a.specular == b.specular &&
-           a.emissive == b.emissive && a.shininess == b.shininess && a.colour == b.colour && a.texture == b.texture &&
-           a.texturing == b.texturing && a.textureFunction == b.textureFunction && a.blend == b.blend &&
-           a.blendSrc == b.blendSrc && a.blendDst == b.blendDst && a.depthWrite == b.depthWrite &&
+    return a.hasMaterial == b.hasMaterial && a.ambient == b.ambient && a.diffuse == b.diffuse &&
+           a.specular == b.specular && a.emissive == b.emissive && a.shininess == b.shininess && a.colour == b.colour &&
+           a.texture == b.texture && a.texturing == b.texturing && a.textureFunction == b.textureFunction &&
+           a.blend == b.blend && a.blendSrc == b.blendSrc && a.blendDst == b.blendDst && a.depthWrite == b.depthWrite &&
            a.depthTest == b.depthTest && a.cull == b.cull && a.cullMode == b.cullMode && a.alphaTest == b.alphaTest &&
            a.alphaFunction == b.alphaFunction && a.alphaReference == b.alphaReference && a.lighting == b.lighting &&
            a.light == b.light && a.chrome == b.chrome && a.reflectionTexture == b.reflectionTexture &&
@@ -775,16 +816,25 @@ void GlRenderer::DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int c
             Vec3f w = pos.TransformPoint(item.world);
             for (const auto& c : kCorner) {
                 Vec3f v = w + right * (c[0] * size.x * 0.5f) + up * (c[1] * size.y * 0.5f);
-                o[0] = v.x; o[1] = v.y; o[2] = v.z;
-                o[3] = 0; o[4] = 0; o[5] = 1;
-                o[6] = s.colour.x * col.x; o[7] = s.colour.y * col.y; o[8] = s.colour.z * col.z; o[9] = s.colour.w * col.w;
-                o[10] = (c[0] + 1) * 0.5f; o[11] = (c[1] + 1) * 0.5f;
+                o[0] = v.x;
+                o[1] = v.y;
+                o[2] = v.z;
+                o[3] = 0;
+                o[4] = 0;
+                o[5] = 1;
+                o[6] = s.colour.x * col.x;
+                o[7] = s.colour.y * col.y;
+                o[8] = s.colour.z * col.z;
+                o[9] = s.colour.w * col.w;
+                o[10] = (c[0] + 1) * 0.5f;
+                o[11] = (c[1] + 1) * 0.5f;
                 o += kFloatsPerVertex;
             }
         }
         BindVao(streamVao_);
         glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(),
+                     GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, count * 6);
         return;
     }
@@ -801,7 +851,8 @@ void GlRenderer::DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int c
         Vec4(u_.specular, s.specular);
         Vec4(u_.emissive, s.emissive);
         Float(u_.shininess, s.shininess);
-        if (s.lighting) SetupLight(s.light);
+        if (s.lighting)
+            SetupLight(s.light);
         else {
             // Chrome without lighting: full brightness under the reflection.
             Int(u_.lightOn, 0);
@@ -861,7 +912,8 @@ void GlRenderer::DrawYuv(const Image& y, const Image& u, const Image& v, int x, 
     float k = std::floor(255.0f * a) / 255.0f;
     glUniform1f(yuvAlpha_, k * k);  // the constant alpha is applied twice
     // Planes are stored bottom row first; the movie's first row is its top.
-    float x0 = static_cast<float>(x), y0 = static_cast<float>(yPos), x1 = x0 + static_cast<float>(w), y1 = y0 + static_cast<float>(h);
+    float x0 = static_cast<float>(x), y0 = static_cast<float>(yPos), x1 = x0 + static_cast<float>(w),
+          y1 = y0 + static_cast<float>(h);
     const float quad[16] = {x0, y0, 0, 1, x1, y0, 1, 1, x0, y1, 0, 0, x1, y1, 1, 0};
     BindVao(yuvVao_);
     glBindBuffer(GL_ARRAY_BUFFER, yuvVbo_);

@@ -22,8 +22,13 @@ ENG_DEFINE_KIND(Image, Object, "Image")
 Image::Image() : Object(StaticKind()) {}
 
 Image::Image(const Image& o)
-    : Object(o), name_(o.name_), width_(o.width_), height_(o.height_), format_(o.format_),
-      pixels_(o.pixels_), clut_(o.clut_) {}
+    : Object(o),
+      name_(o.name_),
+      width_(o.width_),
+      height_(o.height_),
+      format_(o.format_),
+      pixels_(o.pixels_),
+      clut_(o.clut_) {}
 
 Image::~Image() { ReleaseGpuSlot(gpu); }
 
@@ -60,9 +65,7 @@ void Image::TexelRgba(int x, int y, uint8_t out[4]) const {
     if (y >= height_) y = height_ - 1;
     size_t i = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
     switch (format_) {
-        case ImageFormat::RGBA8888:
-            std::memcpy(out, &pixels_[i * 4], 4);
-            break;
+        case ImageFormat::RGBA8888: std::memcpy(out, &pixels_[i * 4], 4); break;
         case ImageFormat::Indexed8: {
             uint32_t w = clut_.empty() ? 0 : clut_[pixels_[i]];
             out[0] = static_cast<uint8_t>(w >> 24);
@@ -71,9 +74,7 @@ void Image::TexelRgba(int x, int y, uint8_t out[4]) const {
             out[3] = static_cast<uint8_t>(w);
             break;
         }
-        case ImageFormat::Intensity8:
-            out[0] = out[1] = out[2] = out[3] = pixels_[i];
-            break;
+        case ImageFormat::Intensity8: out[0] = out[1] = out[2] = out[3] = pixels_[i]; break;
     }
 }
 

@@ -109,7 +109,7 @@ void Group::DeepenCopy() {
         Node* old = children_[i];
         Node* copy = static_cast<Node*>(old->CreateCopy(CopyMethod::Deep));
         if (copy == nullptr) continue;  // kinds that cannot be copied stay shared
-        children_[i] = copy;  // the copy's creation reference becomes the group's
+        children_[i] = copy;            // the copy's creation reference becomes the group's
         copy->parents_.push_back(this);
         DropParent(old, this, old->parents_);
         old->Release();
@@ -171,8 +171,10 @@ Matrix4f TransformSequence::Evaluate(int64_t nowNs) const {
     int64_t len = LengthNs();
     if (t < 0) t = 0;
     if (len > 0) {
-        if (mode_ == PlayMode::Loop) t %= (len + 1);
-        else if (t > len) t = len;
+        if (mode_ == PlayMode::Loop)
+            t %= (len + 1);
+        else if (t > len)
+            t = len;
     } else {
         t = 0;
     }
@@ -180,7 +182,8 @@ Matrix4f TransformSequence::Evaluate(int64_t nowNs) const {
     auto lerp3 = [](const Vec3f& a, const Vec3f& b, float f) { return a + (b - a) * f; };
     Vec3f tr = Sample(tKeys_, t, baseT_, step, lerp3);
     Vec3f sc = Sample(sKeys_, t, baseS_, step, lerp3);
-    Quatf q = Sample(rKeys_, t, baseR_, step, [](const Quatf& a, const Quatf& b, float f) { return Quatf::Nlerp(a, b, f); });
+    Quatf q =
+        Sample(rKeys_, t, baseR_, step, [](const Quatf& a, const Quatf& b, float f) { return Quatf::Nlerp(a, b, f); });
     Matrix4f m;
     m.MakeScale(sc);
     m.Multiply(m, q.ToMatrix());
@@ -225,7 +228,8 @@ IntList* MorphBase::GetPositionIndexArray(int target) const {
 }
 
 Vec3fList* MorphBase::GetPositionDisplacementVec(int target) const {
-    return target >= 0 && target < GetMaxCoefficients() ? targets_[static_cast<size_t>(target)].displacements.Get() : nullptr;
+    return target >= 0 && target < GetMaxCoefficients() ? targets_[static_cast<size_t>(target)].displacements.Get()
+                                                        : nullptr;
 }
 
 MorphInstance::MorphInstance(const MorphInstance& o) : Node(o), base_(o.base_), weights_(o.weights_) {}

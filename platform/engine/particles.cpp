@@ -87,7 +87,8 @@ void ParticleArrayHelper::SetParticlePositionCylinder(const Vec3f& centre, const
         float ang = Random01() * 2 * kPi;
         float r = radius * std::sqrt(Random01());
         Particle& p = array_->Get(i);
-        p.position = centre + u * (r * std::cos(ang)) + v * (r * std::sin(ang)) + Vec3f{Spread(0), Spread(1), Spread(2)};
+        p.position =
+            centre + u * (r * std::cos(ang)) + v * (r * std::sin(ang)) + Vec3f{Spread(0), Spread(1), Spread(2)};
     }
 }
 
@@ -121,7 +122,8 @@ static void SetTerm(ParticleArray* array, int component, const Vec4f& v, Term te
             Vec3f& dst = term == Term::Constant ? p.position : (term == Term::Linear ? p.velocity : p.acceleration);
             dst = r.Xyz();
         } else if (component == ParticleArrayHelper::COLOR) {
-            Vec4f& dst = term == Term::Constant ? p.colour : (term == Term::Linear ? p.colourVelocity : p.colourAcceleration);
+            Vec4f& dst =
+                term == Term::Constant ? p.colour : (term == Term::Linear ? p.colourVelocity : p.colourAcceleration);
             dst = r;
         } else if (component == ParticleArrayHelper::SIZE) {
             Vec2f& dst = term == Term::Constant ? p.size : (term == Term::Linear ? p.sizeVelocity : p.sizeAcceleration);
@@ -131,12 +133,20 @@ static void SetTerm(ParticleArray* array, int component, const Vec4f& v, Term te
 }
 
 namespace {
-float HelperSpread(const ParticleArrayHelper& h, int c) { return h.GetRandomVector()[c] * (ParticleArrayHelper::Random01() - 0.5f); }
+float HelperSpread(const ParticleArrayHelper& h, int c) {
+    return h.GetRandomVector()[c] * (ParticleArrayHelper::Random01() - 0.5f);
+}
 }  // namespace
 
-void ParticleArrayHelper::SetParticle(Component c, const Vec4f& v) { SetTerm(array_.Get(), c, v, Term::Constant, HelperSpread, *this); }
-void ParticleArrayHelper::SetParticleVelocity(Component c, const Vec4f& v) { SetTerm(array_.Get(), c, v, Term::Linear, HelperSpread, *this); }
-void ParticleArrayHelper::SetParticleAcceleration(Component c, const Vec4f& v) { SetTerm(array_.Get(), c, v, Term::Quadratic, HelperSpread, *this); }
+void ParticleArrayHelper::SetParticle(Component c, const Vec4f& v) {
+    SetTerm(array_.Get(), c, v, Term::Constant, HelperSpread, *this);
+}
+void ParticleArrayHelper::SetParticleVelocity(Component c, const Vec4f& v) {
+    SetTerm(array_.Get(), c, v, Term::Linear, HelperSpread, *this);
+}
+void ParticleArrayHelper::SetParticleAcceleration(Component c, const Vec4f& v) {
+    SetTerm(array_.Get(), c, v, Term::Quadratic, HelperSpread, *this);
+}
 
 void ParticleAttr::ConfigureParticleArray(ParticleArray* array, int count, int first) {
     array_.Reset(array);

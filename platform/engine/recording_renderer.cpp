@@ -6,8 +6,8 @@
 
 #include "engine/renderers.h"
 #include "platform/display.h"
-#include "platform/testing/display.h"
 #include "platform/platform.h"
+#include "platform/testing/display.h"
 
 namespace eng {
 namespace {
@@ -63,7 +63,8 @@ struct RecordingRenderer::Raster {
     }
 
     void Clear(unsigned mask, const Vec4f& c, const Viewport& v) {
-        int x0 = std::max(0, v.x), y0 = std::max(0, v.y), x1 = std::min(W, v.x + v.width), y1 = std::min(H, v.y + v.height);
+        int x0 = std::max(0, v.x), y0 = std::max(0, v.y), x1 = std::min(W, v.x + v.width),
+            y1 = std::min(H, v.y + v.height);
         uint8_t px[4] = {To8(c.x), To8(c.y), To8(c.z), To8(c.w)};
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
@@ -123,8 +124,7 @@ struct RecordingRenderer::Raster {
     }
 
     // Draws geometry: each vertex's colour from shade(index).
-    template <class Shade>
-    void Geometry(const GeometryAttr& g, const Matrix4f& mvp, const Paint& p, Shade shade) {
+    template <class Shade> void Geometry(const GeometryAttr& g, const Matrix4f& mvp, const Paint& p, Shade shade) {
         const VertexArray* va = g.GetVertexArray();
         if (!va) return;
         int n = g.DrawnVertexCount();
@@ -148,8 +148,10 @@ struct RecordingRenderer::Raster {
             for (int s = 0; s < strips && first < n; ++s) {
                 int len = g.HasPrimitiveLengths() ? std::min(g.GetPrimitiveLength(s), n - first) : n;
                 for (int i = 0; i + 2 < len; ++i) {
-                    if (t == PrimitiveType::TriangleFan) tri(first, first + i + 1, first + i + 2);
-                    else tri(first + i, first + i + 1, first + i + 2);
+                    if (t == PrimitiveType::TriangleFan)
+                        tri(first, first + i + 1, first + i + 2);
+                    else
+                        tri(first + i, first + i + 1, first + i + 2);
                 }
                 first += len;
             }
@@ -240,7 +242,9 @@ RecordingRenderer::~RecordingRenderer() {
     if (capturing_) plat::testing::SetHeadlessFrameCapture(nullptr);
 }
 
-RecordingRenderer* RecordingRenderer::Of(VisualContext& vc) { return dynamic_cast<RecordingRenderer*>(&vc.GetRenderer()); }
+RecordingRenderer* RecordingRenderer::Of(VisualContext& vc) {
+    return dynamic_cast<RecordingRenderer*>(&vc.GetRenderer());
+}
 
 void RecordingRenderer::BeginFrame() {
     current_.begun = true;
@@ -340,9 +344,8 @@ void RecordingRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateStat
     if (va == nullptr) return;
     if (raster_) {
         Raster::Paint p = Raster::PaintOf(s, s.texturing && s.texture ? s.texture->GetImage() : nullptr, viewport_);
-        raster_->Geometry(g, modelView * projection, p, [&](int i) {
-            return va->Colours() ? Tint(s.colour, va->Colour(i)) : s.colour;
-        });
+        raster_->Geometry(g, modelView * projection, p,
+                          [&](int i) { return va->Colours() ? Tint(s.colour, va->Colour(i)) : s.colour; });
     }
     int n = g.DrawnVertexCount();
     auto vertexAt = [&](int k) { return VertexAt(g, *va, k); };
@@ -361,7 +364,11 @@ void RecordingRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateStat
             int v = vertexAt(k);
             if (v < 0) continue;
             Vec3f p = va->Position(v).TransformPoint(modelView);
-            if (!any) { q.left = q.right = p.x; q.top = q.bottom = p.y; any = true; }
+            if (!any) {
+                q.left = q.right = p.x;
+                q.top = q.bottom = p.y;
+                any = true;
+            }
             q.left = std::min(q.left, p.x);
             q.right = std::max(q.right, p.x);
             q.top = std::min(q.top, p.y);
@@ -381,7 +388,10 @@ void RecordingRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateStat
                 ++j;
                 for (int c = 0; c < 4; ++c) {
                     float d = (p.x - cx[c]) * (p.x - cx[c]) + (p.y - cy[c]) * (p.y - cy[c]);
-                    if (d < best[c]) { best[c] = d; corner[c] = v; }
+                    if (d < best[c]) {
+                        best[c] = d;
+                        corner[c] = v;
+                    }
                 }
             }
             if (corner[0] >= 0) q.uvTopLeft = va->TexCoord(corner[0]);
@@ -402,7 +412,8 @@ void RecordingRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateStat
     }
 }
 
-void RecordingRenderer::DrawYuv(const Image& y, const Image&, const Image&, int x, int yPos, int w, int h, float alpha) {
+void RecordingRenderer::DrawYuv(const Image& y, const Image&, const Image&, int x, int yPos, int w, int h,
+                                float alpha) {
     YuvRecord r;
     r.sequence = current_.nextSequence++;
     r.x = x;

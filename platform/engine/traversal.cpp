@@ -125,7 +125,9 @@ TraverseResult Traversal::Apply(Node* root) {
 }
 
 void Traversal::PushPath(const Node* n) { path_.push_back(n); }
-void Traversal::PopPath() { if (!path_.empty()) path_.pop_back(); }
+void Traversal::PopPath() {
+    if (!path_.empty()) path_.pop_back();
+}
 
 TraverseResult Traversal::Dispatch(Node& node) {
     int sel = 0;
@@ -277,8 +279,10 @@ TraverseResult TraverseGeometry(Traversal& t, Node& node) {
     const ObjectList<Attr>& attrs = g->GetAttributes();
     for (Attr* a : attrs) t.GetAttrStackManager().Push(a);
     for (Attr* a : attrs) {
-        if (auto* ga = As<GeometryAttr>(a)) t.EmitGeometry(node, *ga, DrawKind::Geometry);
-        else if (auto* pa = As<ParticleAttr>(a)) t.EmitParticles(node, *pa);
+        if (auto* ga = As<GeometryAttr>(a))
+            t.EmitGeometry(node, *ga, DrawKind::Geometry);
+        else if (auto* pa = As<ParticleAttr>(a))
+            t.EmitParticles(node, *pa);
     }
     PopAttrs(t.GetAttrStackManager(), attrs);
     return TraverseResult::Continue;
@@ -308,14 +312,11 @@ TraverseResult TraverseEnvironmentMapShader(Traversal& t, Node& node) {
     return r;
 }
 
-FrustumTraversal::FrustumTraversal() : Traversal(StaticKind()) {
-    projection_.MakePerspective(45, 4.0f / 3.0f, 1, 100);
-}
+FrustumTraversal::FrustumTraversal() : Traversal(StaticKind()) { projection_.MakePerspective(45, 4.0f / 3.0f, 1, 100); }
 
 void FrustumTraversal::SetPerspective(float fovX, float fovY, float aspect, float nearPlane, float farPlane) {
     if (aspect <= 0) aspect = 4.0f / 3.0f;
-    if (fovY <= 0 && fovX > 0)
-        fovY = 2 * std::atan(std::tan(fovX * kDegToRad * 0.5f) / aspect) / kDegToRad;
+    if (fovY <= 0 && fovX > 0) fovY = 2 * std::atan(std::tan(fovX * kDegToRad * 0.5f) / aspect) / kDegToRad;
     if (fovY <= 0) fovY = 45;
     projection_.MakePerspective(fovY, aspect, nearPlane, farPlane);
 }

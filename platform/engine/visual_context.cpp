@@ -20,7 +20,9 @@ VisualContext::VisualContext(std::unique_ptr<Renderer> r) : Object(StaticKind())
 
 VisualContext::~VisualContext() = default;
 
-VisualContext* VisualContext::Create(std::unique_ptr<Renderer> renderer) { return new VisualContext(std::move(renderer)); }
+VisualContext* VisualContext::Create(std::unique_ptr<Renderer> renderer) {
+    return new VisualContext(std::move(renderer));
+}
 
 VisualContext* VisualContext::CreateForDisplay() {
     if (plat::DisplayHasGL()) {
@@ -72,7 +74,8 @@ void VisualContext::DrawImmediate(const GeometryAttr& g) {
     renderer_->DrawImmediate(g, imm_, GetMatrix(MatrixStack::ModelView), GetMatrix(MatrixStack::Projection));
 }
 
-void VisualContext::DrawYuv(const Image& y, const Image& u, const Image& v, int x, int yPos, int w, int h, float alpha) {
+void VisualContext::DrawYuv(const Image& y, const Image& u, const Image& v, int x, int yPos, int w, int h,
+                            float alpha) {
     renderer_->DrawYuv(y, u, v, x, yPos, w, h, alpha);
 }
 

@@ -34,9 +34,9 @@ uint32_t g_memoryInUse = 0;  // changed under g_lock
 
 struct SoundData {
     AdpcmHeader header;
-    uint32_t reserved = 0;          // rounded block size, counted in g_memoryInUse
-    std::vector<uint8_t> encoded;   // the block until the upload finishes
-    std::vector<int16_t> pcm;       // sampleCount samples once finished (a short upload: silent tail)
+    uint32_t reserved = 0;         // rounded block size, counted in g_memoryInUse
+    std::vector<uint8_t> encoded;  // the block until the upload finishes
+    std::vector<int16_t> pcm;      // sampleCount samples once finished (a short upload: silent tail)
     uint32_t decoded = 0;
     uint32_t loopStart = 0, loopEnd = 0;  // samples, end exclusive
     uint64_t step = uint64_t{1} << 32;    // 32.32 per output sample
@@ -114,9 +114,7 @@ Source* Find(AudioSource id) {
     return &s.sources[id];
 }
 
-bool OwnsVoice(const Source& src, AudioSource id) {
-    return src.voice >= 0 && S().voices[src.voice].source == id;
-}
+bool OwnsVoice(const Source& src, AudioSource id) { return src.voice >= 0 && S().voices[src.voice].source == id; }
 
 void MarkChanged(Source& src, AudioSource id) {
     if (!src.changed) {
@@ -187,8 +185,10 @@ void Apply(Source& src, AudioSource id) {
                 FadeOut(s.voices[src.voice]);  // a restart fades the old play out, keeping the voice
             } else {
                 src.voice = TakeVoice(src.priority);
-                if (src.voice < 0) Record("drop", id);
-                else if (s.voices[src.voice].source >= 0) FadeOut(s.voices[src.voice]);  // taken from a lower priority
+                if (src.voice < 0)
+                    Record("drop", id);
+                else if (s.voices[src.voice].source >= 0)
+                    FadeOut(s.voices[src.voice]);  // taken from a lower priority
             }
             if (src.voice >= 0) {
                 Voice& v = s.voices[src.voice];
@@ -284,8 +284,8 @@ void AudioPull(int16_t* out, int frames) {
 bool AudioOpen() {
     State& s = S();
     if (s.open) return true;
-    s.backend = (detail::Headless() || !GetOptions().recordAudio.empty()) ? &detail::HeadlessAudio()
-                                                                            : &detail::SdlAudio();
+    s.backend =
+        (detail::Headless() || !GetOptions().recordAudio.empty()) ? &detail::HeadlessAudio() : &detail::SdlAudio();
     if (!GetOptions().recordAudio.empty() && !detail::SetAudioRecordFile(GetOptions().recordAudio)) {
         Error("audio: cannot write %s\n", GetOptions().recordAudio.c_str());
     }

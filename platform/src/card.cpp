@@ -35,7 +35,9 @@ bool Enter(int channel) {
     return channel == 0;
 }
 
-bool SectorAligned(int length, int offset) { return length > 0 && offset >= 0 && length % 512 == 0 && offset % 512 == 0; }
+bool SectorAligned(int length, int offset) {
+    return length > 0 && offset >= 0 && length % 512 == 0 && offset % 512 == 0;
+}
 
 }  // namespace
 

@@ -17,9 +17,9 @@ struct ConsoleState {
     int language = 0;
     bool euRgb60 = false;
     int resetCodeAtStart = 0;
-    bool resetKeyDown = false;   // F12 (real) or set by tests (headless)
-    bool closePressed = false;   // a window close holds the button down...
-    bool closeSeen = false;      // ...until a reset check has seen it, and one pump more
+    bool resetKeyDown = false;  // F12 (real) or set by tests (headless)
+    bool closePressed = false;  // a window close holds the button down...
+    bool closeSeen = false;     // ...until a reset check has seen it, and one pump more
     bool closeRequested = false;
     bool resetRequested = false;
     int resetCode = 0;
@@ -45,8 +45,8 @@ void ConsoleInit(const Options& options) {
 std::vector<std::string> RestartArguments(int argc, char** argv, int resetCode) {
     // The same options, with the reset code in place of any earlier one. The options that take
     // a separate value (as ParseArgs reads them) keep it whatever it says.
-    static const char* const kWithValue[] = {"--disc", "--language", "--screenshot-at", "--screenshot-dir",
-                                             "--quit-after-frames", "--pad-script"};
+    static const char* const kWithValue[] = {"--disc",           "--language",          "--screenshot-at",
+                                             "--screenshot-dir", "--quit-after-frames", "--pad-script"};
     std::vector<std::string> args;
     args.emplace_back(argc > 0 && argv[0] ? argv[0] : "moxolar");
     for (int i = 1; i < argc; ++i) {

@@ -44,8 +44,10 @@ void SaveScreenshotIfAsked(uint64_t frameNumber) {
     bool saved = ReadFrame(rgba);
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     saved = saved && WritePng(path, rgba.data(), kFrameWidth, kFrameHeight);
-    if (saved) Printf("display: saved %s\n", path.c_str());
-    else Error("moxolar: cannot save the screenshot %s\n", path.c_str());
+    if (saved)
+        Printf("display: saved %s\n", path.c_str());
+    else
+        Error("moxolar: cannot save the screenshot %s\n", path.c_str());
 }
 
 void AfterPresent() {

@@ -9,12 +9,12 @@
 #include "backends.h"
 #include "disc_backend.h"
 #include "internal.h"
+#include "pad_script.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/disc.h"
 #include "platform/display.h"
 #include "platform/log.h"
-#include "pad_script.h"
 #include "platform/pads.h"
 #include "platform/testing/clock.h"
 

@@ -107,9 +107,12 @@ void StopThisThread(const char* why) {
 }
 
 void SleepNs(uint64_t ns) {
-    if (t_self) t_self->backend->Sleep(t_self, ns);
-    else if (detail::OnMainThread()) detail::Threads().Sleep(nullptr, ns);
-    else std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
+    if (t_self)
+        t_self->backend->Sleep(t_self, ns);
+    else if (detail::OnMainThread())
+        detail::Threads().Sleep(nullptr, ns);
+    else
+        std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
 }
 
 void YieldPoint() {

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <filesystem>
 #include <climits>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/threads.h"
 #include "platform/testing/disc.h"
-#include "tests/support/TempFiles.h"
+#include "platform/threads.h"
 #include "tests/support/Headless.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -125,11 +125,11 @@ TEST_F(DataFileReaderTest, NumberConversions) {
         int number;
         const char* rest;  // what GetString reads next
     } cases[] = {
-        {"-x", 0, "x"},        // a lone minus is consumed and gives 0
-        {"12-3 x", 12, ""},    // the run is consumed with the number
+        {"-x", 0, "x"},      // a lone minus is consumed and gives 0
+        {"12-3 x", 12, ""},  // the run is consumed with the number
         {"+7 x", 7, ""},
-        {"+-3 x", 0, ""},      // two signs do not convert
-        {"abc", 0, "abc"},     // letters stay for the next read
+        {"+-3 x", 0, ""},   // two signs do not convert
+        {"abc", 0, "abc"},  // letters stay for the next read
         {"0x10", 0, "x10"},
         {"007", 7, ""},
         {"2147483647", INT_MAX, ""},
@@ -152,8 +152,8 @@ TEST_F(DataFileReaderTest, FloatConversions) {
         const char* text;
         float value;
     } cases[] = {
-        {"1.5", 1.5f}, {"-.5", -0.5f}, {"3.", 3.0f},   {"+2.25", 2.25f}, {"1.2.3", 1.2f},
-        {".", 0.0f},   {"-", 0.0f},    {"abc", 0.0f},  {"42", 42.0f},     {"--1", 0.0f},
+        {"1.5", 1.5f}, {"-.5", -0.5f}, {"3.", 3.0f},  {"+2.25", 2.25f}, {"1.2.3", 1.2f},
+        {".", 0.0f},   {"-", 0.0f},    {"abc", 0.0f}, {"42", 42.0f},    {"--1", 0.0f},
     };
     for (const Case& c : cases) {
         DataFileReader& r = Open(std::string("@F ") + c.text);
@@ -177,8 +177,8 @@ TEST_F(DataFileReaderTest, OverLongWordIsCutAndTheRestSkipped) {
 }
 
 TEST_F(DataFileReaderTest, OverLongNumberIsClampedAndTheRestSkipped) {
-    DataFileReader& r = Open("@N " + std::string(300, '9') + " 4 -" + std::string(300, '8') + " " +
-                             std::string(250, '7') + ".5 1.25");
+    DataFileReader& r =
+        Open("@N " + std::string(300, '9') + " 4 -" + std::string(300, '8') + " " + std::string(250, '7') + ".5 1.25");
     ASSERT_EQ(r.GetToken(), "N");
     EXPECT_EQ(r.GetNumber(), INT_MAX);
     EXPECT_EQ(r.GetNumber(), 4);

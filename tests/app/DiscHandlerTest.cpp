@@ -31,12 +31,23 @@ TEST_F(DiscHandlerTest, DriveStatusTableAndMessageIds) {
         int state;
         int messageId;
     } cases[] = {
-        {-1, DiscHandler::DISC_FATAL_ERROR, 143}, {4, DiscHandler::DISC_NO_DISC, 140},
-        {5, DiscHandler::DISC_COVER_OPEN, 139},   {6, DiscHandler::DISC_WRONG_DISC, 141},
+        {-1, DiscHandler::DISC_FATAL_ERROR, 143},
+        {4, DiscHandler::DISC_NO_DISC, 140},
+        {5, DiscHandler::DISC_COVER_OPEN, 139},
+        {6, DiscHandler::DISC_WRONG_DISC, 141},
         {11, DiscHandler::DISC_READ_ERROR, 142},
         // Ready, busy, waiting, cover closed, motor stopped and the rest show nothing.
-        {0, 0, -1}, {1, 0, -1}, {2, 0, -1}, {3, 0, -1}, {7, 0, -1}, {8, 0, -1}, {9, 0, -1}, {10, 0, -1},
-        {12, 0, -1}, {-2, 0, -1}, {1000, 0, -1},
+        {0, 0, -1},
+        {1, 0, -1},
+        {2, 0, -1},
+        {3, 0, -1},
+        {7, 0, -1},
+        {8, 0, -1},
+        {9, 0, -1},
+        {10, 0, -1},
+        {12, 0, -1},
+        {-2, 0, -1},
+        {1000, 0, -1},
     };
     GameCubeDiscHandler handler;
     for (const Case& c : cases) {

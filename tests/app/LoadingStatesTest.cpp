@@ -30,9 +30,7 @@ public:
         loaded_ = true;
         log_ += "Loaded ";
     }
-    void NonLoadingEnter() override {
-        log_ += loaded_ ? "NonLoadingEnter " : "NonLoadingEnter-before-load ";
-    }
+    void NonLoadingEnter() override { log_ += loaded_ ? "NonLoadingEnter " : "NonLoadingEnter-before-load "; }
     void NonLoadingUpdate(float) override { log_ += "NonLoadingUpdate "; }
     bool IsNonLoadingStateFinished() const override { return finishedWhenRunning_; }
     void Leave() override { log_ += "Leave "; }

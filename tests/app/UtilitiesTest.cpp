@@ -63,15 +63,26 @@ TEST(Maths, WrapToRangeIntegers) {
     struct Case {
         int value, low, high, wrapped;
     } cases[] = {
-        {-1, 0, 10, 9},  {10, 0, 10, 0},  {25, 0, 10, 5},  {5, 0, 10, 5},     {-10, 0, 10, 0},
-        {-11, 0, 10, 9}, {7, 3, 5, 3},    {2, 3, 5, 4},    {-7, -5, -2, -4},  {0, 0, 1, 0},
-        {INT32_MAX, 0, 10, INT32_MAX % 10}, {INT32_MIN, 0, 10, 2},  // -2147483648 = -214748365*10 + 2
+        {-1, 0, 10, 9},
+        {10, 0, 10, 0},
+        {25, 0, 10, 5},
+        {5, 0, 10, 5},
+        {-10, 0, 10, 0},
+        {-11, 0, 10, 9},
+        {7, 3, 5, 3},
+        {2, 3, 5, 4},
+        {-7, -5, -2, -4},
+        {0, 0, 1, 0},
+        {INT32_MAX, 0, 10, INT32_MAX % 10},
+        {INT32_MIN, 0, 10, 2},  // -2147483648 = -214748365*10 + 2
         {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN},
         // An empty range gives its low end instead of looping for ever.
-        {5, 3, 3, 3},    {5, 4, 2, 4},
+        {5, 3, 3, 3},
+        {5, 4, 2, 4},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WrapToRange(c.value, c.low, c.high), c.wrapped) << c.value << " in [" << c.low << "," << c.high << ")";
+        EXPECT_EQ(WrapToRange(c.value, c.low, c.high), c.wrapped)
+            << c.value << " in [" << c.low << "," << c.high << ")";
     }
 }
 

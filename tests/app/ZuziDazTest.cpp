@@ -18,11 +18,11 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/pads.h"
-#include "platform/threads.h"
 #include "platform/testing/clock.h"
 #include "platform/testing/console.h"
 #include "platform/testing/disc.h"
 #include "platform/testing/pads.h"
+#include "platform/threads.h"
 #include "tests/support/Headless.h"
 #include "tests/support/HeadlessApp.h"
 #include "ui/Strings.h"
@@ -75,8 +75,7 @@ protected:
     uint64_t NextPump() const { return plat::testing::PadPumpCount(); }
     // A screen kept until the application has stopped, which a test that ends early (a failed
     // assertion) leaves to the tear-down: a screen local to the test would be gone by then.
-    template <class T>
-    T& Keep(std::unique_ptr<T> screen) {
+    template <class T> T& Keep(std::unique_ptr<T> screen) {
         T& kept = *screen;
         screens_.push_back(std::move(screen));
         return kept;
@@ -95,11 +94,11 @@ TEST(ZuziDazTimeStep, TableOfSteps) {
         {0, 0, 0.0f},
         {20000000, 0, 0.02f},
         {100000000, 0, 0.1f},
-        {100000001, 0, 0.1f},         // just above 0.1: clamped
+        {100000001, 0, 0.1f},                   // just above 0.1: clamped
         {5000000000ull & 0xFFFFFFFF, 0, 0.1f},  // a 5 s stall wraps to 0.705 s: clamped
-        {0, 20000000, 0.1f},          // backwards: clamped
+        {0, 20000000, 0.1f},                    // backwards: clamped
         {0x00000010, 0xFFFFFFF0, 32e-9f},       // the low 32 bits wrapped between frames
-        {0x80000000, 0, 0.1f},        // half the range is negative
+        {0x80000000, 0, 0.1f},                  // half the range is negative
         {0x7FFFFFFF, 0, 0.1f},
         {16683333, 0, 0.016683333f},  // one 59.94 Hz frame
     };
@@ -112,8 +111,14 @@ TEST(ZuziDazLanguage, ConsoleLanguageTable) {
     struct Case {
         int console, language;
     } cases[] = {
-        {0, LANGUAGE_ENGLISH}, {1, LANGUAGE_GERMAN},  {2, LANGUAGE_FRENCH}, {3, LANGUAGE_SPANISH},
-        {4, LANGUAGE_ITALIAN}, {5, LANGUAGE_ENGLISH}, {6, -1},              {255, -1},
+        {0, LANGUAGE_ENGLISH},
+        {1, LANGUAGE_GERMAN},
+        {2, LANGUAGE_FRENCH},
+        {3, LANGUAGE_SPANISH},
+        {4, LANGUAGE_ITALIAN},
+        {5, LANGUAGE_ENGLISH},
+        {6, -1},
+        {255, -1},
         {0x102, LANGUAGE_FRENCH},  // only the low byte counts
     };
     for (const Case& c : cases) EXPECT_EQ(ZuziDaz::LanguageFromConsole(c.console), c.language) << c.console;
@@ -123,7 +128,7 @@ TEST_F(ZuziDazTest, CreateTakesTheConsoleLanguage) {
     struct Case {
         int console, language;
     } cases[] = {
-        {1, LANGUAGE_GERMAN}, {2, LANGUAGE_FRENCH},  {3, LANGUAGE_SPANISH},
+        {1, LANGUAGE_GERMAN},  {2, LANGUAGE_FRENCH},  {3, LANGUAGE_SPANISH},
         {4, LANGUAGE_ITALIAN}, {5, LANGUAGE_ENGLISH}, {0, LANGUAGE_ENGLISH},
     };
     for (const Case& c : cases) {
@@ -266,8 +271,8 @@ TEST_F(ZuziDazTest, DiscErrorFreezesPadsAndScreensButNotTheResetButton) {
     Script(ResetCombination(base + 1, base + 1000));
     uint64_t presented = plat::PresentedFrames();
     RunFrames(50);
-    EXPECT_EQ(recorder_.steps.size(), 2u);                // the screen stood still
-    EXPECT_EQ(plat::PresentedFrames(), presented + 50);   // the message was drawn each frame
+    EXPECT_EQ(recorder_.steps.size(), 2u);               // the screen stood still
+    EXPECT_EQ(plat::PresentedFrames(), presented + 50);  // the message was drawn each frame
     EXPECT_EQ(GetDiscHandler()->GetState(), DiscHandler::DISC_COVER_OPEN);
     EXPECT_FALSE(app_->m_bQuit);
     EXPECT_FALSE(app_.Pads().GetGamePad(0)->IsFunctionActive(Controller::CF_RESET));
@@ -292,7 +297,8 @@ TEST_F(ZuziDazTest, DiscErrorFreezesPadsAndScreensButNotTheResetButton) {
 
 TEST_F(ZuziDazTest, RefreshSelectRequestIsLatchedFromAnyPadHoldingB) {
     uint64_t base = NextPump();
-    Script({ScriptedEvent(base, plat::EventKind::Connected, 2), ScriptedEvent(base + 1, plat::EventKind::ButtonDown, 2, plat::button::B),
+    Script({ScriptedEvent(base, plat::EventKind::Connected, 2),
+            ScriptedEvent(base + 1, plat::EventKind::ButtonDown, 2, plat::button::B),
             ScriptedEvent(base + 3, plat::EventKind::ButtonUp, 2, plat::button::B)});
     RunFrames(1);
     EXPECT_FALSE(app_->m_bRefreshSelectRequested);
@@ -304,7 +310,8 @@ TEST_F(ZuziDazTest, RefreshSelectRequestIsLatchedFromAnyPadHoldingB) {
 
 TEST_F(ZuziDazTest, ButtonEventsReachTheRegisteredPad) {
     uint64_t base = NextPump();
-    Script({ScriptedEvent(base, plat::EventKind::Connected, 0), ScriptedEvent(base + 1, plat::EventKind::ButtonDown, 0, plat::button::A)});
+    Script({ScriptedEvent(base, plat::EventKind::Connected, 0),
+            ScriptedEvent(base + 1, plat::EventKind::ButtonDown, 0, plat::button::A)});
     RunFrames(2);
     EXPECT_TRUE(app_.Pads().GetGamePad(0)->IsButtonPressed(GamePad::BUTTON_A));
     // An event from a controller without a pad is ignored.
@@ -366,8 +373,8 @@ TEST_F(ZuziDazTest, DataLoadStartsTheLevelCatalogueOnTheLoaderThread) {
     plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
     DataLoadProbe& screen = Keep(std::make_unique<DataLoadProbe>());
     Start(&screen);
-    EXPECT_NE(GetDiscHandler(), nullptr);          // from the first frame
-    EXPECT_EQ(GetGameLevelManager(), nullptr);     // only once the load has run
+    EXPECT_NE(GetDiscHandler(), nullptr);       // from the first frame
+    EXPECT_EQ(GetGameLevelManager(), nullptr);  // only once the load has run
     for (int frames = 0; !screen.entered && frames < 100000; ++frames) app_->RunFrame();
     ASSERT_TRUE(screen.entered);
     EXPECT_TRUE(screen.done);

@@ -109,9 +109,25 @@ TEST(Adpcm, BadHeadersAreRefusedWithAReason) {
         {"no nibbles", [](plat::AdpcmHeader& h) { h.nibbleCount = 0; }, "do not fit"},
         {"rate zero", [](plat::AdpcmHeader& h) { h.sampleRate = 0; }, "rate"},
         {"rate too high", [](plat::AdpcmHeader& h) { h.sampleRate = 1000000; }, "rate"},
-        {"loop past the end", [](plat::AdpcmHeader& h) { h.loopFlag = 1; h.loopEnd = h.nibbleCount + 40; }, "loop"},
-        {"loop backwards", [](plat::AdpcmHeader& h) { h.loopFlag = 1; h.loopStart = 50; h.loopEnd = 34; }, "loop"},
-        {"loop on a frame header", [](plat::AdpcmHeader& h) { h.loopFlag = 1; h.loopStart = 16; }, "loop"},
+        {"loop past the end",
+         [](plat::AdpcmHeader& h) {
+             h.loopFlag = 1;
+             h.loopEnd = h.nibbleCount + 40;
+         },
+         "loop"},
+        {"loop backwards",
+         [](plat::AdpcmHeader& h) {
+             h.loopFlag = 1;
+             h.loopStart = 50;
+             h.loopEnd = 34;
+         },
+         "loop"},
+        {"loop on a frame header",
+         [](plat::AdpcmHeader& h) {
+             h.loopFlag = 1;
+             h.loopStart = 16;
+         },
+         "loop"},
         {"predictor 9", [](plat::AdpcmHeader& h) { h.predictorScale = 0x93; }, "predictor"},
     };
     for (const Case& c : cases) {
@@ -150,7 +166,9 @@ TEST(Adpcm, TruncatedDataDecodesWhatItHoldsAndReadsNoFurther) {
     }
     // Room for fewer samples than the header gives: stops there.
     std::vector<int16_t> small(10);
-    EXPECT_EQ(plat::DecodeAdpcm(h, file.data() + plat::kAdpcmHeaderSize, file.size() - plat::kAdpcmHeaderSize, small.data(), 10), 10u);
+    EXPECT_EQ(plat::DecodeAdpcm(h, file.data() + plat::kAdpcmHeaderSize, file.size() - plat::kAdpcmHeaderSize,
+                                small.data(), 10),
+              10u);
 }
 
 }  // namespace

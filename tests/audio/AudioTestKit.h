@@ -24,7 +24,8 @@ inline std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.b
 inline std::vector<int16_t> Tone(double seconds, double f, double a) {
     std::vector<int16_t> pcm(static_cast<size_t>(seconds * plat::kAudioRate));
     for (size_t i = 0; i < pcm.size(); ++i)
-        pcm[i] = static_cast<int16_t>(std::lrint(32767 * a * (f == 0 ? 1.0 : std::sin(6.283185307 * f * i / plat::kAudioRate))));
+        pcm[i] = static_cast<int16_t>(
+            std::lrint(32767 * a * (f == 0 ? 1.0 : std::sin(6.283185307 * f * i / plat::kAudioRate))));
     return pcm;
 }
 

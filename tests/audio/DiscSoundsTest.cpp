@@ -156,7 +156,8 @@ TEST_F(DiscSoundsTest, PeaksStayUnderMinusOneDbAndLoudnessIsEvenInEachGroup) {
     for (const auto& [group, list] : loudness) {
         double hi = -200;
         for (const auto& [name, db] : list) hi = std::max(hi, db);
-        for (const auto& [name, db] : list) EXPECT_LE(hi - db, 3.0) << name << " in group " << group << ": " << db << " dB, the loudest " << hi;
+        for (const auto& [name, db] : list)
+            EXPECT_LE(hi - db, 3.0) << name << " in group " << group << ": " << db << " dB, the loudest " << hi;
     }
 }
 
@@ -172,7 +173,8 @@ TEST_F(DiscSoundsTest, LoopingTracksStepAcrossTheirSeamNoMoreThanWithin) {
             for (size_t i = 1; i < d.pcm.size(); ++i) steps.push_back(std::abs(d.pcm[i] - d.pcm[i - 1]));
             std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
             const int p999 = steps[steps.size() * 999 / 1000];
-            const uint32_t start = plat::AdpcmSampleIndex(d.header.loopStart), end = plat::AdpcmSampleIndex(d.header.loopEnd);
+            const uint32_t start = plat::AdpcmSampleIndex(d.header.loopStart),
+                           end = plat::AdpcmSampleIndex(d.header.loopEnd);
             const int seam = std::abs(d.pcm[start] - d.pcm[end]);
             EXPECT_LE(seam, p999) << name;
             EXPECT_EQ(start, 0u) << name;

@@ -16,7 +16,7 @@ TEST_F(MixerTest, BalanceAndGainGiveConstantPowerLeftAndRight) {
         double left, right;
     };
     const Case cases[] = {
-        {-1.0f, 1.0f, 1.0, 0.0},      {1.0f, 1.0f, 0.0, 1.0},       {0.0f, 1.0f, 0.70711, 0.70711},
+        {-1.0f, 1.0f, 1.0, 0.0},        {1.0f, 1.0f, 0.0, 1.0},          {0.0f, 1.0f, 0.70711, 0.70711},
         {0.5f, 0.5f, 0.19134, 0.46194}, {-0.4f, 0.7f, 0.62370, 0.31779}, {-3.0f, 1.0f, 1.0, 0.0},  // clamped
         {0.0f, 0.0f, 0.0, 0.0},
     };
@@ -49,7 +49,7 @@ TEST_F(MixerTest, ALoopRunsOnAcrossItsSeamAndAPlainSoundEnds) {
     int biggestStep = 0;
     for (size_t i = 1; i < 8000; ++i) biggestStep = std::max(biggestStep, std::abs(out[2 * i] - out[2 * (i - 1)]));
     EXPECT_LT(biggestStep, 400);  // a sine of this level moves at most ~320 a sample: no seam click
-    EXPECT_NEAR(out[2 * 3200 + 2 * 800], out[2 * 800], 80);  // a loop later, the same place
+    EXPECT_NEAR(out[2 * 3200 + 2 * 800], out[2 * 800], 80);                  // a loop later, the same place
     for (size_t i = 3300; i < 8000; ++i) ASSERT_EQ(out[2 * i + 1], 0) << i;  // the plain one ended
     EXPECT_TRUE(plat::AudioIsSourcePlaying(looped));
     EXPECT_FALSE(plat::AudioIsSourcePlaying(plain));
@@ -182,7 +182,7 @@ TEST_F(MixerTest, AudioMemoryIsRoundedAndRefusedPastItsLimit) {
     EXPECT_FALSE(ok3);
     EXPECT_EQ(plat::AudioMemoryInUse(), 0xC00000u - 32);
     EXPECT_EQ(plat::testing::AudioSourceInfo(third).data, nullptr);  // silent
-    auto [fourth, ok4] = reserve(36);  // 32 fits exactly
+    auto [fourth, ok4] = reserve(36);                                // 32 fits exactly
     EXPECT_TRUE(ok4);
     EXPECT_EQ(plat::AudioMemoryInUse(), 0xC00000u);
     plat::AudioDeleteSource(second);

@@ -50,6 +50,7 @@ protected:
         audio_.reset();
         AudioTest::TearDown();
     }
+
 public:
     SoundEffectGenerator& Effects() {
         if (!effects_) effects_ = std::make_unique<SoundEffectGenerator>(audio_.get());
@@ -162,8 +163,11 @@ TEST_F(PlayersTest, SpotBalanceComesFromThePositionOverFive) {
         float x, z;
     };
     const Case cases[] = {
-        {{7, 0, -2}, 1.0f, -0.4f}, {{0, 9, 0}, 0.0f, 0.0f}, {{-2.5f, 0, 3}, -0.5f, 0.6f},
-        {{-9, 0, 40}, -1.0f, 1.0f}, {{1.2f, -1.2f, -1.2f}, 0.24f, -0.24f},
+        {{7, 0, -2}, 1.0f, -0.4f},
+        {{0, 9, 0}, 0.0f, 0.0f},
+        {{-2.5f, 0, 3}, -0.5f, 0.6f},
+        {{-9, 0, 40}, -1.0f, 1.0f},
+        {{1.2f, -1.2f, -1.2f}, 0.24f, -0.24f},
     };
     SoundEffectGenerator& fx = Effects();
     for (const Case& c : cases) {

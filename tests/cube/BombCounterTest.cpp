@@ -11,7 +11,7 @@ TEST(BombCounter, ColoursCountSeparatelyAndClearResetsAll) {
         int adds;
     };
     const Case cases[] = {
-        {BombCounter::GREEN, 1}, {BombCounter::BLUE, 2}, {BombCounter::ORANGE, 3},
+        {BombCounter::GREEN, 1}, {BombCounter::BLUE, 2},   {BombCounter::ORANGE, 3},
         {BombCounter::RED, 4},   {BombCounter::YELLOW, 5},
     };
     BombCounter bombs;

@@ -69,7 +69,7 @@ TEST_F(ContainerTemplatesTest, IsEveryAndIsAnyStopAtTheFirstDecidingElement) {
         bool every;
         int everyCalls;  // IsEvery stops at the first false
         bool any;
-        int anyCalls;    // IsAny stops at the first true
+        int anyCalls;  // IsAny stops at the first true
     };
     // Values in order: 1 5 2 7 3.
     const Case cases[] = {

@@ -72,16 +72,12 @@ const char* const kTintNames[TintCount] = {"grey", "balance colour", "partner's 
 // Puts a tint on o (balance colour by the game's caption step), or takes it off.
 void SetTint(StackObject& o, ctest::TestGame& game, Tint tint, int step, bool on) {
     switch (tint) {
-        case Grey:
-            on ? o.Freeze() : o.UnFreeze();
-            break;
+        case Grey: on ? o.Freeze() : o.UnFreeze(); break;
         case Balance:
             game.balanceStep = step;
             on ? o.HighLight() : o.UnHighLight();
             break;
-        default:
-            o.SetPlayer(on ? 2 : 1);
-            break;
+        default: o.SetPlayer(on ? 2 : 1); break;
     }
     o.UpdateShader();
 }
@@ -127,7 +123,8 @@ TEST_F(ObjectPicture, EveryStackObjectOnTheCubeAndEachTintChangesIt) {
             std::vector<uint8_t> plain, tinted;
             Render(game.scene, *camera, plain);
             const std::string name = "objects_" + std::to_string(group);
-            EXPECT_TRUE(plat::WritePng((std::filesystem::current_path() / (name + ".png")).string(), plain.data(), 640, 480));
+            EXPECT_TRUE(
+                plat::WritePng((std::filesystem::current_path() / (name + ".png")).string(), plain.data(), 640, 480));
 
             for (size_t n = 0; n < objects.size(); ++n) {
                 StackObject& o = *objects[n];
@@ -149,8 +146,8 @@ TEST_F(ObjectPicture, EveryStackObjectOnTheCubeAndEachTintChangesIt) {
             for (size_t n = 0; n < objects.size(); ++n)
                 SetTint(*objects[n], game, Tint(n % TintCount), static_cast<int>(n / TintCount) % 6, true);
             Render(game.scene, *camera, tinted);
-            EXPECT_TRUE(plat::WritePng((std::filesystem::current_path() / (name + "_tinted.png")).string(), tinted.data(),
-                                       640, 480));
+            EXPECT_TRUE(plat::WritePng((std::filesystem::current_path() / (name + "_tinted.png")).string(),
+                                       tinted.data(), 640, 480));
         }
     }
     game.scene.RemoveCamera();

@@ -177,9 +177,19 @@ TEST_F(GeneratorTest, ADroppedAnimalCarriesAttackGoodiesOnlyInCompetitivePlay) {
         int players, flags, animal, goodie;
     };
     const Row rows[] = {
-        {1, 0, 0, 0},  {1, 0, 8, 19}, {1, 0, 35, 30}, {2, 0, 0, 42},  {2, 0, 2, 43},
-        {2, 0, 4, 44}, {2, 0, 6, 46}, {2, 0, 8, 47},  {4, 0, 11, 45}, {2, 0, 1, 1},
-        {2, 0, 35, 30}, {2, MATCH_COLLABORATIVE, 0, 0}, {2, MATCH_COLLABORATIVE, 11, 16},
+        {1, 0, 0, 0},
+        {1, 0, 8, 19},
+        {1, 0, 35, 30},
+        {2, 0, 0, 42},
+        {2, 0, 2, 43},
+        {2, 0, 4, 44},
+        {2, 0, 6, 46},
+        {2, 0, 8, 47},
+        {4, 0, 11, 45},
+        {2, 0, 1, 1},
+        {2, 0, 35, 30},
+        {2, MATCH_COLLABORATIVE, 0, 0},
+        {2, MATCH_COLLABORATIVE, 11, 16},
     };
     for (const Row& row : rows) {
         SetPlayerCount(row.players);

@@ -221,8 +221,7 @@ TEST_F(ObjectScript, EveryKindOnTheCubeThenTwoKnockOutStagesLogAsCheckedIn) {
                 KnockOutStage(4, "knock-out stage 2 queue");
                 Log("2 marked: %s", m_pGenerator->IsSkipped(2) ? "yes" : "no");
                 break;
-            default:
-                break;
+            default: break;
         }
         Frame();
     }

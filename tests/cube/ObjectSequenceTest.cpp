@@ -98,20 +98,17 @@ TEST_P(GenerateTest, DealsTwoOfEveryKindPerPlayerInTheRightHalves) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, GenerateTest,
-                         ::testing::Values(GenerateCase{"one_kind", 1, 0}, GenerateCase{"three", 3, 0},
-                                           GenerateCase{"twelve", 12, 0},
-                                           GenerateCase{"all_kinds", 36, 0},
-                                           GenerateCase{"knockout_three", 3, MATCH_KNOCKOUT},
-                                           GenerateCase{"knockout_all", 36, MATCH_KNOCKOUT},
-                                           GenerateCase{"bonus_level", 9, MATCH_KNOCKOUT | MATCH_BONUS_STAGE},
-                                           GenerateCase{"collaborative_two", 2, MATCH_COLLABORATIVE},
-                                           GenerateCase{"collaborative_all", 36, MATCH_COLLABORATIVE},
-                                           GenerateCase{"collaborative_knockout", 7,
-                                                        MATCH_COLLABORATIVE | MATCH_KNOCKOUT},
-                                           GenerateCase{"collaborative_knockout_all", 36,
-                                                        MATCH_COLLABORATIVE | MATCH_KNOCKOUT}),
-                         [](const ::testing::TestParamInfo<GenerateCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Stages, GenerateTest,
+    ::testing::Values(GenerateCase{"one_kind", 1, 0}, GenerateCase{"three", 3, 0}, GenerateCase{"twelve", 12, 0},
+                      GenerateCase{"all_kinds", 36, 0}, GenerateCase{"knockout_three", 3, MATCH_KNOCKOUT},
+                      GenerateCase{"knockout_all", 36, MATCH_KNOCKOUT},
+                      GenerateCase{"bonus_level", 9, MATCH_KNOCKOUT | MATCH_BONUS_STAGE},
+                      GenerateCase{"collaborative_two", 2, MATCH_COLLABORATIVE},
+                      GenerateCase{"collaborative_all", 36, MATCH_COLLABORATIVE},
+                      GenerateCase{"collaborative_knockout", 7, MATCH_COLLABORATIVE | MATCH_KNOCKOUT},
+                      GenerateCase{"collaborative_knockout_all", 36, MATCH_COLLABORATIVE | MATCH_KNOCKOUT}),
+    [](const ::testing::TestParamInfo<GenerateCase>& info) { return info.param.name; });
 
 TEST(ObjectSequenceGenerate, ThreeKindsForOnePlayer) {
     std::srand(3);
@@ -247,13 +244,11 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"goodie_models_and_unknown_ids_skipped", "3\n57\n5\n103\n111\n-1\n256\n6\n7\n", 3, {5, 6, 7}, true},
         LoadCase{"count_above_the_lines", "5\n1\n2\n", 2, {1, 2}, true},
         LoadCase{"lines_beyond_the_count", "2\n1\n2\n3\n", 2, {1, 2}, true},
-        LoadCase{"negative_count", "-4\n1\n", 0, {}, true},
-        LoadCase{"no_count", "* nothing here\n", 0, {}, true},
+        LoadCase{"negative_count", "-4\n1\n", 0, {}, true}, LoadCase{"no_count", "* nothing here\n", 0, {}, true},
         LoadCase{"count_above_256", "1000\n" + Lines(300, "9"), 256, std::vector<int>(256, 9), true},
-        LoadCase{"more_than_256_lines", "256\n" + Lines(256, "3") + Lines(10, "4"), 256,
-                 std::vector<int>(256, 3), true},
-        LoadCase{"over_long_line_is_not_read_twice",
-                 "2\n7                                  8\n9\n", 2, {7, 9}, true}),
+        LoadCase{"more_than_256_lines", "256\n" + Lines(256, "3") + Lines(10, "4"), 256, std::vector<int>(256, 3),
+                 true},
+        LoadCase{"over_long_line_is_not_read_twice", "2\n7                                  8\n9\n", 2, {7, 9}, true}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
 
 TEST(ObjectSequenceLoad, AMissingFileLeavesTheSequenceAsItWas) {

@@ -68,7 +68,7 @@ protected:
 struct TimerCase {
     const char* name;
     int id;
-    bool stacked;  // otherwise it waits in the queue
+    bool stacked;   // otherwise it waits in the queue
     float seconds;  // from the stacking (or making) to the explosion
     std::vector<int> spots;
     std::vector<int> particles;
@@ -103,16 +103,31 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, KindTimers,
     ::testing::Values(
         // A plain bomb goes off in its first update on the stack, before its landing.
-        TimerCase{"PlainBomb", 38, true, kStep, {eSpotFObjExplodeWithBomb, eSpotFObjExplodes}, {ParticleTemplate::EXPLODE}},
-        TimerCase{"TimeBomb", 43, true, 1.75f,
+        TimerCase{
+            "PlainBomb", 38, true, kStep, {eSpotFObjExplodeWithBomb, eSpotFObjExplodes}, {ParticleTemplate::EXPLODE}},
+        TimerCase{"TimeBomb",
+                  43,
+                  true,
+                  1.75f,
                   {eSpotFObjStacked, eSpotBombReverse, eSpotFObjExplodeWithBomb, eSpotFObjExplodes},
                   {ParticleTemplate::DUST, ParticleTemplate::EXPLODE}},
-        TimerCase{"BipolarBomb", 49, true, 1.75f,
+        TimerCase{"BipolarBomb",
+                  49,
+                  true,
+                  1.75f,
                   {eSpotFObjStacked, eSpotBombReverse, eSpotFObjExplodeWithBomb, eSpotFObjExplodes},
                   {ParticleTemplate::DUST, ParticleTemplate::EXPLODE}},
-        TimerCase{"PowerUpLostOnTheStack", 51, true, 1.75f, {eSpotFObjStacked, eSpotBombReverse, eSpotFObjExplodes},
+        TimerCase{"PowerUpLostOnTheStack",
+                  51,
+                  true,
+                  1.75f,
+                  {eSpotFObjStacked, eSpotBombReverse, eSpotFObjExplodes},
                   {ParticleTemplate::DUST, ParticleTemplate::EXPLODE}},
-        TimerCase{"Blocker", 104, true, 10.0f, {eSpotFObjStacked, eSpotFObjExplodes},
+        TimerCase{"Blocker",
+                  104,
+                  true,
+                  10.0f,
+                  {eSpotFObjStacked, eSpotFObjExplodes},
                   {ParticleTemplate::DUST, ParticleTemplate::EXPLODE}},
         TimerCase{"Expander", 108, false, 10.0f, {eSpotFObjExplodes}, {ParticleTemplate::EXPLODE}}),
     [](const ::testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.name); });

@@ -38,8 +38,9 @@ struct KindRange {
 };
 
 const KindRange kKinds[] = {
-    {0, 35, Animal::GetClassType},     {36, 49, Bomb::GetClassType},      {50, 54, Pickup::GetClassType},
-    {55, 56, MiscellaneousObject::GetClassType}, {104, 104, Blocker::GetClassType}, {105, 110, Expander::GetClassType},
+    {0, 35, Animal::GetClassType},     {36, 49, Bomb::GetClassType},
+    {50, 54, Pickup::GetClassType},    {55, 56, MiscellaneousObject::GetClassType},
+    {104, 104, Blocker::GetClassType}, {105, 110, Expander::GetClassType},
 };
 
 TEST_F(CubeObjectTest, CreateMakesExactlyTheKindOfEachIdAndNothingForTheOthers) {
@@ -118,9 +119,15 @@ TEST_F(CubeObjectTest, BombQueriesFollowTheTableById) {
 
 TEST_F(CubeObjectTest, LaunchSoundsByKind) {
     const std::pair<int, std::vector<int>> rows[] = {
-        {7, {}},          {36, {eSpotBombAppears}},          {47, {eSpotAllSidedBombAppears}},
-        {49, {eSpotBombAppears}}, {50, {eSpotPowerupLaunched}}, {54, {eSpotExtraSmartBombAppears}},
-        {55, {}},         {104, {eSpotBlockerAppears}},      {107, {}},
+        {7, {}},
+        {36, {eSpotBombAppears}},
+        {47, {eSpotAllSidedBombAppears}},
+        {49, {eSpotBombAppears}},
+        {50, {eSpotPowerupLaunched}},
+        {54, {eSpotExtraSmartBombAppears}},
+        {55, {}},
+        {104, {eSpotBlockerAppears}},
+        {107, {}},
     };
     for (const auto& [id, spots] : rows) {
         ctest::SoundLog log;
@@ -225,14 +232,15 @@ TEST_F(OnATurnedFace, StackingTakesTheFacesHeightIndexAndSpeedAndLandsOnce) {
         ASSERT_EQ(kinds.size(), particlesBefore + 1);
         EXPECT_EQ(kinds.back(), ParticleTemplate::DUST);
         // Half an object below the landing point, out of the face.
-        const eng::Vec3f dust = m_pGame->scene.GetParticleEffects().back()->GetTransform()->GetMatrix().GetTranslation();
+        const eng::Vec3f dust =
+            m_pGame->scene.GetParticleEffects().back()->GetTransform()->GetMatrix().GetTranslation();
         EXPECT_EQ(dust, eng::Vec3f(0, 0, -2.7f));
     }
 }
 
 TEST_F(OnATurnedFace, LandingSoundsByKind) {
-    const std::pair<int, bool> rows[] = {{0, false}, {36, false}, {40, false}, {41, true}, {45, true},
-                                         {46, false}, {48, true}, {50, true}, {54, true}, {104, false}};
+    const std::pair<int, bool> rows[] = {{0, false},  {36, false}, {40, false}, {41, true}, {45, true},
+                                         {46, false}, {48, true},  {50, true},  {54, true}, {104, false}};
     for (const auto& [id, reverse] : rows) {
         m_pGame->sounds.plays.clear();
         StackObject& o = Launch(id, 1.0f);

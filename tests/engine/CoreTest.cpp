@@ -126,7 +126,8 @@ TEST(Core, CopiesShareOrDuplicateAsAsked) {
         EXPECT_EQ(same, t.root.Get());
         same->Release();
 
-        Ref<eng::AttrSet> shallow = Ref<eng::AttrSet>::Adopt(eng::As<eng::AttrSet>(t.root->CreateCopy(eng::CopyMethod::Shallow)));
+        Ref<eng::AttrSet> shallow =
+            Ref<eng::AttrSet>::Adopt(eng::As<eng::AttrSet>(t.root->CreateCopy(eng::CopyMethod::Shallow)));
         ASSERT_TRUE(shallow);
         EXPECT_NE(shallow.Get(), t.root.Get());
         EXPECT_EQ(shallow->GetName(), "root");
@@ -135,7 +136,8 @@ TEST(Core, CopiesShareOrDuplicateAsAsked) {
         EXPECT_EQ(shallow->GetAttributes().Get(0), t.material);
         EXPECT_EQ(shallow->GetParentCount(), 0);
 
-        Ref<eng::AttrSet> deep = Ref<eng::AttrSet>::Adopt(eng::As<eng::AttrSet>(t.root->CreateCopy(eng::CopyMethod::Deep)));
+        Ref<eng::AttrSet> deep =
+            Ref<eng::AttrSet>::Adopt(eng::As<eng::AttrSet>(t.root->CreateCopy(eng::CopyMethod::Deep)));
         ASSERT_TRUE(deep);
         auto* dt = eng::As<eng::Transform>(deep->GetChild(0));
         ASSERT_NE(dt, nullptr);
@@ -149,7 +151,8 @@ TEST(Core, CopiesShareOrDuplicateAsAsked) {
         ASSERT_NE(dg, nullptr);
         EXPECT_NE(dg, t.geometry);
         // A shallow copy of an attribute copies its values.
-        Ref<eng::MaterialAttr> m1 = Ref<eng::MaterialAttr>::Adopt(eng::As<eng::MaterialAttr>(t.material->CreateCopy(eng::CopyMethod::Shallow)));
+        Ref<eng::MaterialAttr> m1 =
+            Ref<eng::MaterialAttr>::Adopt(eng::As<eng::MaterialAttr>(t.material->CreateCopy(eng::CopyMethod::Shallow)));
         m1->SetDiffuse({0, 0, 1, 1});
         EXPECT_EQ(t.material->GetDiffuse(), (eng::Vec4f{1, 0, 0, 1}));
     }
@@ -179,7 +182,7 @@ TEST(Core, SequencesLoopOrPlayOnceFromTheirOffset) {
     EXPECT_NEAR(s->Evaluate(1501).GetTranslation().x, 5, 0.02f);  // loops
     s->SetPlayMode(eng::PlayMode::Clamp);
     s->SetKeyFrameTimeOffset(10000);
-    EXPECT_NEAR(s->Evaluate(9000).GetTranslation().x, 0, 1e-4f);   // before the start: first key
+    EXPECT_NEAR(s->Evaluate(9000).GetTranslation().x, 0, 1e-4f);  // before the start: first key
     EXPECT_NEAR(s->Evaluate(10250).GetTranslation().x, 2.5f, 1e-4f);
     EXPECT_NEAR(s->Evaluate(99999).GetTranslation().x, 10, 1e-4f);  // holds the last key
     Ref<eng::Transform> t = Ref<eng::Transform>::Adopt(eng::Transform::Create());

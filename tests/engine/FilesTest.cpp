@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 
 #include "GlbBuilder.h"
 #include "engine/engine.h"
@@ -27,10 +27,11 @@ Glb ModelFile() {
     g.AddPngImage("skin", 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
     g.j["samplers"].push_back({{"magFilter", 9728}, {"minFilter", 9728}, {"wrapS", 33071}, {"wrapT", 10497}});
     g.j["textures"].push_back({{"source", 0}, {"sampler", 0}});
-    g.j["materials"].push_back({{"name", "m"},
-                                {"pbrMetallicRoughness", {{"baseColorFactor", {0.5, 0.25, 1.0, 0.75}}, {"baseColorTexture", {{"index", 0}}}}},
-                                {"emissiveFactor", {0.1, 0.2, 0.3}},
-                                {"extras", {{"ambient", {0.4, 0.4, 0.4, 1}}, {"specular", {0.9, 0.8, 0.7, 1}}, {"shininess", 12}}}});
+    g.j["materials"].push_back(
+        {{"name", "m"},
+         {"pbrMetallicRoughness", {{"baseColorFactor", {0.5, 0.25, 1.0, 0.75}}, {"baseColorTexture", {{"index", 0}}}}},
+         {"emissiveFactor", {0.1, 0.2, 0.3}},
+         {"extras", {{"ambient", {0.4, 0.4, 0.4, 1}}, {"specular", {0.9, 0.8, 0.7, 1}}, {"shininess", 12}}}});
     int body = g.AddMesh("body", pos, idx, &nrm, &uv, 0);
     int head = g.AddNode({{"name", "head"}, {"extras", {{"kind", "joint"}}}, {"translation", {0, 1, 0}}});
     int arm = g.AddNode({{"name", "arm"}, {"translation", {1, 2, 3}}, {"children", {head}}});
@@ -39,8 +40,9 @@ Glb ModelFile() {
     std::vector<float> moves = {0, 1, 0, 0, 3, 0};
     int in = g.AddFloats(times, "SCALAR", 1);
     int out = g.AddFloats(moves, "VEC3", 3);
-    g.j["animations"].push_back({{"samplers", {{{"input", in}, {"output", out}, {"interpolation", "LINEAR"}}}},
-                                 {"channels", {{{"sampler", 0}, {"target", {{"node", head}, {"path", "translation"}}}}}}});
+    g.j["animations"].push_back(
+        {{"samplers", {{{"input", in}, {"output", out}, {"interpolation", "LINEAR"}}}},
+         {"channels", {{{"sampler", 0}, {"target", {{"node", head}, {"path", "translation"}}}}}}});
     g.SetScene({root});
     return g;
 }
@@ -207,9 +209,21 @@ TEST(Files, BrokenFilesAreRefusedWithAMessage) {
         std::function<void(std::vector<uint8_t>&)> breakBytes;
     };
     const std::vector<Case> cases = {
-        {"external buffer", [](Glb& g) { g.j["buffers"] = {{{"byteLength", g.bin.size()}, {"uri", "/etc/passwd"}}}; }, nullptr},
-        {"data buffer", [](Glb& g) { g.j["buffers"] = {{{"byteLength", 4}, {"uri", "data:application/octet-stream;base64,AAAAAA=="}}}; }, nullptr},
-        {"external image", [](Glb& g) { g.j["images"][0] = {{"uri", "../../secret.png"}}; }, nullptr},
+        {"external buffer",
+         [](Glb& g) {
+             g.j["buffers"] = {{{"byteLength", g.bin.size()}, {"uri", "/etc/passwd"}}};
+         },
+         nullptr},
+        {"data buffer",
+         [](Glb& g) {
+             g.j["buffers"] = {{{"byteLength", 4}, {"uri", "data:application/octet-stream;base64,AAAAAA=="}}};
+         },
+         nullptr},
+        {"external image",
+         [](Glb& g) {
+             g.j["images"][0] = {{"uri", "../../secret.png"}};
+         },
+         nullptr},
         {"accessor past its view", [](Glb& g) { g.j["accessors"][0]["count"] = 4000; }, nullptr},
         {"accessor offset past its view", [](Glb& g) { g.j["accessors"][0]["byteOffset"] = 1 << 20; }, nullptr},
         {"view past the buffer", [](Glb& g) { g.j["bufferViews"][1]["byteLength"] = 1 << 24; }, nullptr},
@@ -218,31 +232,78 @@ TEST(Files, BrokenFilesAreRefusedWithAMessage) {
         {"image view starting past the buffer", [](Glb& g) { g.j["bufferViews"][0]["byteOffset"] = 1 << 20; }, nullptr},
         {"image view in a missing buffer", [](Glb& g) { g.j["bufferViews"][0]["buffer"] = 3; }, nullptr},
         {"stride narrower than an element", [](Glb& g) { g.j["bufferViews"][1]["byteStride"] = 4; }, nullptr},
-        {"sparse accessor", [](Glb& g) { g.j["accessors"][0]["sparse"] = {{"count", 1}, {"indices", {{"bufferView", 1}, {"componentType", 5123}}}, {"values", {{"bufferView", 1}}}}; }, nullptr},
+        {"sparse accessor",
+         [](Glb& g) {
+             g.j["accessors"][0]["sparse"] = {{"count", 1},
+                                              {"indices", {{"bufferView", 1}, {"componentType", 5123}}},
+                                              {"values", {{"bufferView", 1}}}};
+         },
+         nullptr},
         {"missing accessor", [](Glb& g) { g.j["meshes"][0]["primitives"][0]["attributes"]["POSITION"] = 99; }, nullptr},
         {"positions of two components", [](Glb& g) { g.j["accessors"][0]["type"] = "VEC2"; }, nullptr},
         {"index out of range", [](Glb& g) { g.bin[g.j["bufferViews"][4]["byteOffset"].get<size_t>()] = 200; }, nullptr},
         {"lines", [](Glb& g) { g.j["meshes"][0]["primitives"][0]["mode"] = 1; }, nullptr},
-        {"required extension", [](Glb& g) { g.j["extensionsRequired"] = {"KHR_draco_mesh_compression"}; g.j["extensionsUsed"] = {"KHR_draco_mesh_compression"}; }, nullptr},
+        {"required extension",
+         [](Glb& g) {
+             g.j["extensionsRequired"] = {"KHR_draco_mesh_compression"};
+             g.j["extensionsUsed"] = {"KHR_draco_mesh_compression"};
+         },
+         nullptr},
         {"version 1", [](Glb& g) { g.j["asset"]["version"] = "1.0"; }, nullptr},
         {"node is its own child", [](Glb& g) { g.j["nodes"][1]["children"] = {1}; }, nullptr},
-        {"two roots", [](Glb& g) { g.j["scenes"][0]["nodes"] = {2, 1}; }, nullptr},
+        {"two roots",
+         [](Glb& g) {
+             g.j["scenes"][0]["nodes"] = {2, 1};
+         },
+         nullptr},
         {"missing mesh", [](Glb& g) { g.j["nodes"][2]["mesh"] = 7; }, nullptr},
         {"missing material", [](Glb& g) { g.j["meshes"][0]["primitives"][0]["material"] = 5; }, nullptr},
         {"texture without image", [](Glb& g) { g.j["textures"][0]["source"] = 3; }, nullptr},
         {"cubic spline", [](Glb& g) { g.j["animations"][0]["samplers"][0]["interpolation"] = "CUBICSPLINE"; }, nullptr},
         {"weights channel", [](Glb& g) { g.j["animations"][0]["channels"][0]["target"]["path"] = "weights"; }, nullptr},
-        {"group with a transform", [](Glb& g) { g.j["nodes"][1]["extras"] = {{"kind", "group"}}; }, nullptr},
-        {"root with a transform", [](Glb& g) { g.j["nodes"][2]["translation"] = {1, 0, 0}; }, nullptr},
-        {"bad matrix", [](Glb& g) { g.j["nodes"][1].erase("translation"); g.j["nodes"][1]["matrix"] = {1, 2, 3}; }, nullptr},
-        {"unknown kind", [](Glb& g) { g.j["nodes"][2]["extras"] = {{"kind", "camera"}}; }, nullptr},
-        {"image not a picture", [](Glb& g) { size_t o = g.j["bufferViews"][0]["byteOffset"]; for (int i = 0; i < 8; ++i) g.bin[o + static_cast<size_t>(i)] = 'x'; }, nullptr},
-        {"non-finite position", [](Glb& g) { size_t o = g.j["bufferViews"][1]["byteOffset"]; uint32_t nan = 0x7fc00000u; std::memcpy(&g.bin[o], &nan, 4); }, nullptr},
+        {"group with a transform",
+         [](Glb& g) {
+             g.j["nodes"][1]["extras"] = {{"kind", "group"}};
+         },
+         nullptr},
+        {"root with a transform",
+         [](Glb& g) {
+             g.j["nodes"][2]["translation"] = {1, 0, 0};
+         },
+         nullptr},
+        {"bad matrix",
+         [](Glb& g) {
+             g.j["nodes"][1].erase("translation");
+             g.j["nodes"][1]["matrix"] = {1, 2, 3};
+         },
+         nullptr},
+        {"unknown kind",
+         [](Glb& g) {
+             g.j["nodes"][2]["extras"] = {{"kind", "camera"}};
+         },
+         nullptr},
+        {"image not a picture",
+         [](Glb& g) {
+             size_t o = g.j["bufferViews"][0]["byteOffset"];
+             for (int i = 0; i < 8; ++i) g.bin[o + static_cast<size_t>(i)] = 'x';
+         },
+         nullptr},
+        {"non-finite position",
+         [](Glb& g) {
+             size_t o = g.j["bufferViews"][1]["byteOffset"];
+             uint32_t nan = 0x7fc00000u;
+             std::memcpy(&g.bin[o], &nan, 4);
+         },
+         nullptr},
         {"truncated", nullptr, [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
         {"length field wrong", nullptr, [](std::vector<uint8_t>& b) { b[8] ^= 0x10; }},
         {"JSON chunk too long", nullptr, [](std::vector<uint8_t>& b) { b[15] = 0x7f; }},
         {"not glTF", nullptr, [](std::vector<uint8_t>& b) { b[0] = 'X'; }},
-        {"JSON garbage", nullptr, [](std::vector<uint8_t>& b) { b[20] = '#'; b[21] = '!'; }},
+        {"JSON garbage", nullptr,
+         [](std::vector<uint8_t>& b) {
+             b[20] = '#';
+             b[21] = '!';
+         }},
         {"empty", nullptr, [](std::vector<uint8_t>& b) { b.clear(); }},
     };
     for (const Case& c : cases) {
@@ -264,7 +325,9 @@ TEST(Files, BrokenFilesAreRefusedWithAMessage) {
 
 // PNG chunks for hand-made images: length, type, data, CRC.
 void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
-    auto u32 = [&out](uint32_t v) { for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+    auto u32 = [&out](uint32_t v) {
+        for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
     u32(static_cast<uint32_t>(data.size()));
     size_t start = out.size();
     out.insert(out.end(), type, type + 4);
@@ -365,7 +428,10 @@ TEST(Files, RandomDamageNeverCrashes) {
     std::vector<uint8_t> good = ModelFile().Bytes();
     int before = eng::LiveObjectCount();
     uint32_t seed = 12345;
-    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
     testing::internal::CaptureStderr();
     for (int round = 0; round < 300; ++round) {
         std::vector<uint8_t> b = good;
@@ -407,7 +473,8 @@ TEST(Files, EveryBuiltDiscFileReads) {
         ASSERT_NE(d, nullptr);
         eng::Group* graph = SceneGraph(d);
         if (graph == nullptr) {
-            EXPECT_NE(d->FindByEntryAndKind("myImage", eng::Image::StaticKind()), nullptr) << "neither a model nor an image";
+            EXPECT_NE(d->FindByEntryAndKind("myImage", eng::Image::StaticKind()), nullptr)
+                << "neither a model nor an image";
         } else if (n.find("_ab") != std::string::npos) {
             EXPECT_EQ(GeometriesThroughAttrSets(graph), 1) << "a morphing model needs exactly one geometry on its root";
             auto* first = eng::As<eng::Geometry>(eng::FindNodeByKind(eng::Geometry::StaticKind(), graph));

@@ -9,8 +9,8 @@
 #include "Scenes.h"
 #include "engine/engine.h"
 #include "platform/display.h"
-#include "tests/support/Prerequisites.h"
 #include "platform/platform.h"
+#include "tests/support/Prerequisites.h"
 
 namespace {
 
@@ -92,7 +92,9 @@ protected:
         return rgba;
     }
     // Pixel at (x, y), y down from the top.
-    static const uint8_t* At(const std::vector<uint8_t>& px, int x, int y) { return &px[(static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 4]; }
+    static const uint8_t* At(const std::vector<uint8_t>& px, int x, int y) {
+        return &px[(static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 4];
+    }
     static void ExpectColour(const std::vector<uint8_t>& px, int x, int y, int r, int g, int b) {
         const uint8_t* p = At(px, x, y);
         EXPECT_NEAR(p[0], r, 3) << "at " << x << "," << y;

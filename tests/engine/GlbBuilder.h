@@ -86,11 +86,14 @@ public:
         nlohmann::json copy = j;
         std::vector<uint8_t> b = bin;
         while (b.size() % 4) b.push_back(0);
-        if (!b.empty() && !copy.contains("buffers")) copy["buffers"] = nlohmann::json::array({{{"byteLength", b.size()}}});
+        if (!b.empty() && !copy.contains("buffers"))
+            copy["buffers"] = nlohmann::json::array({{{"byteLength", b.size()}}});
         std::string text = copy.dump();
         while (text.size() % 4) text.push_back(' ');
         std::vector<uint8_t> out;
-        auto u32 = [&out](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+        auto u32 = [&out](uint32_t v) {
+            for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        };
         size_t total = 12 + 8 + text.size() + (b.empty() ? 0 : 8 + b.size());
         out.insert(out.end(), {'g', 'l', 'T', 'F'});
         u32(2);
@@ -108,7 +111,8 @@ public:
 };
 
 // A unit quad (two triangles) in the XY plane facing +Z, with normals and UVs.
-inline void QuadData(std::vector<float>& pos, std::vector<float>& nrm, std::vector<float>& uv, std::vector<uint16_t>& idx) {
+inline void QuadData(std::vector<float>& pos, std::vector<float>& nrm, std::vector<float>& uv,
+                     std::vector<uint16_t>& idx) {
     pos = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
     nrm = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
     uv = {0, 1, 1, 1, 1, 0, 0, 0};

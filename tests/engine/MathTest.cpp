@@ -51,7 +51,8 @@ TEST(Math, BulgeAxisSpreadsAboutZThenTiltsAboutX) {
         for (float x : {-0.7f, 0.0f, 0.5f}) {
             Matrix4f m;
             m.MakeRotationRadians(x, 0, z);
-            ExpectNear(Vec3f::XVector.TransformVector(m), {std::cos(z), std::sin(z) * std::cos(x), std::sin(z) * std::sin(x)});
+            ExpectNear(Vec3f::XVector.TransformVector(m),
+                       {std::cos(z), std::sin(z) * std::cos(x), std::sin(z) * std::sin(x)});
         }
 }
 
@@ -61,9 +62,9 @@ TEST(Math, PreActsInOwnFramePostInParentFrame) {
     Matrix4f pre = m, post = m;
     pre.PreRotationRadians(kHalfPi, Vec3f::YVector);
     post.PostRotationRadians(kHalfPi, Vec3f::YVector);
-    ExpectNear(pre.GetTranslation(), {5, 0, 0});        // turns about its own origin
-    ExpectNear(post.GetTranslation(), {0, 0, -5});      // the placement turns about the parent's
-    ExpectNear(pre.Row(2), {1, 0, 0});                  // its Z axis now points along X
+    ExpectNear(pre.GetTranslation(), {5, 0, 0});    // turns about its own origin
+    ExpectNear(post.GetTranslation(), {0, 0, -5});  // the placement turns about the parent's
+    ExpectNear(pre.Row(2), {1, 0, 0});              // its Z axis now points along X
     Matrix4f s = m;
     s.PreScale({2, 3, 4});
     ExpectNear(s.Row(1), {0, 3, 0});

@@ -14,9 +14,9 @@ namespace {
 
 bool SameOptions(const plat::Options& a, const plat::Options& b) {
     return a.headless == b.headless && a.windowed == b.windowed && a.offscreen == b.offscreen &&
-           a.verbose == b.verbose && a.discDir == b.discDir && a.language == b.language &&
-           a.resetCode == b.resetCode && a.screenshotFrames == b.screenshotFrames &&
-           a.screenshotDir == b.screenshotDir && a.quitAfterFrames == b.quitAfterFrames;
+           a.verbose == b.verbose && a.discDir == b.discDir && a.language == b.language && a.resetCode == b.resetCode &&
+           a.screenshotFrames == b.screenshotFrames && a.screenshotDir == b.screenshotDir &&
+           a.quitAfterFrames == b.quitAfterFrames;
 }
 
 }  // namespace

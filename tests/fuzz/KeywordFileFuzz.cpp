@@ -1,8 +1,8 @@
 // Keyword files (the model list, the level files) through DataFileReader. After each keyword the
 // target makes one of the reads a caller makes, chosen by the keyword, so that every kind of read
 // follows every kind of text.
-#include "app/DataFileReader.h"
 #include "FuzzSupport.h"
+#include "app/DataFileReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::PutOnDisc("GameData/fuzz.txt", data, size);

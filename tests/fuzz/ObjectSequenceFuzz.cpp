@@ -1,6 +1,6 @@
 // Object sequence files (the tutorial's and the demonstrations' fixed deals).
-#include "cube/ObjectSequence.h"
 #include "FuzzSupport.h"
+#include "cube/ObjectSequence.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::PutOnDisc("GameData/fuzz.seq", data, size);

@@ -69,32 +69,61 @@ TEST(ControllerDemo, ReadsRecordings) {
     const RecordingCase cases[] = {
         {"short", "2\n0.0 6 on\n1.5 6 off\n", {{0.0f, 6, true}, {1.5f, 6, false}}, nullptr},
         {"count stops reading", "2\n1 1 on\n2 2 on\n3 3 on\n", {{1, 1, true}, {2, 2, true}}, nullptr},
-        {"fewer entries than announced", "5\n1 1 on\n2 2 on\n", {{1, 1, true}, {2, 2, true}},
+        {"fewer entries than announced",
+         "5\n1 1 on\n2 2 on\n",
+         {{1, 1, true}, {2, 2, true}},
          "5 entries announced, 2 read"},
-        {"octal and hexadecimal", "0x3\n1 010 on\n2 0x0A ON\n3 07 On\n",
-         {{1, 8, true}, {2, 10, true}, {3, 7, true}}, nullptr},
-        {"octal count", "010\n" + std::string(
-             "1 0 on\n1 1 on\n1 2 on\n1 3 on\n1 4 on\n1 5 on\n1 6 on\n1 7 on\n1 8 on\n"),
-         {{1, 0, true}, {1, 1, true}, {1, 2, true}, {1, 3, true}, {1, 4, true}, {1, 5, true},
-          {1, 6, true}, {1, 7, true}},
+        {"octal and hexadecimal",
+         "0x3\n1 010 on\n2 0x0A ON\n3 07 On\n",
+         {{1, 8, true}, {2, 10, true}, {3, 7, true}},
          nullptr},
-        {"state words", "8\n1 0 ON\n1 1 oN\n1 2 on\n1 3 off\n1 4 no\n1 5 onn\n1 6 o\n1 7 OFF\n",
-         {{1, 0, true}, {1, 1, true}, {1, 2, true}, {1, 3, false}, {1, 4, false}, {1, 5, false},
-          {1, 6, false}, {1, 7, false}},
+        {"octal count",
+         "010\n" + std::string("1 0 on\n1 1 on\n1 2 on\n1 3 on\n1 4 on\n1 5 on\n1 6 on\n1 7 on\n1 8 on\n"),
+         {{1, 0, true},
+          {1, 1, true},
+          {1, 2, true},
+          {1, 3, true},
+          {1, 4, true},
+          {1, 5, true},
+          {1, 6, true},
+          {1, 7, true}},
          nullptr},
-        {"blanks and CR LF", "  3 \r\n\r\n\t0.25\t4\ton\r\n  0.5   4   off  \r\n1e0 14 on",
-         {{0.25f, 4, true}, {0.5f, 4, false}, {1.0f, 14, true}}, nullptr},
-        {"lines without three fields", "3\nhello\n1.0\n1.0 3\n1.0 x on\n2.0 3 on\n",
-         {{2.0f, 3, true}}, "expected <time> <function> <on|off>"},
-        {"function outside 0-14", "3\n1 15 on\n1 -1 on\n1 99999999999999999999 on\n1 14 on\n",
-         {{1, 14, true}}, "outside 0-14"},
+        {"state words",
+         "8\n1 0 ON\n1 1 oN\n1 2 on\n1 3 off\n1 4 no\n1 5 onn\n1 6 o\n1 7 OFF\n",
+         {{1, 0, true},
+          {1, 1, true},
+          {1, 2, true},
+          {1, 3, false},
+          {1, 4, false},
+          {1, 5, false},
+          {1, 6, false},
+          {1, 7, false}},
+         nullptr},
+        {"blanks and CR LF",
+         "  3 \r\n\r\n\t0.25\t4\ton\r\n  0.5   4   off  \r\n1e0 14 on",
+         {{0.25f, 4, true}, {0.5f, 4, false}, {1.0f, 14, true}},
+         nullptr},
+        {"lines without three fields",
+         "3\nhello\n1.0\n1.0 3\n1.0 x on\n2.0 3 on\n",
+         {{2.0f, 3, true}},
+         "expected <time> <function> <on|off>"},
+        {"function outside 0-14",
+         "3\n1 15 on\n1 -1 on\n1 99999999999999999999 on\n1 14 on\n",
+         {{1, 14, true}},
+         "outside 0-14"},
         {"time not a number", "2\nnan 3 on\ninf 3 on\n", {}, "time is not a number"},
-        {"over-long state word", "2\n1 1 " + longWord + "\n2 2 " + fullWord + "\n",
-         {{2, 2, false}}, "state word longer than 31"},
-        {"line lengths", "3\n" + line123 + "\n" + line124 + "\n" + longLine + "\n8.0 4 on\n",
-         {{4.0f, 9, true}, {8.0f, 4, true}}, "line longer than 123 characters"},
-        {"123 characters before CR LF", "2\r\n" + line123 + "\r\n" + line124 + "\r\n",
-         {{4.0f, 9, true}}, "line longer than 123 characters"},
+        {"over-long state word",
+         "2\n1 1 " + longWord + "\n2 2 " + fullWord + "\n",
+         {{2, 2, false}},
+         "state word longer than 31"},
+        {"line lengths",
+         "3\n" + line123 + "\n" + line124 + "\n" + longLine + "\n8.0 4 on\n",
+         {{4.0f, 9, true}, {8.0f, 4, true}},
+         "line longer than 123 characters"},
+        {"123 characters before CR LF",
+         "2\r\n" + line123 + "\r\n" + line124 + "\r\n",
+         {{4.0f, 9, true}},
+         "line longer than 123 characters"},
         {"123 characters before CR at the end", "1\n" + line123 + "\r", {{4.0f, 9, true}}, nullptr},
         {"negative count", "-1\n1 1 on\n", {}, "negative entry count"},
         {"huge count", "0x7fffffff\n1 1 on\n", {{1, 1, true}}, "too large"},
@@ -184,13 +213,12 @@ TEST(ControllerDemo, PlaybackTiming) {
     p.demo.Update(0.0f);
     EXPECT_EQ(Active(p.demo), Functions{});  // 0.0 is not later than 0.0
     const std::vector<Functions> frames = {
-        {0},           // 0.125: the entry at 0.0
-        {0}, {0}, {0}, {0}, {0}, {0},
-        {0},           // 1.0: not yet later than 1.0
-        {0, 3, 6},     // 1.125: 6 on and 3 on; 6 off must wait
-        {0, 2, 3},     // 1.25: 6 off, then 2 on; 0 off is not later than 1.25
-        {2, 3},        // 1.375
-        {2, 3},        // the recording is over; the functions stay
+        {0},                                      // 0.125: the entry at 0.0
+        {0},       {0}, {0}, {0}, {0}, {0}, {0},  // 1.0: not yet later than 1.0
+        {0, 3, 6},                                // 1.125: 6 on and 3 on; 6 off must wait
+        {0, 2, 3},                                // 1.25: 6 off, then 2 on; 0 off is not later than 1.25
+        {2, 3},                                   // 1.375
+        {2, 3},                                   // the recording is over; the functions stay
     };
     for (size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(p.Frame(), frames[i]) << "frame " << i + 1 << " at " << p.demo.GetClock();
@@ -201,7 +229,7 @@ TEST(ControllerDemo, ReadersClearAndTimesMustNotDecrease) {
     Playback p("3\n0.5 6 on\n0.25 7 on\n2.0 14 on\n");
     for (int i = 0; i < 4; ++i) p.Frame();  // 0.5
     EXPECT_EQ(Active(p.demo), Functions{});
-    EXPECT_EQ(p.Frame(), (Functions{6, 7}));  // 0.625: the earlier time waited behind 0.5
+    EXPECT_EQ(p.Frame(), (Functions{6, 7}));           // 0.625: the earlier time waited behind 0.5
     p.demo.DeActivateFunction(Controller::CF_SELECT);  // a reader takes the selection
     EXPECT_EQ(p.Frame(), Functions{7});
 }

@@ -108,7 +108,7 @@ TEST_F(ManagerTest, SlotsAndLookups) {
     for (int slot : {-1, 4, 100}) EXPECT_EQ(manager.GetGamePad(slot), nullptr) << slot;
     EXPECT_EQ(manager.GetGamePad(PadDevice()), nullptr);
     EXPECT_EQ(manager.GetGamePad(PadDevice(9)), nullptr);  // not a port: no device
-    EXPECT_EQ(manager.AddGamePad(PadDevice(0)), nullptr);   // all four slots are filled
+    EXPECT_EQ(manager.AddGamePad(PadDevice(0)), nullptr);  // all four slots are filled
     EXPECT_EQ(manager.GetCount(), 4);
     GameCubePad stranger;
     EXPECT_FALSE(manager.GetHardwareDevice(&stranger).IsValid());
@@ -169,8 +169,7 @@ TEST_F(ManagerTest, PadPresentBeforeRegistrationIsReportedOnTheFirstPoll) {
     s_late = &late;
     GamePad* pad = late.AddGamePad(PadDevice(1));
     EXPECT_FALSE(pad->IsConnected());
-    late.TempSendConnectionMessages([](void*, PadDevice d) { s_late->GetGamePad(d)->Connect(); },
-                                    nullptr);
+    late.TempSendConnectionMessages([](void*, PadDevice d) { s_late->GetGamePad(d)->Connect(); }, nullptr);
     EXPECT_TRUE(pad->IsConnected());
     EXPECT_EQ(late.GetNumConnected(), 1);
 }

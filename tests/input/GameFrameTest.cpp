@@ -61,16 +61,11 @@ using K = plat::EventKind;
 TEST_F(GameFrameTest, PadScriptReachesTheScreensThroughTheFrameLoop) {
     plat::testing::PadScriptSet({
         ScriptedEvent(0, K::ButtonDown, 1, plat::button::B),  // held since power-on, before the connection
-        ScriptedEvent(0, K::Connected, 0),
-        ScriptedEvent(0, K::Connected, 1),
-        ScriptedEvent(2, K::ButtonDown, 0, plat::button::A),
-        ScriptedEvent(6, K::ButtonUp, 0, plat::button::A),
-        ScriptedEvent(7, K::ButtonDown, 0, plat::button::A),
-        ScriptedEvent(8, K::ButtonUp, 0, plat::button::A),
-        ScriptedStick(9, 0, plat::stick::MAIN, 0.0f, 1.0f),
-        ScriptedStick(10, 0, plat::stick::C, 0.0f, -1.0f),
-        ScriptedStick(11, 0, plat::stick::MAIN, 0.0f, 0.0f),
-        ScriptedStick(11, 0, plat::stick::C, 0.0f, 0.0f),
+        ScriptedEvent(0, K::Connected, 0), ScriptedEvent(0, K::Connected, 1),
+        ScriptedEvent(2, K::ButtonDown, 0, plat::button::A), ScriptedEvent(6, K::ButtonUp, 0, plat::button::A),
+        ScriptedEvent(7, K::ButtonDown, 0, plat::button::A), ScriptedEvent(8, K::ButtonUp, 0, plat::button::A),
+        ScriptedStick(9, 0, plat::stick::MAIN, 0.0f, 1.0f), ScriptedStick(10, 0, plat::stick::C, 0.0f, -1.0f),
+        ScriptedStick(11, 0, plat::stick::MAIN, 0.0f, 0.0f), ScriptedStick(11, 0, plat::stick::C, 0.0f, 0.0f),
         ScriptedEvent(12, K::ButtonDown, 0, 8),  // a button the game has no use for
     });
     for (int i = 0; i < 13; ++i) app_->RunFrame();
@@ -78,10 +73,9 @@ TEST_F(GameFrameTest, PadScriptReachesTheScreensThroughTheFrameLoop) {
     EXPECT_EQ(app_.Pads().GetNumConnected(), 2);
     EXPECT_EQ(probe_.selections, 2);  // two presses of A, one held for four frames
     const std::vector<Functions> expected = {
-        {}, {}, {}, {}, {}, {}, {}, {}, {},
-        {0},     // main stick up
-        {5},     // C-stick down: turn down, and the main stick re-read with y = 0
-        {}, {},
+        {},  {}, {}, {}, {}, {}, {}, {}, {}, {0},  // main stick up
+        {5},                                       // C-stick down: turn down, and the main stick re-read with y = 0
+        {},  {},
     };
     EXPECT_EQ(probe_.frames.size(), expected.size());
     for (size_t i = 0; i < expected.size() && i < probe_.frames.size(); ++i)

@@ -12,11 +12,11 @@ TEST(GameCubePad, EngineButtonToButtonId) {
         int engine;
         B id;
     } cases[] = {
-        {3, GamePad::BUTTON_START}, {4, GamePad::BUTTON_UP},   {5, GamePad::BUTTON_RIGHT},
-        {6, GamePad::BUTTON_DOWN},  {7, GamePad::BUTTON_LEFT}, {8, GamePad::BUTTON_NONE},
-        {9, GamePad::BUTTON_Z},     {10, GamePad::BUTTON_L},   {11, GamePad::BUTTON_R},
-        {12, GamePad::BUTTON_Y},    {13, GamePad::BUTTON_X},   {14, GamePad::BUTTON_A},
-        {15, GamePad::BUTTON_B},    {0, GamePad::BUTTON_NONE}, {2, GamePad::BUTTON_NONE},
+        {3, GamePad::BUTTON_START}, {4, GamePad::BUTTON_UP},    {5, GamePad::BUTTON_RIGHT},
+        {6, GamePad::BUTTON_DOWN},  {7, GamePad::BUTTON_LEFT},  {8, GamePad::BUTTON_NONE},
+        {9, GamePad::BUTTON_Z},     {10, GamePad::BUTTON_L},    {11, GamePad::BUTTON_R},
+        {12, GamePad::BUTTON_Y},    {13, GamePad::BUTTON_X},    {14, GamePad::BUTTON_A},
+        {15, GamePad::BUTTON_B},    {0, GamePad::BUTTON_NONE},  {2, GamePad::BUTTON_NONE},
         {16, GamePad::BUTTON_NONE}, {-1, GamePad::BUTTON_NONE}, {1 << 20, GamePad::BUTTON_NONE},
     };
     GameCubePad pad;
@@ -31,10 +31,10 @@ TEST(GameCubePad, DefaultLayoutEveryButton) {
         B button;
         Functions whileHeld;
     } cases[] = {
-        {GamePad::BUTTON_UP, {0}},     {GamePad::BUTTON_DOWN, {1}}, {GamePad::BUTTON_LEFT, {2}},
-        {GamePad::BUTTON_RIGHT, {3}},  {GamePad::BUTTON_A, {6}},    {GamePad::BUTTON_B, {7}},
-        {GamePad::BUTTON_X, {7}},      {GamePad::BUTTON_L, {7}},    {GamePad::BUTTON_Y, {8}},
-        {GamePad::BUTTON_R, {8}},      {GamePad::BUTTON_Z, {9}},    {GamePad::BUTTON_START, {10, 11}},
+        {GamePad::BUTTON_UP, {0}},    {GamePad::BUTTON_DOWN, {1}}, {GamePad::BUTTON_LEFT, {2}},
+        {GamePad::BUTTON_RIGHT, {3}}, {GamePad::BUTTON_A, {6}},    {GamePad::BUTTON_B, {7}},
+        {GamePad::BUTTON_X, {7}},     {GamePad::BUTTON_L, {7}},    {GamePad::BUTTON_Y, {8}},
+        {GamePad::BUTTON_R, {8}},     {GamePad::BUTTON_Z, {9}},    {GamePad::BUTTON_START, {10, 11}},
         {GamePad::BUTTON_NONE, {}},
     };
     for (const auto& c : cases) {
@@ -91,19 +91,11 @@ TEST(GameCubePad, MainStickRule) {
         float x, y;
         Functions active;
     } cases[] = {
-        {0.0f, 0.0f, {}},
-        {0.3f, 0.9f, {0}},
-        {-0.5f, -0.5f, {1, 2}},
+        {0.0f, 0.0f, {}},     {0.3f, 0.9f, {0}},     {-0.5f, -0.5f, {1, 2}},
         {0.35f, 0.35f, {}},  // strict: exactly the threshold sets nothing
-        {-0.35f, -0.35f, {}},
-        {0.3501f, 0.0f, {3}},
-        {-0.3501f, 0.0f, {2}},
-        {0.0f, 0.3501f, {0}},
-        {0.0f, -0.3501f, {1}},
-        {0.3499f, -0.3499f, {}},
-        {1.0f, 1.0f, {0, 3}},
-        {-1.0f, 1.0f, {0, 2}},
-        {1.0f, -1.0f, {1, 3}},
+        {-0.35f, -0.35f, {}}, {0.3501f, 0.0f, {3}},  {-0.3501f, 0.0f, {2}},
+        {0.0f, 0.3501f, {0}}, {0.0f, -0.3501f, {1}}, {0.3499f, -0.3499f, {}},
+        {1.0f, 1.0f, {0, 3}}, {-1.0f, 1.0f, {0, 2}}, {1.0f, -1.0f, {1, 3}},
     };
     for (const auto& c : cases) {
         DefaultPad pad;
@@ -141,13 +133,12 @@ TEST(GameCubePad, CStickFolding) {
              {{0, 0.0f, 0.9f, {0}}, {1, 0.0f, 0.8f, {4}}, {0, 0.0f, 0.9f, {0, 4}}});
     RunSteps("C down releases the main stick's down",
              {{0, 0.0f, -0.9f, {1}}, {1, 0.0f, -0.8f, {5}}, {1, 0.0f, 0.0f, {}}});
-    RunSteps("the two horizontal axes add up",
-             {{0, 0.2f, 0.0f, {}}, {1, 0.2f, 0.0f, {3}}, {0, 0.1f, 0.0f, {}}, {0, -0.3f, 0.0f, {}},
-              {0, -0.6f, 0.0f, {2}}});
+    RunSteps(
+        "the two horizontal axes add up",
+        {{0, 0.2f, 0.0f, {}}, {1, 0.2f, 0.0f, {3}}, {0, 0.1f, 0.0f, {}}, {0, -0.3f, 0.0f, {}}, {0, -0.6f, 0.0f, {2}}});
     RunSteps("main stick events keep the C-stick's turn",
              {{1, 0.0f, 0.8f, {4}}, {0, 0.9f, 0.0f, {3, 4}}, {0, 0.0f, 0.0f, {4}}});
-    RunSteps("the C-stick's x cancels the main stick's",
-             {{0, 0.5f, 0.0f, {3}}, {1, -0.5f, 0.0f, {}}});
+    RunSteps("the C-stick's x cancels the main stick's", {{0, 0.5f, 0.0f, {3}}, {1, -0.5f, 0.0f, {}}});
 }
 
 TEST(GameCubePad, StickEndsADpadDirection) {
@@ -169,8 +160,16 @@ TEST(GameCubePad, ResetCombinationTiming) {
     } cases[] = {
         {"0.5 s of B, X and START", {GamePad::BUTTON_B, GamePad::BUTTON_X, GamePad::BUTTON_START}, 0.125f, 4, true},
         {"0.375 s is not enough", {GamePad::BUTTON_B, GamePad::BUTTON_X, GamePad::BUTTON_START}, 0.125f, 3, false},
-        {"0.4921875 s is not enough", {GamePad::BUTTON_B, GamePad::BUTTON_X, GamePad::BUTTON_START}, 0.0078125f, 63, false},
-        {"0.5 s in 64 small steps", {GamePad::BUTTON_B, GamePad::BUTTON_X, GamePad::BUTTON_START}, 0.0078125f, 64, true},
+        {"0.4921875 s is not enough",
+         {GamePad::BUTTON_B, GamePad::BUTTON_X, GamePad::BUTTON_START},
+         0.0078125f,
+         63,
+         false},
+        {"0.5 s in 64 small steps",
+         {GamePad::BUTTON_B, GamePad::BUTTON_X, GamePad::BUTTON_START},
+         0.0078125f,
+         64,
+         true},
         {"one long step", {GamePad::BUTTON_B, GamePad::BUTTON_X, GamePad::BUTTON_START}, 2.0f, 1, true},
         {"without START", {GamePad::BUTTON_B, GamePad::BUTTON_X}, 0.125f, 40, false},
         {"without X", {GamePad::BUTTON_B, GamePad::BUTTON_START}, 0.125f, 40, false},

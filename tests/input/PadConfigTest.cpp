@@ -27,16 +27,15 @@ struct LayoutCase {
 
 TEST(PadConfig, ButtonTables) {
     const LayoutCase cases[] = {
-        {"default", GetOrvikLeftHandPadConfig(),
-         {{0}, {2}, {3}, {1}, {6}, {7}, {7}, {8}, {9}, {7}, {8}, {10, 11}}},
-        {"left combi", GetOrvikLeftHandCombiPadConfig(),
+        {"default", GetOrvikLeftHandPadConfig(), {{0}, {2}, {3}, {1}, {6}, {7}, {7}, {8}, {9}, {7}, {8}, {10, 11}}},
+        {"left combi",
+         GetOrvikLeftHandCombiPadConfig(),
          {{0}, {2}, {3}, {1}, {6}, {7}, {8}, {}, {9}, {4}, {5}, {10, 11}}},
-        {"right combi", GetOrvikRightHandCombiPadConfig(),
+        {"right combi",
+         GetOrvikRightHandCombiPadConfig(),
          {{0}, {2}, {3}, {1}, {6}, {7}, {8}, {}, {9}, {4}, {5}, {10, 11}}},
-        {"right hand", GetOrvikRightHandPadConfig(),
-         {{0}, {2}, {3}, {1}, {6}, {7}, {8}, {}, {9}, {}, {}, {10, 11}}},
-        {"six way", GetJurvPadConfig(),
-         {{0}, {2}, {3}, {1}, {6}, {7}, {}, {}, {}, {}, {8}, {10}}},
+        {"right hand", GetOrvikRightHandPadConfig(), {{0}, {2}, {3}, {1}, {6}, {7}, {8}, {}, {9}, {}, {}, {10, 11}}},
+        {"six way", GetJurvPadConfig(), {{0}, {2}, {3}, {1}, {6}, {7}, {}, {}, {}, {}, {8}, {10}}},
     };
     for (const LayoutCase& c : cases) {
         for (int b = 0; b < GamePad::BUTTON_COUNT; ++b) {
@@ -85,7 +84,7 @@ TEST(PadConfig, SixWaySticks) {
         Functions active;
     } cases[] = {
         {0, -0.5f, -0.5f, {1}}, {0, 0.5f, -0.5f, {5}}, {0, -0.5f, 0.5f, {4}}, {0, 0.5f, 0.5f, {0}},
-        {0, -0.5f, 0.0f, {2}},  {0, 0.5f, 0.25f, {3}}, {0, 0.0f, 0.9f, {}},  {0, 0.0f, -0.9f, {}},
+        {0, -0.5f, 0.0f, {2}},  {0, 0.5f, 0.25f, {3}}, {0, 0.0f, 0.9f, {}},   {0, 0.0f, -0.9f, {}},
         {0, 0.25f, 0.0f, {}},   {0, 0.0f, 0.0f, {}},
     };
     for (const auto& c : cases) {
@@ -119,8 +118,8 @@ TEST(PadConfig, CombiIgnoresSticksAndCommonRuleIgnoresOtherSticks) {
 TEST(PadConfig, NamesComeFromTheStringTable) {
     Strings::Open();
     const PadConfig* const* table = ControllerManager::Configurations();
-    const char* names[ControllerManager::kConfigurationCount] = {
-        "CONFIG A DEFAULT", "CONFIG B 6 WAY", "CONFIG C", "CONFIG D", "CONFIG E"};
+    const char* names[ControllerManager::kConfigurationCount] = {"CONFIG A DEFAULT", "CONFIG B 6 WAY", "CONFIG C",
+                                                                 "CONFIG D", "CONFIG E"};
     for (int i = 0; i < ControllerManager::kConfigurationCount; ++i) {
         ASSERT_NE(table[i]->Name(), nullptr);
         EXPECT_STREQ(table[i]->Name(), names[i]);

@@ -17,11 +17,9 @@ TEST(Score, NeverGoesBelowZeroNorPastTheIntRange) {
         int points;
     };
     const Case cases[] = {
-        {0, 500, 500},
-        {300, -200, 100},
+        {0, 500, 500},         {300, -200, 100},
         {100, -5000, 0},  // a negative merge credit stops at 0 instead of wrapping to ~4.29e9
-        {0, INT_MIN, 0},
-        {INT_MAX - 10, 100, INT_MAX},
+        {0, INT_MIN, 0},       {INT_MAX - 10, 100, INT_MAX},
         {INT_MAX, INT_MIN, 0},
     };
     for (const Case& c : cases) {
@@ -52,11 +50,9 @@ TEST(Statistics, ClearedShare) {
         float share;
     };
     const Case cases[] = {
-        {0, 0, 0, 100.0f},   // an empty cube that has seen nothing yet
-        {10, 30, 28, 70.0f},
-        {0, 3, 1, 100.0f / 3.0f},  // in float: not truncated to 33
-        {7, 0, 0, 0.0f},
-        {40, 0, 29, 72.5f},  // a knock-out stage on level 1 fails here (target 73)
+        {0, 0, 0, 100.0f},                               // an empty cube that has seen nothing yet
+        {10, 30, 28, 70.0f},  {0, 3, 1, 100.0f / 3.0f},  // in float: not truncated to 33
+        {7, 0, 0, 0.0f},      {40, 0, 29, 72.5f},        // a knock-out stage on level 1 fails here (target 73)
         {20, 10, 30, 100.0f},
     };
     for (const Case& c : cases) {
@@ -125,7 +121,8 @@ protected:
     void SetUp() override {
         plat::testing::MemoryDiscClear();
         std::string text;
-        for (int i = 0; i < 8; ++i) text += "@Level L\n@Axes Y\n@StartStage 2\n@EndStage " + std::to_string(2 + i) + "\n@End\n";
+        for (int i = 0; i < 8; ++i)
+            text += "@Level L\n@Axes Y\n@StartStage 2\n@EndStage " + std::to_string(2 + i) + "\n@End\n";
         plat::testing::MemoryDiscPut("GameData/Platinum.txt", text);
         StartUpGameLevelManager();
         ASSERT_TRUE(GetGameLevelManager()->ReadLevelFile(GameLevelManager::PLATINUM, "GameData/Platinum.txt"));

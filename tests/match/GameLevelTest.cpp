@@ -22,7 +22,8 @@ protected:
     // Reads `levels` followed by enough plain levels to make the eight the game needs.
     bool Read(const std::string& levels, int given = 1) {
         std::string text = levels;
-        for (int i = given; i < GameLevelManager::k_LevelsPerFile; ++i) text += "@Level Pad\n@Axes Y\n@Stage 1 0\n@End\n";
+        for (int i = given; i < GameLevelManager::k_LevelsPerFile; ++i)
+            text += "@Level Pad\n@Axes Y\n@Stage 1 0\n@End\n";
         plat::testing::MemoryDiscPut(k_Path, text);
         testing::internal::CaptureStderr();
         const bool ok = manager.ReadLevelFile(GameLevelManager::GOLD, k_Path);
@@ -51,20 +52,20 @@ std::vector<std::pair<int, bool>> Stages(const GameLevel& level) {
 }
 
 TEST_F(LevelFileTest, ReadsEveryTunableAndKeepsDefaultsForMissingOnes) {
-    ASSERT_TRUE(Read(
-        "* a comment line with @StackLimit 99 in it\n"
-        "@Level China\n"
-        "@StackLimit 6 / the rest of this line is a comment @Concurrent 9\n"
-        "@StackLaunchDistance 10\n"
-        "@Concurrent 2\n"
-        "@StartSpeed 1.75\n"
-        "@TimeForNumDiffObjects 1.5\n"
-        "@Music 12\n"
-        "@Axes YZ\n"
-        "@Stage 4 0\n"
-        "@End\n"
-        "@Level Defaults\n@Axes x\n@Stage 3 0\n@End\n",
-        2))
+    ASSERT_TRUE(
+        Read("* a comment line with @StackLimit 99 in it\n"
+             "@Level China\n"
+             "@StackLimit 6 / the rest of this line is a comment @Concurrent 9\n"
+             "@StackLaunchDistance 10\n"
+             "@Concurrent 2\n"
+             "@StartSpeed 1.75\n"
+             "@TimeForNumDiffObjects 1.5\n"
+             "@Music 12\n"
+             "@Axes YZ\n"
+             "@Stage 4 0\n"
+             "@End\n"
+             "@Level Defaults\n@Axes x\n@Stage 3 0\n@End\n",
+             2))
         << messages;
     const GameLevel& level = First();
     EXPECT_EQ(level.GetName(), "China");
@@ -101,8 +102,9 @@ TEST_F(LevelFileTest, AxesLettersAndRepeatedAxesKeywords) {
 }
 
 TEST_F(LevelFileTest, KeywordsMatchByTheirBeginning) {
-    ASSERT_TRUE(Read("@Levels Long\n@StackLimitXYZ 7\n@ConcurrentObjects 3\n@AxesOfLaunch X\n@Stages 5 1\n"
-                     "@Stage 6 0\n@Ending\n"))
+    ASSERT_TRUE(
+        Read("@Levels Long\n@StackLimitXYZ 7\n@ConcurrentObjects 3\n@AxesOfLaunch X\n@Stages 5 1\n"
+             "@Stage 6 0\n@Ending\n"))
         << messages;
     const GameLevel& level = First();
     EXPECT_EQ(level.GetStackLimit(), 7);

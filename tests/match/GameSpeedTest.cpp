@@ -82,8 +82,13 @@ TEST(GameSpeed, UnlockOnlyRaisesTheHighestClass) {
     };
     // Applied in turn, from the program's start.
     const Case cases[] = {
-        {GameSpeed::NORMAL, 3, false}, {GameSpeed::BUS, 3, false}, {GameSpeed::ROCKET, 5, true},
-        {GameSpeed::EXPRESS, 5, false}, {9, 5, false}, {-1, 5, false}, {GameSpeed::WARP_SPEED, 8, true},
+        {GameSpeed::NORMAL, 3, false},
+        {GameSpeed::BUS, 3, false},
+        {GameSpeed::ROCKET, 5, true},
+        {GameSpeed::EXPRESS, 5, false},
+        {9, 5, false},
+        {-1, 5, false},
+        {GameSpeed::WARP_SPEED, 8, true},
     };
     ZuziDaz zuzi;
     ASSERT_EQ(GameSpeed::MaxUnlockedSpeed(), GameSpeed::NORMAL);

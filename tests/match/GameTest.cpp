@@ -80,7 +80,8 @@ TEST_F(BonusTest, ARunOutCountdownEndsInTheStatisticsOrTheFailureNeverInGameOver
 // 1,000 bonus points count into the score from 1.5 s, the rest at 3 s, the state ends at 4 s,
 // at 60 frames a second and with steps that jump past the count-up's start.
 TEST_F(BonusTest, BonusPointsCountIntoTheScoreOnTime) {
-    for (const std::vector<float>& steps : {std::vector<float>(300, k_Frame), std::vector<float>{0.5f, 1.0f, 0.5f, 1.0f, 1.0f, 1.0f}}) {
+    for (const std::vector<float>& steps :
+         {std::vector<float>(300, k_Frame), std::vector<float>{0.5f, 1.0f, 0.5f, 1.0f, 1.0f, 1.0f}}) {
         SCOPED_TRACE(steps.size());
         Create(1);
         Game& game = G(0);
@@ -240,7 +241,8 @@ TEST_F(MatchFixture, TheWinnerPlaysOnAndCanLose) {
 TEST_F(MatchFixture, ACollaboratorsDeadFaceEndsBothGamesInOneFrame) {
     Create(2, MATCH_COLLABORATIVE);
     CubeFace* face = G(0).GetCube()->GetCubeFace(0);
-    for (int k = 0; k <= G(0).GetStackLimit(); ++k) face->Push(StackObject::Create(ObjectGenerator::GetObjectName(k), k, 1));
+    for (int k = 0; k <= G(0).GetStackLimit(); ++k)
+        face->Push(StackObject::Create(ObjectGenerator::GetObjectName(k), k, 1));
     GameManager::Get().Update(k_Frame);
     EXPECT_TRUE(G(0).IsGameFinishing());
     EXPECT_TRUE(G(1).IsGameFinishing());
@@ -416,7 +418,8 @@ TEST_F(MatchFixture, TheGamesPlayThroughTheSoundService) {
             if (std::string(c.op) == "create" && c.source == calls[i].source) started.push_back(c.label);
         }
     }
-    EXPECT_EQ(started, (std::vector<std::string>{"sounds/GameOverExplosionL.ADPCM", "sounds/GameOverExplosionR.ADPCM"}));
+    EXPECT_EQ(started,
+              (std::vector<std::string>{"sounds/GameOverExplosionL.ADPCM", "sounds/GameOverExplosionR.ADPCM"}));
     GameManager::Get().DestroyGames();
     ShutDownSoundEffectGenerator();
     ShutDownAudioSystem();
@@ -538,8 +541,8 @@ TEST_F(MatchFixture, FadingPointsAddToTheScoreAndShowOnlyOutsideGameOver) {
         int texts;
     };
     const Case cases[] = {
-        {20, 0.0f, false, 20, 1}, {0, 4.0f, false, 0, 1},   {20, 4.0f, false, 20, 2},
-        {-5, 0.0f, false, 0, 0},  {20, 4.0f, true, 20, 0},  {0, 0.000001f, false, 0, 0},
+        {20, 0.0f, false, 20, 1}, {0, 4.0f, false, 0, 1},  {20, 4.0f, false, 20, 2},
+        {-5, 0.0f, false, 0, 0},  {20, 4.0f, true, 20, 0}, {0, 0.000001f, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.points << " x" << c.multiplier << (c.over ? " over" : ""));

@@ -11,8 +11,8 @@
 #include "MatchHarness.h"
 #include "app/Services.h"
 #include "match/Game.h"
-#include "match/GameManager.h"
 #include "match/GameLevelManager.h"
+#include "match/GameManager.h"
 #include "match/MatchFlags.h"
 #include "tests/support/Headless.h"
 #include "ui/Strings.h"
@@ -43,8 +43,7 @@ protected:
         HeadlessTest::TearDown();
     }
 
-    void SetLevels(const std::vector<GameLevel>& levels,
-                   GameLevelManager::eStackLoad load = GameLevelManager::SILVER) {
+    void SetLevels(const std::vector<GameLevel>& levels, GameLevelManager::eStackLoad load = GameLevelManager::SILVER) {
         if (GetGameLevelManager() == nullptr) StartUpGameLevelManager();
         GameLevelManager* catalogue = GetGameLevelManager();
         catalogue->DeleteLevels();
@@ -62,8 +61,7 @@ protected:
     Game& G(int i) { return *GameManager::Get().GetGame(i); }
 
     // Frames of dt on the manager, at most n, until pred holds; true when it did.
-    template <typename Pred>
-    bool UpdateUntil(Pred pred, int n = 60 * 120, float dt = 1.0f / 60.0f) {
+    template <typename Pred> bool UpdateUntil(Pred pred, int n = 60 * 120, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i) {
             if (pred()) return true;
             GameManager::Get().Update(dt);

@@ -13,6 +13,7 @@
 #include "cube/ObjectGenerator.h"
 #include "cube/RotaCube.h"
 #include "cube/StackObject.h"
+#include "engine/engine.h"
 #include "input/ControllerManager.h"
 #include "input/GamePad.h"
 #include "match/Game.h"
@@ -25,7 +26,6 @@
 #include "platform/testing/clock.h"
 #include "platform/testing/disc.h"
 #include "platform/testing/pads.h"
-#include "engine/engine.h"
 #include "render/Camera.h"
 #include "render/ModelDefinition.h"
 #include "tests/support/HeadlessApp.h"
@@ -92,7 +92,10 @@ const char* OutcomeName(Outcome outcome) {
     return "?";
 }
 
-void SoundLog::PlaySpot(eSpotSoundEffectID id, const eng::Vec3f&) { ++spots; (void)id; }
+void SoundLog::PlaySpot(eSpotSoundEffectID id, const eng::Vec3f&) {
+    ++spots;
+    (void)id;
+}
 
 void SoundLog::PlayStereo(eStereoSoundEffectID id) {
     ++stereos;
@@ -275,8 +278,7 @@ bool MatchHarness::Frame() {
 }
 
 Outcome MatchHarness::Run() {
-    while (Frame()) {
-    }
+    while (Frame()) {}
     return outcome_;
 }
 
@@ -451,7 +453,8 @@ void MatchHarness::CheckInvariants() {
         if (game->m_pRecord->m_Score.GetPoints() < 0) Fault(Format("g%d score below 0", i + 1));
         const bool cubeGone = game->GetCube() == nullptr;
         const bool overState = state == Game::STATE_GAME_OVER_CAPTION || state == Game::STATE_OVER;
-        if (cubeGone != overState) Fault(Format("g%d cube %s in state %d", i + 1, cubeGone ? "null" : "present", state));
+        if (cubeGone != overState)
+            Fault(Format("g%d cube %s in state %d", i + 1, cubeGone ? "null" : "present", state));
         for (int c = 0; c < Game::NUM_CAPTIONS; ++c) {
             Text* caption = game->GetCaption(c);
             if (caption != nullptr && !TextListed(*game, caption)) Fault(Format("g%d caption %d not listed", i + 1, c));
@@ -523,8 +526,14 @@ void MatchHarness::BotsPress() {
         int press = -2;  // a button, -1 for C-stick up, -3 for C-stick down, -2 for nothing
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         if (unit(random_) < setup_.errorRate) {
-            static const int k_Random[] = {plat::button::UP, plat::button::DOWN, plat::button::LEFT,
-                                           plat::button::RIGHT, plat::button::A, plat::button::Y, -1, -3};
+            static const int k_Random[] = {plat::button::UP,
+                                           plat::button::DOWN,
+                                           plat::button::LEFT,
+                                           plat::button::RIGHT,
+                                           plat::button::A,
+                                           plat::button::Y,
+                                           -1,
+                                           -3};
             press = k_Random[random_() % (sizeof k_Random / sizeof k_Random[0])];
         } else {
             bool grey = false;

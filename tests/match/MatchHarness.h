@@ -52,13 +52,13 @@ struct MatchSetup {
     int level = 0;
     GameSpeed::Speed speed = GameSpeed::NORMAL;
     unsigned seed = 1;
-    float errorRate = 0.05f;   // share of the bot's decisions that are a random press
+    float errorRate = 0.05f;  // share of the bot's decisions that are a random press
     int frameCap = 60 * 60 * 20;
     float step = 1.0f / 60.0f;
     bool bots = true;
     bool checks = true;
-    bool drawn = false;        // draw every frame (GL when the platform has it)
-    bool playLevels = false;   // go on from level to level (else stop after the first)
+    bool drawn = false;       // draw every frame (GL when the platform has it)
+    bool playLevels = false;  // go on from level to level (else stop after the first)
     std::vector<Attack> attacks;
 };
 
@@ -70,7 +70,7 @@ enum class Outcome {
     Win,          // two collaborators finished a level
     BonusPassed,  // the bonus level ended in its statistics (counted, play went on)
     BonusFailed,
-    Quit,         // the pause menu's QUIT
+    Quit,  // the pause menu's QUIT
 };
 const char* OutcomeName(Outcome outcome);
 
@@ -93,8 +93,7 @@ public:
     // Frames until the match ends or the cap; the outcome.
     Outcome Run();
     // Runs frames while pred() is false, at most n; true when pred() came true.
-    template <typename Pred>
-    bool RunUntil(Pred pred, int n) {
+    template <typename Pred> bool RunUntil(Pred pred, int n) {
         for (int i = 0; i < n; ++i) {
             if (pred()) return true;
             if (!Frame()) return pred();

@@ -1,8 +1,8 @@
 // Matches drawn on the GL renderer (SDL's offscreen driver) with the built disc: a 2-player
 // classic and a 4-player knock-out match mid-play (stacks, falling objects, scores, the
-// knock-out gauge and clock, the split-screen frame), the bots at work. Each frame is saved in the test's working folder
-// (match_2p.png, match_4p.png) for a person to look at; the machine checks that every
-// player's part of the screen shows a cube and that the split-screen frame is drawn.
+// knock-out gauge and clock, the split-screen frame), the bots at work. Each frame is saved in the test's working
+// folder (match_2p.png, match_4p.png) for a person to look at; the machine checks that every player's part of the
+// screen shows a cube and that the split-screen frame is drawn.
 #include <gtest/gtest.h>
 
 #include <cstdint>

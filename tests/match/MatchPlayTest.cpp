@@ -31,8 +31,8 @@ protected:
     // Quick levels: objects fall fast from a short height and follow each other closely.
     static std::vector<GameLevel> QuickLevels(int stages = 2, int kinds = 3, int concurrent = 1,
                                               const std::vector<bool>& bonus = {}) {
-        return std::vector<GameLevel>(8, MakeLevel(std::vector<int>(stages, kinds), "YZXzxy", 5, concurrent, 3.0f, 1.0f,
-                                                   6, bonus));
+        return std::vector<GameLevel>(
+            8, MakeLevel(std::vector<int>(stages, kinds), "YZXzxy", 5, concurrent, 3.0f, 1.0f, 6, bonus));
     }
     void ExpectClean() {
         EXPECT_TRUE(harness.GetFaults().empty()) << [&] {
@@ -114,9 +114,12 @@ TEST_F(MatchPlayTest, BonusLevelsPassAndFail) {
         setup.errorRate = 0.0f;
         harness.Start(setup);
         Game* game = harness.GetGame(0);
-        ASSERT_TRUE(harness.RunUntil([&] { return game->GetState() == Game::STATE_DESTACKING &&
-                                                  (GameManager::Get().m_iMatchFlags & MATCH_BONUS_STAGE); },
-                                     60 * 120))
+        ASSERT_TRUE(harness.RunUntil(
+            [&] {
+                return game->GetState() == Game::STATE_DESTACKING &&
+                       (GameManager::Get().m_iMatchFlags & MATCH_BONUS_STAGE);
+            },
+            60 * 120))
             << harness.LogText();
         // The bonus level's share decides it.
         Statistics& s = game->m_pRecord->m_Statistics;
@@ -142,10 +145,10 @@ TEST_F(MatchPlayTest, MatchesPlayToTheirEnd) {
         int level;
     };
     const Case cases[] = {
-        {1, false, GameLevelManager::CLASSIC, 0},  {1, false, GameLevelManager::KNOCKOUT, 2},
-        {2, false, GameLevelManager::CLASSIC, 0},  {2, true, GameLevelManager::CLASSIC, 1},
-        {2, true, GameLevelManager::KNOCKOUT, 0},  {3, false, GameLevelManager::KNOCKOUT, 0},
-        {4, false, GameLevelManager::CLASSIC, 3},  {4, false, GameLevelManager::KNOCKOUT_BLIND, 6},
+        {1, false, GameLevelManager::CLASSIC, 0}, {1, false, GameLevelManager::KNOCKOUT, 2},
+        {2, false, GameLevelManager::CLASSIC, 0}, {2, true, GameLevelManager::CLASSIC, 1},
+        {2, true, GameLevelManager::KNOCKOUT, 0}, {3, false, GameLevelManager::KNOCKOUT, 0},
+        {4, false, GameLevelManager::CLASSIC, 3}, {4, false, GameLevelManager::KNOCKOUT_BLIND, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.players << (c.collaborative ? " collaborative " : " ") << c.type

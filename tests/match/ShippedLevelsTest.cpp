@@ -159,8 +159,9 @@ TEST_F(ShippedLevelsTest, DifficultyRisesThroughTheLevelsAndTheLoads) {
     }
     for (int load = 0; load + 1 < GameLevelManager::NUM_STACK_LOADS; ++load) {
         for (int index = 0; index < 8; ++index) {
-            noEasier(Level(load, index), Level(load + 1, index),
-                     std::string(k_LoadNames[load]) + " to " + k_LoadNames[load + 1] + " level " + std::to_string(index));
+            noEasier(
+                Level(load, index), Level(load + 1, index),
+                std::string(k_LoadNames[load]) + " to " + k_LoadNames[load + 1] + " level " + std::to_string(index));
         }
     }
     // Each load's top levels reach every axis and several objects at once.

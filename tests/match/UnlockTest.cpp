@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "match/GameLevelManager.h"
 #include "app/ZuziDaz.h"
+#include "match/GameLevelManager.h"
 
 namespace {
 

@@ -51,7 +51,7 @@ TEST_F(RealCardTest, NewCardIsAnEmptyPrivateFolder) {
     ASSERT_EQ(card.Probe(memory, sector), plat::CARD_READY);
     EXPECT_EQ(sector, 8192);
     EXPECT_GT(memory, 0);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(Folder().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(card.Mount(), plat::CARD_READY);

@@ -148,7 +148,8 @@ TEST_P(BadTplTest, LeavesItsPartZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadTplTest,
-                         ::testing::Values(BadTpl{"Empty", {}, true}, BadTpl{"Short", std::vector<uint8_t>(10, 0), true},
+                         ::testing::Values(BadTpl{"Empty", {}, true},
+                                           BadTpl{"Short", std::vector<uint8_t>(10, 0), true},
                                            BadTpl{"DescriptorPastEnd", OffsetPastEnd(), true},
                                            BadTpl{"CountTooLarge", CountTooLarge(), true},
                                            BadTpl{"BannerTexelsShort", Tpl(1, 95, 32, 512), true},
@@ -190,7 +191,8 @@ TEST(SaveImage, TheDiscsIconFilesFillEveryPicture) {
     for (int i = 0; i < 8; ++i) EXPECT_TRUE(used(3648 + 1024 * i, 1024)) << "frame " << i;
     EXPECT_TRUE(used(11840, 512)) << "icon palette";
     // Frames differ (the cube turns), and every frame's palette is the one copied.
-    EXPECT_NE(std::vector<uint8_t>(image.begin() + 3648, image.begin() + 4672), std::vector<uint8_t>(image.begin() + 4672, image.begin() + 5696));
+    EXPECT_NE(std::vector<uint8_t>(image.begin() + 3648, image.begin() + 4672),
+              std::vector<uint8_t>(image.begin() + 4672, image.begin() + 5696));
     TplFile tpl(icons);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(std::memcmp(tpl.Palette(i, 512), image.data() + 11840, 512), 0) << i;
 }

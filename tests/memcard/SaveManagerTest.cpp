@@ -131,7 +131,8 @@ TEST_F(SaveManagerTest, CreateWritesTheWholeImageAndItsStatusThenLoadsIt) {
 
 TEST_F(SaveManagerTest, BusyIsAskedAgainUntilItAnswers) {
     MemoryCard::CreateLoadSaveData();
-    for (int op = 0; op < static_cast<int>(CardOp::Count); ++op) plat::testing::ScriptCardAnswer(static_cast<CardOp>(op), plat::CARD_BUSY, 3);
+    for (int op = 0; op < static_cast<int>(CardOp::Count); ++op)
+        plat::testing::ScriptCardAnswer(static_cast<CardOp>(op), plat::CARD_BUSY, 3);
     EXPECT_EQ(manager.GetMediaStatus(), MEDIA_ROOM);
     EXPECT_TRUE(manager.CreateSave());
     EXPECT_EQ(plat::testing::CardCalls(CardOp::Probe), 4);

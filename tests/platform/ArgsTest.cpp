@@ -38,10 +38,10 @@ TEST(ParseArgs, NoOptionsGiveTheDefaults) {
 TEST(ParseArgs, EveryOptionReachesItsField) {
     plat::Options o;
     std::string err;
-    ASSERT_TRUE(Parse({"--headless", "--windowed", "--offscreen", "--verbose", "--disc", "/d", "--language", "de",
-                       "--reset-code", "60", "--screenshot-at", "3,10,7", "--screenshot-dir", "/shots",
-                       "--quit-after-frames", "5"},
-                      o, err))
+    ASSERT_TRUE(Parse(
+        {"--headless", "--windowed", "--offscreen", "--verbose", "--disc", "/d", "--language", "de", "--reset-code",
+         "60", "--screenshot-at", "3,10,7", "--screenshot-dir", "/shots", "--quit-after-frames", "5"},
+        o, err))
         << err;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.windowed);
@@ -69,7 +69,7 @@ TEST(ParseArgs, LanguageTakesANumberOrACode) {
         const char* value;
         int language;
     };
-    const Case cases[] = {{"0", 0}, {"5", 5}, {"en", 0}, {"de", 1}, {"fr", 2},
+    const Case cases[] = {{"0", 0},  {"5", 5},  {"en", 0}, {"de", 1}, {"fr", 2},
                           {"es", 3}, {"it", 4}, {"nl", 5}, {"DE", 1}};
     for (const Case& c : cases) {
         plat::Options o;
@@ -129,8 +129,8 @@ TEST(ParseArgs, BadInputIsOneLineOfError) {
 
 TEST(ParseArgs, UsageNamesTheOptionsButNotTheHiddenOne) {
     std::string usage = plat::UsageText();
-    for (const char* name : {"--windowed", "--disc", "--language", "--verbose", "--screenshot-at",
-                             "--screenshot-dir", "--quit-after-frames", "--offscreen", "--headless", "--help"})
+    for (const char* name : {"--windowed", "--disc", "--language", "--verbose", "--screenshot-at", "--screenshot-dir",
+                             "--quit-after-frames", "--offscreen", "--headless", "--help"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(usage.find("--reset-code"), std::string::npos);
 }

@@ -25,13 +25,17 @@ public:
     void Set(const char* name, const char* value) {
         const char* old = std::getenv(name);
         saved_.push_back({name, old ? old : "", old != nullptr});
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~Env() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->had) setenv(it->name.c_str(), it->value.c_str(), 1);
-            else unsetenv(it->name.c_str());
+            if (it->had)
+                setenv(it->name.c_str(), it->value.c_str(), 1);
+            else
+                unsetenv(it->name.c_str());
         }
     }
 
@@ -303,7 +307,9 @@ TEST(ConsoleReset, RestartsTheProgramWithTheResetCode) {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string program = MOXOLAR_RESTART_PROBE;
-    EXPECT_EQ(ss.str(), program + std::string("\0--windowed\0--reset-code\0" "60\0", 28))
+    EXPECT_EQ(ss.str(), program + std::string("\0--windowed\0--reset-code\0"
+                                              "60\0",
+                                              28))
         << "the same program and options, with the new reset code";
 }
 

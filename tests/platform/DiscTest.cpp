@@ -68,8 +68,10 @@ protected:
     void TearDown() override { plat::Shutdown(); }
     bool Real() const { return GetParam(); }
     void Put(const std::string& path, const std::string& bytes) {
-        if (Real()) tmp_.Write("disc/" + path, bytes);
-        else plat::testing::MemoryDiscPut(path, bytes);
+        if (Real())
+            tmp_.Write("disc/" + path, bytes);
+        else
+            plat::testing::MemoryDiscPut(path, bytes);
     }
     // Every line Gets gives with a buffer of size bytes.
     std::vector<std::string> Lines(const std::string& path, int size) {
@@ -187,12 +189,19 @@ TEST_P(DiscFileTest, ReadAndSeek) {
         int next;      // Getc after it
     };
     const Case cases[] = {
-        {0, SEEK_SET, true, 0, '0'},   {3, SEEK_SET, true, 3, '3'},  {2, SEEK_CUR, true, 5, '5'},
-        {-3, SEEK_CUR, true, 2, '2'},  {-1, SEEK_END, true, 9, '9'}, {0, SEEK_END, true, 10, -1},
-        {5, SEEK_END, true, 15, -1},   {-1, SEEK_SET, false, 15, -1}, {-11, SEEK_END, false, 15, -1},
+        {0, SEEK_SET, true, 0, '0'},
+        {3, SEEK_SET, true, 3, '3'},
+        {2, SEEK_CUR, true, 5, '5'},
+        {-3, SEEK_CUR, true, 2, '2'},
+        {-1, SEEK_END, true, 9, '9'},
+        {0, SEEK_END, true, 10, -1},
+        {5, SEEK_END, true, 15, -1},
+        {-1, SEEK_SET, false, 15, -1},
+        {-11, SEEK_END, false, 15, -1},
         {0, 7, false, 15, -1},
         // Offsets that overflow are refused (and the position stays).
-        {INT64_MAX, SEEK_END, false, 15, -1}, {INT64_MIN, SEEK_CUR, false, 15, -1},
+        {INT64_MAX, SEEK_END, false, 15, -1},
+        {INT64_MIN, SEEK_CUR, false, 15, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(f.Seek(c.offset, c.whence), c.ok) << c.offset << "," << c.whence;

@@ -11,9 +11,9 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/pads.h"
-#include "platform/threads.h"
 #include "platform/testing/clock.h"
 #include "platform/testing/display.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -44,11 +44,12 @@ TEST_F(HeadlessTest, TheFakeClockMovesOnlyWhenTold) {
 
 TEST_F(HeadlessTest, EachRetraceIsOnePeriodOfTheVideoMode) {
     struct Case {
-        int mode;      // asked for
-        int hz;        // in effect afterwards
-        uint64_t ns;   // one retrace
+        int mode;     // asked for
+        int hz;       // in effect afterwards
+        uint64_t ns;  // one retrace
     };
-    const Case cases[] = {{50, 50, 20000000}, {60, 60, 16683333}, {55, 60, 16683333}, {50, 50, 20000000}, {0, 50, 20000000}};
+    const Case cases[] = {
+        {50, 50, 20000000}, {60, 60, 16683333}, {55, 60, 16683333}, {50, 50, 20000000}, {0, 50, 20000000}};
     for (const Case& c : cases) {
         plat::SetVideoMode(c.mode);
         EXPECT_EQ(plat::VideoModeHz(), c.hz) << c.mode;

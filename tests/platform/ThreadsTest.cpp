@@ -9,8 +9,8 @@
 #include "platform/clock.h"
 #include "platform/disc.h"
 #include "platform/display.h"
-#include "platform/threads.h"
 #include "platform/testing/disc.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -97,9 +97,7 @@ TEST_P(ThreadsTest, ANewThreadRunsOnlyOnceTheMainThreadWaits) {
     EXPECT_FALSE(thread->IsStopped());
 }
 
-int StopAtOnce(void*) {
-    plat::StopThisThread("cannot open GameData/Missing.txt");
-}
+int StopAtOnce(void*) { plat::StopThisThread("cannot open GameData/Missing.txt"); }
 
 TEST_P(ThreadsTest, AStoppedLoaderSaysWhyAndDoesNotHangTheMainThread) {
     testing::internal::CaptureStderr();
@@ -219,8 +217,7 @@ std::vector<std::string> RunScenario() {
 TEST(HeadlessScheduler, EachMainWaitRunsEveryLoaderToItsNextYieldPoint) {
     // 5 ms of sleep, then two retraces at 50 Hz.
     const std::vector<std::string> expected = {
-        "main0", "A0",    "B0",       "main1", "A1", "B1", "main2",
-        "A2",    "main3", "joined a", "clock 45000000",
+        "main0", "A0", "B0", "main1", "A1", "B1", "main2", "A2", "main3", "joined a", "clock 45000000",
     };
     EXPECT_EQ(RunScenario(), expected);
     EXPECT_EQ(RunScenario(), expected) << "and the same every run";

@@ -135,7 +135,7 @@ TEST_F(CameraTest, NodeSelectionOfThePasses) {
         eng::Node* node;
         int lightPass, drawPass;
     } cases[] = {
-        {"transform", transform, 0, 0}, {"joint", joint, 2, 0},   {"light set", lightSet, 0, 1},
+        {"transform", transform, 0, 0},   {"joint", joint, 2, 0}, {"light set", lightSet, 0, 1},
         {"attribute set", attrSet, 2, 0}, {"group", group, 2, 0}, {"off the light path", offPath, 1, 0},
     };
     for (const Case& c : cases) {

@@ -179,7 +179,8 @@ TEST_F(HeadTest, CubeBodyFollowsTheStackLoad) {
             ASSERT_EQ(root->GetChildCount(), bodies + 2) << c.load;
             if (c.body != nullptr) {
                 ASSERT_NE(cube.GetBody(), nullptr);
-                EXPECT_EQ(static_cast<ModelAlchemy*>(cube.GetBody())->GetDefinition(), rtest::Definition(c.body)) << c.load;
+                EXPECT_EQ(static_cast<ModelAlchemy*>(cube.GetBody())->GetDefinition(), rtest::Definition(c.body))
+                    << c.load;
                 EXPECT_EQ(root->GetChild(0), cube.GetBody()->GetRootNode());
                 EXPECT_EQ(cube.GetBody()->GetParent(), parent.get());
             } else {

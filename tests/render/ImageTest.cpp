@@ -104,7 +104,8 @@ TEST_F(ImageTest, JointTreeWalkStopsAtOtherKinds) {
     g_Visited.clear();
     TraverseJointTree(joint, Visit);
     EXPECT_EQ(g_Visited, (std::vector<const eng::Transform*>{joint, transform, joint2}));
-    for (eng::Object* o : std::initializer_list<eng::Object*>{joint, transform, joint2, group, transform3}) o->Release();
+    for (eng::Object* o : std::initializer_list<eng::Object*>{joint, transform, joint2, group, transform3})
+        o->Release();
 }
 
 TEST_F(ImageTest, RemoveParentsAndLightListsEmptyOut) {

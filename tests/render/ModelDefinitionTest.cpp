@@ -17,12 +17,9 @@ constexpr float kEps = 1e-5f;
 const eng::Vec4f kWhite{1, 1, 1, 1};
 
 // The primitive attribute set of a plain model (root -> primitive set -> geometry).
-eng::AttrSet* PrimitiveSet(ModelDefinition* d) {
-    return eng::As<eng::AttrSet>(d->GetGroup()->GetChild(0));
-}
+eng::AttrSet* PrimitiveSet(ModelDefinition* d) { return eng::As<eng::AttrSet>(d->GetGroup()->GetChild(0)); }
 
-template <class T>
-T* FindAttr(eng::AttrSet* set) {
+template <class T> T* FindAttr(eng::AttrSet* set) {
     for (eng::Attr* a : set->GetAttributes())
         if (T* t = eng::As<T>(a)) return t;
     return nullptr;
@@ -33,7 +30,8 @@ protected:
     void PutModel(const std::string& name) {
         // Colours and a material mode that the definition must strip.
         nlohmann::json extras = {{"colour", {1, 0, 0, 1}}, {"materialMode", "diffuse"}};
-        rtest::PutFile("igb/" + name + ".igb", rtest::PlainModel(name, rtest::Box(0.5f), {0.2f, 0.3f, 0.4f, 1}, extras));
+        rtest::PutFile("igb/" + name + ".igb",
+                       rtest::PlainModel(name, rtest::Box(0.5f), {0.2f, 0.3f, 0.4f, 1}, extras));
     }
     ModelDefinitionManager& Manager() { return ModelDefinitionManager::Get(); }
 };
@@ -54,8 +52,8 @@ TEST_F(ModelDefinitionTest, NamesInTheListMakeTheirKindOfDefinition) {
         bool found;
         bool morphing;
     } cases[] = {
-        {"foo_ab", true, true},   {"FOO_AB", true, false}, {"fooab", true, false}, {"CurrObj", true, false},
-        {"currobj", false, false}, {"cubelights", true, false}, {"x_abc", true, true}, {"skipped", false, false},
+        {"foo_ab", true, true},    {"FOO_AB", true, false},     {"fooab", true, false}, {"CurrObj", true, false},
+        {"currobj", false, false}, {"cubelights", true, false}, {"x_abc", true, true},  {"skipped", false, false},
     };
     for (const Case& c : cases) {
         ModelDefinition* d = reinterpret_cast<ModelDefinition*>(&Manager());  // a marker left untouched on failure
@@ -218,7 +216,8 @@ TEST_F(ModelDefinitionTest, WithoutAMorphBaseTheModelKeepsItsGeometry) {
         model->SetMorphing(0.05f);  // nothing to pulse
         EXPECT_FALSE(engineModel->IsPulsing());
     }
-    for (eng::Object* o : std::initializer_list<eng::Object*>{root, primitive, geometry, g, vertices, extra}) o->Release();
+    for (eng::Object* o : std::initializer_list<eng::Object*>{root, primitive, geometry, g, vertices, extra})
+        o->Release();
 }
 
 TEST(BulgeDisplacement, PushesVerticesNearTheAxisOutAlongIt) {

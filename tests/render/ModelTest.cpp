@@ -103,13 +103,13 @@ TEST_F(ModelTest, SpinTurnsAboutUpThenAtThenRightInTheModelsOwnFrame) {
     model->SetRotatingAroundRight(80.0f);
     model->Update(0.5f);
 
-    const eng::Matrix4f expected =
-        Rotation(40.0f, eng::Vec3f::XVector) * Rotation(30.0f, eng::Vec3f::ZVector) * Rotation(20.0f, eng::Vec3f::YVector) * start;
+    const eng::Matrix4f expected = Rotation(40.0f, eng::Vec3f::XVector) * Rotation(30.0f, eng::Vec3f::ZVector) *
+                                   Rotation(20.0f, eng::Vec3f::YVector) * start;
     ExpectMatrixNear(*model->GetMatrix(), expected);
     EXPECT_EQ(model->GetMatrix()->GetTranslation(), start.GetTranslation());
     // Another order gives another matrix, so the order above is what was checked.
-    const eng::Matrix4f other =
-        Rotation(20.0f, eng::Vec3f::YVector) * Rotation(30.0f, eng::Vec3f::ZVector) * Rotation(40.0f, eng::Vec3f::XVector) * start;
+    const eng::Matrix4f other = Rotation(20.0f, eng::Vec3f::YVector) * Rotation(30.0f, eng::Vec3f::ZVector) *
+                                Rotation(40.0f, eng::Vec3f::XVector) * start;
     EXPECT_GT(std::fabs(other[0][1] - expected[0][1]) + std::fabs(other[2][0] - expected[2][0]), 1e-3f);
 }
 
@@ -293,8 +293,7 @@ TEST_F(ModelTest, MorphingModelsGetTheirOwnMorphInstance) {
     auto b = Make(def);
     EXPECT_NE(a->GetGeometryGroup(), def->GetGroup());
     EXPECT_NE(a->GetGeometryGroup(), b->GetGeometryGroup());
-    auto* morphA = eng::As<eng::MorphInstance>(
-        FindNodeByType(eng::MorphInstance::StaticKind(), a->GetGeometryGroup()));
+    auto* morphA = eng::As<eng::MorphInstance>(FindNodeByType(eng::MorphInstance::StaticKind(), a->GetGeometryGroup()));
     ASSERT_NE(morphA, nullptr);
     EXPECT_EQ(morphA->GetBase(), MorphModelDefinition::Cast(def)->GetMorphGeometry());
     EXPECT_EQ(morphA->GetWeightCount(), 5);
@@ -310,7 +309,8 @@ TEST_F(ModelTest, PulseVisitsOtherTargetsAndPeaksHalfway) {
     PutBall("ball_ab");
     LoadModels("@G3D ball_ab\n");
     auto model = Make(rtest::Definition("ball_ab"));
-    auto* morph = eng::As<eng::MorphInstance>(FindNodeByType(eng::MorphInstance::StaticKind(), model->GetGeometryGroup()));
+    auto* morph =
+        eng::As<eng::MorphInstance>(FindNodeByType(eng::MorphInstance::StaticKind(), model->GetGeometryGroup()));
     ASSERT_NE(morph, nullptr);
 
     std::srand(7);
@@ -334,7 +334,7 @@ TEST_F(ModelTest, PulseVisitsOtherTargetsAndPeaksHalfway) {
             ASSERT_LT(i, 100);
         }
         EXPECT_NEAR(peak, 1.0f, 1e-3f);
-        EXPECT_EQ(peakStep, 10);  // 0.075 s in
+        EXPECT_EQ(peakStep, 10);                    // 0.075 s in
         EXPECT_EQ(morph->GetWeight(target), 0.0f);  // left at 0 once over
         previous = target;
     }
@@ -380,8 +380,8 @@ TEST_F(ModelTest, CopyAndReplaceCountsTheGeometriesReplaced) {
     ASSERT_EQ(innerCopy->GetChildCount(), 1);  // the transform is left out
     EXPECT_EQ(innerCopy->GetChild(0), morph);
 
-    for (eng::Object* o : std::initializer_list<eng::Object*>{source, material, g1, g2, g3, inner, transform,
-                                                              destination, morph})
+    for (eng::Object* o :
+         std::initializer_list<eng::Object*>{source, material, g1, g2, g3, inner, transform, destination, morph})
         o->Release();
 }
 

@@ -64,7 +64,7 @@ TEST_F(ParticleTest, OnlyTheKindsWithARecipeAddAnEffect) {
     const struct {
         int kind;
         bool plays;
-    } cases[] = {{-1, false}, {0, true}, {1, false}, {2, false}, {3, false}, {4, true},
+    } cases[] = {{-1, false}, {0, true}, {1, false}, {2, false}, {3, false},   {4, true},
                  {5, true},   {6, true}, {7, true},  {8, false}, {1000, false}};
     for (const auto& c : cases) {
         const int children = scene.GetCubeFrame()->GetChildCount();

@@ -16,11 +16,11 @@
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "platform/testing/disc.h"
-#include "tests/support/Prerequisites.h"
 #include "render/Camera.h"
 #include "render/MatchLinks.h"
 #include "render/ModelDefinition.h"
 #include "render/Scene.h"
+#include "tests/support/Prerequisites.h"
 
 namespace rtest {
 
@@ -83,7 +83,8 @@ int GlbFile::View(const void* data, size_t bytes) {
 }
 
 int GlbFile::Accessor(int view, int componentType, size_t count, const char* type) {
-    doc_["accessors"].push_back({{"bufferView", view}, {"componentType", componentType}, {"count", count}, {"type", type}});
+    doc_["accessors"].push_back(
+        {{"bufferView", view}, {"componentType", componentType}, {"count", count}, {"type", type}});
     return static_cast<int>(doc_["accessors"].size()) - 1;
 }
 
@@ -99,7 +100,8 @@ int GlbFile::AddMesh(const std::string& name, const std::vector<std::pair<Mesh, 
     nlohmann::json prims = nlohmann::json::array();
     for (const auto& [mesh, material] : primitives) {
         nlohmann::json p;
-        const int pos = Accessor(View(mesh.positions.data(), mesh.positions.size() * 4), 5126, mesh.positions.size() / 3, "VEC3");
+        const int pos =
+            Accessor(View(mesh.positions.data(), mesh.positions.size() * 4), 5126, mesh.positions.size() / 3, "VEC3");
         float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
         for (size_t i = 0; i < mesh.positions.size(); ++i) {
             lo[i % 3] = std::fmin(lo[i % 3], mesh.positions[i]);
@@ -109,7 +111,8 @@ int GlbFile::AddMesh(const std::string& name, const std::vector<std::pair<Mesh, 
         doc_["accessors"][static_cast<size_t>(pos)]["max"] = {hi[0], hi[1], hi[2]};
         p["attributes"]["POSITION"] = pos;
         if (!mesh.indices.empty()) {
-            p["indices"] = Accessor(View(mesh.indices.data(), mesh.indices.size() * 2), 5123, mesh.indices.size(), "SCALAR");
+            p["indices"] =
+                Accessor(View(mesh.indices.data(), mesh.indices.size() * 2), 5123, mesh.indices.size(), "SCALAR");
         }
         if (material >= 0) p["material"] = material;
         prims.push_back(p);
@@ -166,7 +169,8 @@ std::string GlbFile::Bytes() const {
 
     std::string out;
     auto word = [&out](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
-    const uint32_t total = 12 + 8 + static_cast<uint32_t>(text.size()) + (bin.empty() ? 0 : 8 + static_cast<uint32_t>(bin.size()));
+    const uint32_t total =
+        12 + 8 + static_cast<uint32_t>(text.size()) + (bin.empty() ? 0 : 8 + static_cast<uint32_t>(bin.size()));
     word(0x46546C67);  // "glTF"
     word(2);
     word(total);

@@ -19,7 +19,7 @@ class ModelDefinition;
 namespace rtest {
 
 struct Mesh {
-    std::vector<float> positions;  // x y z per vertex
+    std::vector<float> positions;   // x y z per vertex
     std::vector<uint16_t> indices;  // triangles
 };
 
@@ -55,8 +55,8 @@ private:
 };
 
 // A model file of one mesh on its root attribute set (the layout of a stacked animal).
-std::string PlainModel(const std::string& name, const Mesh& mesh,
-                       const eng::Vec4f& colour = {1, 1, 1, 1}, const nlohmann::json& materialExtras = nlohmann::json());
+std::string PlainModel(const std::string& name, const Mesh& mesh, const eng::Vec4f& colour = {1, 1, 1, 1},
+                       const nlohmann::json& materialExtras = nlohmann::json());
 // An image file holding a width x height image "myImage" of one colour.
 std::string ImageFile(int width, int height, const uint8_t rgba[4], const std::string& entry = "myImage");
 

@@ -22,7 +22,8 @@ constexpr float kEps = 1e-5f;
 // An empty model that writes down its updates and destruction, and can kill another model.
 class ProbeModel : public ModelAlchemy {
 public:
-    ProbeModel(std::vector<std::string>& log, std::string name) : ModelAlchemy(nullptr), m_Log(log), m_Name(std::move(name)) {}
+    ProbeModel(std::vector<std::string>& log, std::string name)
+        : ModelAlchemy(nullptr), m_Log(log), m_Name(std::move(name)) {}
     ~ProbeModel() override { m_Log.push_back("~" + m_Name); }
     void Update(float dt) override {
         m_Log.push_back(m_Name);

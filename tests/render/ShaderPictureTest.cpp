@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "RenderTestSupport.h"
 #include "engine/engine.h"
 #include "platform/disc.h"
 #include "platform/display.h"
@@ -24,7 +25,6 @@
 #include "render/Scene.h"
 #include "render/ShaderChrome.h"
 #include "render/ShaderManager.h"
-#include "RenderTestSupport.h"
 
 namespace {
 
@@ -98,8 +98,8 @@ TEST_F(ShaderPicture, ChromeCubeFadedModelAndParticleBursts) {
             eng::Vec3f at;
             int slot;
         } stacked[] = {
-            {"zebra_ab", {0, 1.7f, 0}, 0},  {"penguin_ab", {0, 2.7f, 0}, 7}, {"parrot_ab", {0, 3.7f, 0}, 6},
-            {"tiger_ab", {1.7f, 0, 0}, 3},  {"pig_ab", {2.7f, 0, 0}, 8},     {"panda_ab", {0, 0, 1.7f}, 4},
+            {"zebra_ab", {0, 1.7f, 0}, 0}, {"penguin_ab", {0, 2.7f, 0}, 7}, {"parrot_ab", {0, 3.7f, 0}, 6},
+            {"tiger_ab", {1.7f, 0, 0}, 3}, {"pig_ab", {2.7f, 0, 0}, 8},     {"panda_ab", {0, 0, 1.7f}, 4},
             {"frog_ab", {0, 0, 2.7f}, 5},
         };
         std::vector<ModelAlchemy*> animals;

@@ -234,7 +234,12 @@ TEST_F(ShaderTest, ReflectionAmountBecomesPointTwoOnTheFirstAttachAndStays) {
         {"made", [](ShaderChrome&, Model&, Model&) {}, 0.0f},
         {"first attach", [](ShaderChrome& s, Model& m, Model&) { s.Attach(&m); }, 0.2f},
         {"second model", [](ShaderChrome& s, Model&, Model& n) { s.Attach(&n); }, 0.2f},
-        {"both detached", [](ShaderChrome& s, Model& m, Model& n) { s.Detach(&m); s.Detach(&n); }, 0.2f},
+        {"both detached",
+         [](ShaderChrome& s, Model& m, Model& n) {
+             s.Detach(&m);
+             s.Detach(&n);
+         },
+         0.2f},
     };
     for (const auto& s : steps) {
         s.step(shader, *a, *b);
@@ -267,8 +272,11 @@ TEST_F(ShaderTest, AnAttachedModelDrawsInChromeWithTheTintOfItsSlot) {
     const struct {
         int slot;
         const char* tint;
-    } cases[] = {{0, "igb/diffuse.png"}, {3, "igb/diffuse_green.png"}, {6, "igb/diffuse_magenta.png"},
-                 {7, "igb/diffuse_blue.png"}, {8, "igb/diffuse_red.png"}};
+    } cases[] = {{0, "igb/diffuse.png"},
+                 {3, "igb/diffuse_green.png"},
+                 {6, "igb/diffuse_magenta.png"},
+                 {7, "igb/diffuse_blue.png"},
+                 {8, "igb/diffuse_red.png"}};
     for (const auto& c : cases) {
         auto* shader = static_cast<ShaderChrome*>(shaders.GetShader(c.slot));
         shader->Attach(ball);

@@ -31,23 +31,22 @@ void ExpectRows(const HighScoreTable& table, const std::vector<Row>& want) {
 }
 
 const std::vector<Row> kDefaults = {
-    {"ORVIK", 1000000}, {"JURV", 750000}, {"HOLSTAV", 500000}, {"YURD", 250000},
-    {"VASKE", 100000},  {"OBBI", 50000},  {"PELQ", 25000},     {"GRIMTOAD", 10000},
-    {"WUXO", 5000},     {"MORLOTH", 2500},
+    {"ORVIK", 1000000}, {"JURV", 750000}, {"HOLSTAV", 500000}, {"YURD", 250000}, {"VASKE", 100000},
+    {"OBBI", 50000},    {"PELQ", 25000},  {"GRIMTOAD", 10000}, {"WUXO", 5000},   {"MORLOTH", 2500},
 };
 
 TEST(HighScoreTable, FreshTableHoldsTheDefaultsWithoutHighlight) {
     HighScoreTable table;
     ExpectRows(table, kDefaults);
     EXPECT_EQ(table.GetHightlight(), -1);
-    EXPECT_FALSE(table.ScoreQualifies(2500)); // a tie with the lowest does not qualify
+    EXPECT_FALSE(table.ScoreQualifies(2500));  // a tie with the lowest does not qualify
     EXPECT_TRUE(table.ScoreQualifies(2501));
     EXPECT_EQ(&GetHighScoreTable(), &GetHighScoreTable());
 }
 
 struct AddCase {
     const char* label;
-    std::vector<Row> adds; // each added in turn, the last with highlight
+    std::vector<Row> adds;  // each added in turn, the last with highlight
     int highlight;
     std::vector<Row> rows;
 };
@@ -58,48 +57,80 @@ TEST_P(AddEntryCases, EntryLandsWhereTheCarryPutsIt) {
     const AddCase& c = GetParam();
     HighScoreTable table;
     for (size_t i = 0; i < c.adds.size(); ++i) {
-        table.AddEntry(HighScoreEntry(c.adds[i].name.c_str(), c.adds[i].score),
-                       i + 1 == c.adds.size());
+        table.AddEntry(HighScoreEntry(c.adds[i].name.c_str(), c.adds[i].score), i + 1 == c.adds.size());
     }
     EXPECT_EQ(table.GetHightlight(), c.highlight);
     ExpectRows(table, c.rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HighScoreTable, AddEntryCases,
-    ::testing::Values(
-        AddCase{"Above50000",
-                {{"NEW", 60000}},
-                5,
-                {{"ORVIK", 1000000}, {"JURV", 750000}, {"HOLSTAV", 500000}, {"YURD", 250000},
-                 {"VASKE", 100000}, {"NEW", 60000}, {"OBBI", 50000}, {"PELQ", 25000},
-                 {"GRIMTOAD", 10000}, {"WUXO", 5000}}},
-        AddCase{"TieGoesBehind",
-                {{"NEW", 50000}},
-                6,
-                {{"ORVIK", 1000000}, {"JURV", 750000}, {"HOLSTAV", 500000}, {"YURD", 250000},
-                 {"VASKE", 100000}, {"OBBI", 50000}, {"NEW", 50000}, {"PELQ", 25000},
-                 {"GRIMTOAD", 10000}, {"WUXO", 5000}}},
-        AddCase{"SameEntryTwiceStoredOnce",
-                {{"NEW", 60000}, {"NEW", 60000}},
-                5,
-                {{"ORVIK", 1000000}, {"JURV", 750000}, {"HOLSTAV", 500000}, {"YURD", 250000},
-                 {"VASKE", 100000}, {"NEW", 60000}, {"OBBI", 50000}, {"PELQ", 25000},
-                 {"GRIMTOAD", 10000}, {"WUXO", 5000}}},
-        AddCase{"TrailingSpaceMakesAnotherEntry",
-                {{"NEW", 60000}, {"NEW ", 60000}},
-                6,
-                {{"ORVIK", 1000000}, {"JURV", 750000}, {"HOLSTAV", 500000}, {"YURD", 250000},
-                 {"VASKE", 100000}, {"NEW", 60000}, {"NEW ", 60000}, {"OBBI", 50000},
-                 {"PELQ", 25000}, {"GRIMTOAD", 10000}}},
-        AddCase{"TooLowChangesNothing", {{"LOW", 2500}}, -1, kDefaults},
-        AddCase{"LongNameCutToEleven",
-                {{"ABCDEFGHIJKLMNOP", 2000000}},
-                0,
-                {{"ABCDEFGHIJK", 2000000}, {"ORVIK", 1000000}, {"JURV", 750000},
-                 {"HOLSTAV", 500000}, {"YURD", 250000}, {"VASKE", 100000}, {"OBBI", 50000},
-                 {"PELQ", 25000}, {"GRIMTOAD", 10000}, {"WUXO", 5000}}}),
-    [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(HighScoreTable, AddEntryCases,
+                         ::testing::Values(AddCase{"Above50000",
+                                                   {{"NEW", 60000}},
+                                                   5,
+                                                   {{"ORVIK", 1000000},
+                                                    {"JURV", 750000},
+                                                    {"HOLSTAV", 500000},
+                                                    {"YURD", 250000},
+                                                    {"VASKE", 100000},
+                                                    {"NEW", 60000},
+                                                    {"OBBI", 50000},
+                                                    {"PELQ", 25000},
+                                                    {"GRIMTOAD", 10000},
+                                                    {"WUXO", 5000}}},
+                                           AddCase{"TieGoesBehind",
+                                                   {{"NEW", 50000}},
+                                                   6,
+                                                   {{"ORVIK", 1000000},
+                                                    {"JURV", 750000},
+                                                    {"HOLSTAV", 500000},
+                                                    {"YURD", 250000},
+                                                    {"VASKE", 100000},
+                                                    {"OBBI", 50000},
+                                                    {"NEW", 50000},
+                                                    {"PELQ", 25000},
+                                                    {"GRIMTOAD", 10000},
+                                                    {"WUXO", 5000}}},
+                                           AddCase{"SameEntryTwiceStoredOnce",
+                                                   {{"NEW", 60000}, {"NEW", 60000}},
+                                                   5,
+                                                   {{"ORVIK", 1000000},
+                                                    {"JURV", 750000},
+                                                    {"HOLSTAV", 500000},
+                                                    {"YURD", 250000},
+                                                    {"VASKE", 100000},
+                                                    {"NEW", 60000},
+                                                    {"OBBI", 50000},
+                                                    {"PELQ", 25000},
+                                                    {"GRIMTOAD", 10000},
+                                                    {"WUXO", 5000}}},
+                                           AddCase{"TrailingSpaceMakesAnotherEntry",
+                                                   {{"NEW", 60000}, {"NEW ", 60000}},
+                                                   6,
+                                                   {{"ORVIK", 1000000},
+                                                    {"JURV", 750000},
+                                                    {"HOLSTAV", 500000},
+                                                    {"YURD", 250000},
+                                                    {"VASKE", 100000},
+                                                    {"NEW", 60000},
+                                                    {"NEW ", 60000},
+                                                    {"OBBI", 50000},
+                                                    {"PELQ", 25000},
+                                                    {"GRIMTOAD", 10000}}},
+                                           AddCase{"TooLowChangesNothing", {{"LOW", 2500}}, -1, kDefaults},
+                                           AddCase{"LongNameCutToEleven",
+                                                   {{"ABCDEFGHIJKLMNOP", 2000000}},
+                                                   0,
+                                                   {{"ABCDEFGHIJK", 2000000},
+                                                    {"ORVIK", 1000000},
+                                                    {"JURV", 750000},
+                                                    {"HOLSTAV", 500000},
+                                                    {"YURD", 250000},
+                                                    {"VASKE", 100000},
+                                                    {"OBBI", 50000},
+                                                    {"PELQ", 25000},
+                                                    {"GRIMTOAD", 10000},
+                                                    {"WUXO", 5000}}}),
+                         [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.label); });
 
 TEST(HighScoreTable, EqualScoresBelowTheInsertionPointCanSwap) {
     // 100, 50 P, 50 Q, 10 R, then blanks at 0: adding 70 gives 100, 70, 50 Q, 50 P.
@@ -160,10 +191,8 @@ TEST(HighScoreEntry, ConstructorsAndScoreText) {
     const struct {
         int score;
         const char* text;
-    } cases[] = {{123, "00000123"},
-                 {123456789, "123456789"},
-                 {-2147483647 - 1, "-2147483648"},
-                 {2147483647, "2147483647"}};
+    } cases[] = {
+        {123, "00000123"}, {123456789, "123456789"}, {-2147483647 - 1, "-2147483648"}, {2147483647, "2147483647"}};
     for (const auto& c : cases) {
         std::string text;
         HighScoreEntry("N", c.score).CopyScoreToString(text);
@@ -171,4 +200,4 @@ TEST(HighScoreEntry, ConstructorsAndScoreText) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -13,10 +13,10 @@ using GLM = GameLevelManager;
 
 struct CodeCase {
     const char* code;
-    int speed;       // highest open speed afterwards
-    int classicSilver; // highest open CLASSIC level on SILVER
-    int blindPlatinum; // highest open BLIND level on PLATINUM
-    int load;        // highest open load
+    int speed;          // highest open speed afterwards
+    int classicSilver;  // highest open CLASSIC level on SILVER
+    int blindPlatinum;  // highest open BLIND level on PLATINUM
+    int load;           // highest open load
 };
 
 class PasswordCodes : public ::testing::TestWithParam<CodeCase> {
@@ -45,29 +45,24 @@ TEST_P(PasswordCodes, CodeOpensItsContent) {
     EXPECT_EQ(levels->MaximumUnlockedLoad(), c.load);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Passwords, PasswordCodes,
-    ::testing::Values(CodeCase{"YEFGODNUSP", 4, 2, -1, 0}, CodeCase{"WOMBRIXTEL", 5, 2, -1, 0},
-                      CodeCase{"PLIXTHUBAW", 6, 2, -1, 0}, CodeCase{"DRUVMOLKEN", 7, 2, -1, 0},
-                      CodeCase{"KOBWALDIMS", 8, 2, -1, 0}, CodeCase{"JUSKAVRENT", 3, 3, -1, 0},
-                      CodeCase{"FELMOTRAZY", 3, 4, -1, 0}, CodeCase{"NIWDACHURB", 3, 5, -1, 0},
-                      CodeCase{"BROXLEMTUF", 3, 6, -1, 0}, CodeCase{"VESKOPLANU", 3, 7, -1, 0},
-                      CodeCase{"GRUDLIMPOX", 3, 7, 7, 2}, CodeCase{"TARNFOBWIL", 3, 2, -1, 1},
-                      CodeCase{"QUOBDELVAK", 3, 2, -1, 2}),
-    [](const ::testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.code); });
+INSTANTIATE_TEST_SUITE_P(Passwords, PasswordCodes,
+                         ::testing::Values(CodeCase{"YEFGODNUSP", 4, 2, -1, 0}, CodeCase{"WOMBRIXTEL", 5, 2, -1, 0},
+                                           CodeCase{"PLIXTHUBAW", 6, 2, -1, 0}, CodeCase{"DRUVMOLKEN", 7, 2, -1, 0},
+                                           CodeCase{"KOBWALDIMS", 8, 2, -1, 0}, CodeCase{"JUSKAVRENT", 3, 3, -1, 0},
+                                           CodeCase{"FELMOTRAZY", 3, 4, -1, 0}, CodeCase{"NIWDACHURB", 3, 5, -1, 0},
+                                           CodeCase{"BROXLEMTUF", 3, 6, -1, 0}, CodeCase{"VESKOPLANU", 3, 7, -1, 0},
+                                           CodeCase{"GRUDLIMPOX", 3, 7, 7, 2}, CodeCase{"TARNFOBWIL", 3, 2, -1, 1},
+                                           CodeCase{"QUOBDELVAK", 3, 2, -1, 2}),
+                         [](const ::testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.code); });
 
 TEST(Passwords, OnlyTheWholeCodeInCapitalsMatches) {
     const struct {
         const char* entry;
         bool found;
     } cases[] = {
-        {"YEFGODNUSP", true},
-        {"YEFGODNUSPX", true},  // letters past the code are not looked at
-        {"YEFGODNUS ", false},  // the last slot left blank
-        {"YEFGODNUS", false},
-        {"yefgodnusp", false},
-        {"", false},
-        {"AAAAAAAAAA", false},
+        {"YEFGODNUSP", true},  {"YEFGODNUSPX", true},  // letters past the code are not looked at
+        {"YEFGODNUS ", false},                         // the last slot left blank
+        {"YEFGODNUS", false},  {"yefgodnusp", false}, {"", false}, {"AAAAAAAAAA", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FindPassword(c.entry) != nullptr, c.found) << '"' << c.entry << '"';
@@ -87,4 +82,4 @@ TEST(Passwords, ApplyWithoutTheLevelServiceDoesNothing) {
     EXPECT_EQ(GetGameLevelManager(), nullptr);
 }
 
-} // namespace
+}  // namespace

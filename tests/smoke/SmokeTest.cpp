@@ -1,8 +1,8 @@
 // The real `moxolar` program: a few frames under SDL's offscreen driver with a screenshot, and
 // the one-line errors for bad command lines.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,8 +73,8 @@ protected:
 TEST_F(SmokeTest, AFewFramesEndCleanlyWithABlackScreenshot) {
     // The screenshot folder does not exist yet: the program makes it.
     std::string shots = tmp_.path() + "/shots/first";
-    Outcome run = Start({"--offscreen", "--windowed", "--screenshot-at", "3", "--screenshot-dir", shots,
-                     "--quit-after-frames", "5"});
+    Outcome run = Start(
+        {"--offscreen", "--windowed", "--screenshot-at", "3", "--screenshot-dir", shots, "--quit-after-frames", "5"});
     EXPECT_EQ(run.status, 0) << run.err;
 
     std::string png = shots + "/frame-000003.png";

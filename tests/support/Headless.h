@@ -35,7 +35,7 @@ protected:
 
 // A pad-script event that the pump call numbered frame delivers (0 = the first call).
 inline plat::testing::ScriptedPadEvent ScriptedEvent(uint64_t frame, plat::EventKind kind, int port = 0,
-                                            int button = 0) {
+                                                     int button = 0) {
     plat::testing::ScriptedPadEvent s;
     s.frame = frame;
     s.event.kind = kind;

@@ -18,13 +18,13 @@ inline bool InCi() {
 }  // namespace moxtest
 
 // In a test body, SetUp or any function returning void: stops the test unless condition holds.
-#define MOXOLAR_REQUIRE(condition, why)                                   \
-    do {                                                                  \
-        if (!(condition)) {                                               \
-            if (::moxtest::InCi()) {                                      \
-                FAIL() << "needed in CI: " << why;                        \
-            } else {                                                      \
-                GTEST_SKIP() << why;                                      \
-            }                                                             \
-        }                                                                 \
+#define MOXOLAR_REQUIRE(condition, why)            \
+    do {                                           \
+        if (!(condition)) {                        \
+            if (::moxtest::InCi()) {               \
+                FAIL() << "needed in CI: " << why; \
+            } else {                               \
+                GTEST_SKIP() << why;               \
+            }                                      \
+        }                                          \
     } while (0)

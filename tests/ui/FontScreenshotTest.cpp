@@ -17,9 +17,9 @@
 #include "engine/visual_context.h"
 #include "platform/disc.h"
 #include "platform/display.h"
-#include "tests/support/Prerequisites.h"
 #include "platform/platform.h"
 #include "render/Camera.h"
+#include "tests/support/Prerequisites.h"
 #include "ui/Font.h"
 #include "ui/Strings.h"
 #include "ui/Text.h"
@@ -66,17 +66,14 @@ TEST_F(FontScreenshotTest, EveryLanguageInBothFonts) {
     // A line a language, each with the letters that language needs, then the signs.
     std::vector<std::string> samples;
     const int sample[LANGUAGE_COUNT][2] = {
-        {STR_ARE_YOU_SURE, STR_GULF_OF_MEXICO},
-        {STR_ARE_YOU_SURE, STR_FRENCH},
-        {STR_SOUND_VOLUME, STR_OSTRICH},
-        {STR_LIGHT_SPEED, STR_YES},
+        {STR_ARE_YOU_SURE, STR_GULF_OF_MEXICO}, {STR_ARE_YOU_SURE, STR_FRENCH},
+        {STR_SOUND_VOLUME, STR_OSTRICH},        {STR_LIGHT_SPEED, STR_YES},
         {STR_ARE_YOU_SURE, STR_SPANISH},
     };
     for (int l = 0; l < LANGUAGE_COUNT; ++l) {
         Strings::SetLanguage(l);
         samples.push_back(std::string(Strings::Get(StringEnums(STR_FIRST_LANGUAGE + l))) + ": " +
-                          Strings::Get(StringEnums(sample[l][0])) + " " +
-                          Strings::Get(StringEnums(sample[l][1])));
+                          Strings::Get(StringEnums(sample[l][0])) + " " + Strings::Get(StringEnums(sample[l][1])));
     }
     samples.push_back("NINTENDO_GAMECUBE^ 0123456789 100% \xAB");
 

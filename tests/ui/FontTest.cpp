@@ -2,9 +2,9 @@
 // its cell's width, with a texel of margin), the disc font file, and the font manager.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,9 +48,7 @@ protected:
     int objectsBefore_ = 0;
 };
 
-Font MakeBuiltIn() {
-    return Font(reinterpret_cast<const char*>(g_FontPlainPixels));
-}
+Font MakeBuiltIn() { return Font(reinterpret_cast<const char*>(g_FontPlainPixels)); }
 
 TEST_F(FontTest, GlyphCellsFollowTheGlyphOrder) {
     const Font font = MakeBuiltIn();
@@ -59,10 +57,9 @@ TEST_F(FontTest, GlyphCellsFollowTheGlyphOrder) {
         int cell;
     };
     const Case cases[] = {
-        {'A', 0},  {'L', 11}, {'M', 12},  {'Z', 25},  {'_', 26},  {' ', 27},  {'0', 36},
-        {'9', 45}, {'.', 48}, {'!', 59},  {0xBF, 56}, {0xA1, 58}, {'^', 69},  {0xAF, 72},
-        {0xC6, 73}, {0xDF, 75}, {0xC7, 77}, {0xC0, 78}, {0xD0, 84}, {0xD3, 95}, {0xDD, 105},
-        {0xAB, 108},
+        {'A', 0},   {'L', 11},  {'M', 12},  {'Z', 25},  {'_', 26},   {' ', 27},   {'0', 36},  {'9', 45},
+        {'.', 48},  {'!', 59},  {0xBF, 56}, {0xA1, 58}, {'^', 69},   {0xAF, 72},  {0xC6, 73}, {0xDF, 75},
+        {0xC7, 77}, {0xC0, 78}, {0xD0, 84}, {0xD3, 95}, {0xDD, 105}, {0xAB, 108},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(font.GetCell(c.code), c.cell) << "code 0x" << std::hex << int(c.code);
@@ -124,8 +121,8 @@ TEST_F(FontTest, WidthTable) {
         float width;
     };
     const Case prescribed[] = {
-        {' ', 20}, {'A', 15}, {'I', 15}, {'M', 16}, {'W', 16}, {'.', 6}, {',', 6}, {':', 6},
-        {'!', 8},  {'-', 13}, {'%', 15}, {'^', 20}, {'_', 20},
+        {' ', 20}, {'A', 15}, {'I', 15}, {'M', 16}, {'W', 16}, {'.', 6},  {',', 6},
+        {':', 6},  {'!', 8},  {'-', 13}, {'%', 15}, {'^', 20}, {'_', 20},
     };
     const Font font = MakeBuiltIn();
     for (const Case& c : prescribed) {
@@ -150,9 +147,7 @@ TEST_F(FontTest, WidthTable) {
 }
 
 // Coverage of the built-in atlas at (x, y), y counted from the top of the image.
-int Coverage(int x, int y) {
-    return g_FontPlainPixels[static_cast<size_t>(kTextureSize - 1 - y) * kTextureSize + x];
-}
+int Coverage(int x, int y) { return g_FontPlainPixels[static_cast<size_t>(kTextureSize - 1 - y) * kTextureSize + x]; }
 
 // How many texels of cell k have ink, and how many lie outside the glyph's box (columns 1 to
 // width - 2, rows 1 to 22 of the cell).
@@ -161,8 +156,7 @@ struct CellInk {
     int outside = 0;
 };
 
-template <class Alpha>
-CellInk InkOf(int cell, Alpha alpha) {
+template <class Alpha> CellInk InkOf(int cell, Alpha alpha) {
     const unsigned char code = fontlayout::kGlyphOrder[cell < fontlayout::kGlyphCount ? cell : 0];
     const bool owner = cell < fontlayout::kGlyphCount && fontlayout::CellOf(code) == cell;
     const int width = owner ? static_cast<int>(g_FontWidthTable[code - 32]) : 0;
@@ -187,8 +181,7 @@ bool ShowsAGlyph(int cell) {
     return fontlayout::CellOf(code) == cell && code != ' ' && code != '_';
 }
 
-template <class Alpha>
-void ExpectGlyphsInsideTheirCells(Alpha alpha, const char* which) {
+template <class Alpha> void ExpectGlyphsInsideTheirCells(Alpha alpha, const char* which) {
     for (int cell = 0; cell < kColumns * fontlayout::kRows; ++cell) {
         const CellInk ink = InkOf(cell, alpha);
         EXPECT_EQ(ink.outside, 0) << which << " cell " << cell << " draws outside its glyph box";
@@ -346,8 +339,8 @@ TEST(FontTool, OutputIsTheSameOnEveryRun) {
     ASSERT_FALSE(dir.path().empty());
     const std::string cpp = dir.path() + "/FontData.cpp";
     const std::string igb = dir.path() + "/font.igb";
-    const std::string command = std::string("\"") + MOXOLAR_FONTGEN + "\" \"" + MOXOLAR_FONT_TTF +
-                                "\" \"" + cpp + "\" \"" + igb + "\"";
+    const std::string command =
+        std::string("\"") + MOXOLAR_FONTGEN + "\" \"" + MOXOLAR_FONT_TTF + "\" \"" + cpp + "\" \"" + igb + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(ReadFile(cpp), ReadFile(MOXOLAR_FONT_DATA_CPP));
     EXPECT_EQ(ReadFile(igb), ReadFile(std::string(MOXOLAR_TEST_DISC_DIR) + "/igb/font.igb"));

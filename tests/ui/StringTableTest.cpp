@@ -18,8 +18,8 @@ const char* const kLanguageNames[LANGUAGE_COUNT] = {"en", "fr", "de", "it", "es"
 constexpr float kScreenWidth = 640.0f;
 
 std::string Where(int language, int id) {
-    return std::string(kLanguageNames[language]) + " id " + std::to_string(id) + " \"" +
-           g_StringTable[language][id] + "\"";
+    return std::string(kLanguageNames[language]) + " id " + std::to_string(id) + " \"" + g_StringTable[language][id] +
+           "\"";
 }
 
 // The printf conversions of a text, in order ("%d", "%.0f", "%%").
@@ -56,20 +56,18 @@ std::string Filled(int id, const char* text) {
 }
 
 bool IsSentence(int id) {
-    static const std::set<int> sentences = {122, 123, 124, 125, 126, 127, 128, 139, 140, 141,
-                                            142, 143, 145, 146, 147, 148, 149, 150, 151, 152,
-                                            153, 154, 155, 158, 160, 161, 162, 163, 168, 169,
-                                            170};
+    static const std::set<int> sentences = {122, 123, 124, 125, 126, 127, 128, 139, 140, 141, 142,
+                                            143, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154,
+                                            155, 158, 160, 161, 162, 163, 168, 169, 170};
     return sentences.count(id) > 0;
 }
 
 // The largest scale each short text is drawn at: the menu drum's 1.6 for menu words, 2.0 for
 // the big captions and titles, 1.0 for labels and small captions.
 float LargestScale(int id) {
-    static const std::set<int> captions = {36, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 49,
+    static const std::set<int> captions = {36, 38, 39, 40, 41, 42, 43, 44,  45,  46,  47, 49,
                                            50, 51, 53, 54, 55, 56, 64, 132, 156, 157, 167};
-    static const std::set<int> labels = {37, 48, 52, 57, 58, 65, 66, 67, 68, 69, 70, 71,
-                                         72, 131, 135, 136};
+    static const std::set<int> labels = {37, 48, 52, 57, 58, 65, 66, 67, 68, 69, 70, 71, 72, 131, 135, 136};
     if (captions.count(id)) {
         return 2.0f;
     }
@@ -102,8 +100,7 @@ TEST(StringTable, PlaceholdersMatchEnglish) {
         }
     }
     EXPECT_EQ(Placeholders(g_StringTable[0][STR_STAGE_FORMAT]), std::vector<std::string>{"%d"});
-    EXPECT_EQ(Placeholders(g_StringTable[0][STR_CLEAR_FOR_BONUS_FORMAT]),
-              (std::vector<std::string>{"%.0f", "%%"}));
+    EXPECT_EQ(Placeholders(g_StringTable[0][STR_CLEAR_FOR_BONUS_FORMAT]), (std::vector<std::string>{"%.0f", "%%"}));
 }
 
 TEST(StringTable, SentencesWrapIntoTheMessageBox) {
@@ -141,8 +138,7 @@ TEST(StringTable, ShortTextsFitTheScreenAtTheirLargestScale) {
             EXPECT_LE(textlayout::TextWidth(edited.c_str(), 1.6f), kScreenWidth) << Where(l, id);
         }
         for (int id = STR_FIRST_ANIMAL; id < STR_GAME_OVER; ++id) {
-            const std::string bonus =
-                std::string(g_StringTable[l][id]) + " " + g_StringTable[l][STR_BONUS];
+            const std::string bonus = std::string(g_StringTable[l][id]) + " " + g_StringTable[l][STR_BONUS];
             EXPECT_LE(textlayout::TextWidth(bonus.c_str(), 1.6f), kScreenWidth) << Where(l, id);
         }
     }
@@ -194,13 +190,11 @@ TEST(StringTable, IdsThatShareOrAlmostShareAText) {
             // Differs only in its final character: one added, or the last one changed.
             const bool added = again.size() == damaged.size() + 1 && again.starts_with(damaged);
             const bool changed = again.size() == damaged.size() && again != damaged &&
-                                 again.substr(0, again.size() - 1) ==
-                                     damaged.substr(0, damaged.size() - 1);
+                                 again.substr(0, again.size() - 1) == damaged.substr(0, damaged.size() - 1);
             EXPECT_TRUE(added || changed) << kLanguageNames[l] << ": " << again;
         }
     }
-    EXPECT_STREQ(g_StringTable[LANGUAGE_GERMAN][STR_SOUND_VOLUME],
-                 g_StringTable[LANGUAGE_GERMAN][STR_MUSIC_VOLUME]);
+    EXPECT_STREQ(g_StringTable[LANGUAGE_GERMAN][STR_SOUND_VOLUME], g_StringTable[LANGUAGE_GERMAN][STR_MUSIC_VOLUME]);
     for (int l = 0; l < LANGUAGE_COUNT; ++l) {
         if (l != LANGUAGE_GERMAN) {
             EXPECT_STRNE(g_StringTable[l][STR_SOUND_VOLUME], g_StringTable[l][STR_MUSIC_VOLUME]);
@@ -221,8 +215,7 @@ TEST(StringTable, KeptNamesAndNonBreakingSpaces) {
                 EXPECT_NE(text.find("MOXOLAR"), std::string::npos) << Where(l, id);
             }
             if (english.find("NINTENDO_GAMECUBE^") != std::string::npos) {
-                const char* console =
-                    l == LANGUAGE_GERMAN ? "NINTENDO GAMECUBE" : "NINTENDO_GAMECUBE^";
+                const char* console = l == LANGUAGE_GERMAN ? "NINTENDO GAMECUBE" : "NINTENDO_GAMECUBE^";
                 EXPECT_NE(text.find(console), std::string::npos) << Where(l, id);
             }
             if (l == LANGUAGE_GERMAN) {

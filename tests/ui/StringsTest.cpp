@@ -6,9 +6,7 @@
 
 class StringsTestAccess {
 public:
-    static const char*& Entry(int language, int id) {
-        return Strings::s_pSingleton->m_strings[language][id];
-    }
+    static const char*& Entry(int language, int id) { return Strings::s_pSingleton->m_strings[language][id]; }
 };
 
 namespace {

@@ -43,7 +43,9 @@ public:
     }
 
 private:
-    static int Q(float v, int bits) { return std::clamp(static_cast<int>(std::lround(v * ((1 << bits) - 1))), 0, (1 << bits) - 1); }
+    static int Q(float v, int bits) {
+        return std::clamp(static_cast<int>(std::lround(v * ((1 << bits) - 1))), 0, (1 << bits) - 1);
+    }
     static uint16_t Encode(Rgba c) {
         if (c.a >= 0.999f) return static_cast<uint16_t>(0x8000 | Q(c.r, 5) << 10 | Q(c.g, 5) << 5 | Q(c.b, 5));
         return static_cast<uint16_t>(Q(c.a, 3) << 12 | Q(c.r, 4) << 8 | Q(c.g, 4) << 4 | Q(c.b, 4));
@@ -53,7 +55,8 @@ private:
             if (e & 0x8000) {
                 out[0] = (e >> 10 & 31) * 8, out[1] = (e >> 5 & 31) * 8, out[2] = (e & 31) * 8, out[3] = 255;
             } else {
-                out[0] = (e >> 8 & 15) * 17, out[1] = (e >> 4 & 15) * 17, out[2] = (e & 15) * 17, out[3] = (e >> 12 & 7) * 36;
+                out[0] = (e >> 8 & 15) * 17, out[1] = (e >> 4 & 15) * 17, out[2] = (e & 15) * 17,
+                out[3] = (e >> 12 & 7) * 36;
             }
         };
         int a[4], b[4];
@@ -71,7 +74,9 @@ private:
     std::vector<uint16_t> m_Entries;
 };
 
-Rgba Mix(Rgba a, Rgba b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}; }
+Rgba Mix(Rgba a, Rgba b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
 Rgba Scale(Rgba c, float k) { return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a}; }
 
 // A true-colour canvas drawn on, then indexed.
@@ -97,8 +102,10 @@ struct Canvas {
                             const auto& b = pts[(i + 1) % pts.size()];
                             float cross = (b[0] - a[0]) * (py0 - a[1]) - (b[1] - a[1]) * (px0 - a[0]);
                             if (cross != 0) {
-                                if (sign == 0) sign = cross;
-                                else if ((cross > 0) != (sign > 0)) inside = false;
+                                if (sign == 0)
+                                    sign = cross;
+                                else if ((cross > 0) != (sign > 0))
+                                    inside = false;
                             }
                         }
                         in += inside;
@@ -118,7 +125,8 @@ struct Canvas {
 // slightly above; sides in the game's face colours, or all in the first one (so that a quarter
 // turn ends where it began).
 void DrawCube(Canvas& c, float cx, float cy, float size, float angle, bool oneColour) {
-    const Rgba faces[4] = {{0.93f, 0.22f, 0.18f, 1}, {0.20f, 0.55f, 0.95f, 1}, {0.98f, 0.80f, 0.15f, 1}, {0.25f, 0.80f, 0.35f, 1}};
+    const Rgba faces[4] = {
+        {0.93f, 0.22f, 0.18f, 1}, {0.20f, 0.55f, 0.95f, 1}, {0.98f, 0.80f, 0.15f, 1}, {0.25f, 0.80f, 0.35f, 1}};
     const Rgba top = {0.95f, 0.95f, 0.98f, 1};
     const float tilt = 0.42f;  // how much of the top shows
     auto project = [&](float x, float y, float z) {
@@ -141,8 +149,9 @@ void DrawCube(Canvas& c, float cx, float cy, float size, float angle, bool oneCo
     std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
     for (auto& [depth, s] : order) {
         float tx = -s.nz, tz = s.nx;  // along the face
-        std::vector<std::array<float, 2>> q = {project(s.nx * h - tx * h, -h, s.nz * h - tz * h), project(s.nx * h + tx * h, -h, s.nz * h + tz * h),
-                                               project(s.nx * h + tx * h, h, s.nz * h + tz * h), project(s.nx * h - tx * h, h, s.nz * h - tz * h)};
+        std::vector<std::array<float, 2>> q = {
+            project(s.nx * h - tx * h, -h, s.nz * h - tz * h), project(s.nx * h + tx * h, -h, s.nz * h + tz * h),
+            project(s.nx * h + tx * h, h, s.nz * h + tz * h), project(s.nx * h - tx * h, h, s.nz * h - tz * h)};
         // Light from the front left: brighter the more a side faces it.
         float sx = s.nx * std::cos(angle) - s.nz * std::sin(angle);
         float light = 0.6f + 0.25f * depth - 0.2f * sx;
@@ -150,8 +159,10 @@ void DrawCube(Canvas& c, float cx, float cy, float size, float angle, bool oneCo
         c.Polygon(q, Scale(face, light));
         // A darker inner square, like the tiles of a face.
         const float k = 0.62f;
-        std::vector<std::array<float, 2>> inner = {project(s.nx * h - tx * h * k, -h * k, s.nz * h - tz * h * k), project(s.nx * h + tx * h * k, -h * k, s.nz * h + tz * h * k),
-                 project(s.nx * h + tx * h * k, h * k, s.nz * h + tz * h * k), project(s.nx * h - tx * h * k, h * k, s.nz * h - tz * h * k)};
+        std::vector<std::array<float, 2>> inner = {project(s.nx * h - tx * h * k, -h * k, s.nz * h - tz * h * k),
+                                                   project(s.nx * h + tx * h * k, -h * k, s.nz * h + tz * h * k),
+                                                   project(s.nx * h + tx * h * k, h * k, s.nz * h + tz * h * k),
+                                                   project(s.nx * h - tx * h * k, h * k, s.nz * h - tz * h * k)};
         c.Polygon(inner, Scale(face, light * 1.18f));
     }
     c.Polygon({project(-h, h, -h), project(h, h, -h), project(h, h, h), project(-h, h, h)}, top);
@@ -179,8 +190,10 @@ void DrawWord(Canvas& c, const char* word, int x0, int y0, Rgba ink, Rgba shadow
                     if (g[gy * 5 + gx] == '1')
                         for (int dy = 0; dy < 2; ++dy) {
                             int x = x0 + i * 7 + gx, y = y0 + gy * 2 + dy;
-                            if (pass == 0) c.Set(x + 1, y + 1, shadow);
-                            else c.Set(x, y, Mix(ink, {1, 1, 1, 1}, 0.4f - gy * 0.06f));
+                            if (pass == 0)
+                                c.Set(x + 1, y + 1, shadow);
+                            else
+                                c.Set(x, y, Mix(ink, {1, 1, 1, 1}, 0.4f - gy * 0.06f));
                         }
         }
 }

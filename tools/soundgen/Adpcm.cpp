@@ -107,7 +107,8 @@ std::vector<uint8_t> EncodeAdpcm(const std::vector<int16_t>& pcm, const AdpcmOpt
         }
         uint8_t* out = data.data() + f * 8;
         out[0] = best.header;
-        for (int i = 0; i < 14; i += 2) out[1 + i / 2] = static_cast<uint8_t>((best.nibbles[i] << 4) | best.nibbles[i + 1]);
+        for (int i = 0; i < 14; i += 2)
+            out[1 + i / 2] = static_cast<uint8_t>((best.nibbles[i] << 4) | best.nibbles[i + 1]);
         if (f == 0) h.predictorScale = best.header;
         if (options.loop && f == loopFrame) {
             h.loopPredictorScale = best.header;

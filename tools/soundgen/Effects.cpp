@@ -12,8 +12,8 @@ namespace {
 struct Vowel {
     double f1, f2, f3;
 };
-constexpr Vowel kA{750, 1200, 2500}, kO{500, 900, 2400}, kU{320, 870, 2240}, kE{550, 1800, 2500},
-    kI{300, 2250, 2900}, kM{250, 1100, 2500}, kAw{600, 950, 2450};
+constexpr Vowel kA{750, 1200, 2500}, kO{500, 900, 2400}, kU{320, 870, 2240}, kE{550, 1800, 2500}, kI{300, 2250, 2900},
+    kM{250, 1100, 2500}, kAw{600, 950, 2450};
 
 std::vector<Formant> Morph(Vowel a, Vowel b, double d, double scale, double q = 5.0, double bright = 0.5) {
     auto f = [&](double x, double y) { return Points({{0.0, x * scale}, {d, y * scale}}); };
@@ -30,14 +30,15 @@ struct CallSpec {
     double jitter = 0.0;
     double breath = 0.0;  // noise mixed into the source
     double vibratoRate = 0.0, vibratoDepth = 0.0;
-    double drive = 0.0;   // growl and rasp
+    double drive = 0.0;  // growl and rasp
 };
 
 Signal Call(const CallSpec& c, Random& rng) {
     Signal src = Voice(c.seconds, c.f0, rng, c.jitter, c.vibratoRate, c.vibratoDepth);
     if (c.breath > 0) {
         Signal n = Noise(c.seconds, rng);
-        for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<float>(src[i] * (1.0 - c.breath) + n[i] * c.breath);
+        for (size_t i = 0; i < src.size(); ++i)
+            src[i] = static_cast<float>(src[i] * (1.0 - c.breath) + n[i] * c.breath);
     }
     Signal out = Formants(src, c.formants);
     if (c.drive > 0) {
@@ -74,18 +75,24 @@ Signal Animal(int id, Random& rng) {
         case 1: {  // giraffe: the low night hum, with a snort to start
             out = Breath(0.25, 900, 2, Ahr(0.01, 0.05, 0.18), rng);
             Gain(out, 0.8);
-            MixInto(out, Call({1.1, Points({{0, 88}, {0.5, 95}, {1.1, 84}}), Morph(kM, kU, 1.1, 0.8, 6, 0.2),
-                               Ahr(0.15, 0.6, 0.35), 0.02, 0.05, 4.5, 0.015},
-                              rng),
+            MixInto(out,
+                    Call({1.1, Points({{0, 88}, {0.5, 95}, {1.1, 84}}), Morph(kM, kU, 1.1, 0.8, 6, 0.2),
+                          Ahr(0.15, 0.6, 0.35), 0.02, 0.05, 4.5, 0.015},
+                         rng),
                     0.2);
             break;
         }
         case 2: {  // cow: moo
-            out = Call({1.35, Points({{0, 100}, {0.35, 128}, {1.0, 118}, {1.35, 92}}),
+            out = Call({1.35,
+                        Points({{0, 100}, {0.35, 128}, {1.0, 118}, {1.35, 92}}),
                         {{Points({{0, 240}, {0.3, 430}, {1.1, 560}}), Const(6), Const(1.0)},
                          {Points({{0, 900}, {1.2, 1050}}), Const(7), Const(0.45)},
                          {Const(2400), Const(9), Const(0.15)}},
-                        Ahr(0.15, 0.8, 0.4), 0.02, 0.04, 5, 0.01},
+                        Ahr(0.15, 0.8, 0.4),
+                        0.02,
+                        0.04,
+                        5,
+                        0.01},
                        rng);
             break;
         }
@@ -99,9 +106,17 @@ Signal Animal(int id, Random& rng) {
             break;
         }
         case 4: {  // elephant: a brassy trumpet blast
-            out = Call({1.0, Points({{0, 330}, {0.1, 540}, {0.65, 500}, {1.0, 380}}),
-                        {{Const(700), Const(3), Const(1.0)}, {Const(1500), Const(3), Const(0.9)}, {Const(3100), Const(3), Const(0.6)}},
-                        Ahr(0.04, 0.6, 0.35), 0.05, 0.25, 7, 0.03, 4.0},
+            out = Call({1.0,
+                        Points({{0, 330}, {0.1, 540}, {0.65, 500}, {1.0, 380}}),
+                        {{Const(700), Const(3), Const(1.0)},
+                         {Const(1500), Const(3), Const(0.9)},
+                         {Const(3100), Const(3), Const(0.6)}},
+                        Ahr(0.04, 0.6, 0.35),
+                        0.05,
+                        0.25,
+                        7,
+                        0.03,
+                        4.0},
                        rng);
             break;
         }
@@ -109,9 +124,10 @@ Signal Animal(int id, Random& rng) {
             const double at[] = {0, 0.2, 0.4, 0.62};
             for (int k = 0; k < 4; ++k) {
                 double d = k == 3 ? 0.5 : 0.14;
-                MixInto(out, Call({d, Points({{0, 430}, {d, 520}}), Morph(kA, kE, d, 1.15, 4), Ahr(0.015, d * 0.5, d * 0.45),
-                                   0.06, 0.2, 0, 0, 2.5},
-                                  rng),
+                MixInto(out,
+                        Call({d, Points({{0, 430}, {d, 520}}), Morph(kA, kE, d, 1.15, 4), Ahr(0.015, d * 0.5, d * 0.45),
+                              0.06, 0.2, 0, 0, 2.5},
+                             rng),
                         at[k]);
                 Signal in = Breath(0.08, 1200, 2, Ahr(0.01, 0.02, 0.05), rng);
                 MixInto(out, in, at[k] + d + 0.005, 0.25);
@@ -120,13 +136,16 @@ Signal Animal(int id, Random& rng) {
         }
         case 6: {  // coyote: two yips and a howl
             for (double t : {0.0, 0.14}) {
-                MixInto(out, Call({0.09, Points({{0, 900}, {0.09, 1250}}), Morph(kE, kI, 0.09, 1.3, 5), Ahr(0.005, 0.03, 0.05), 0.02},
-                                  rng),
+                MixInto(out,
+                        Call({0.09, Points({{0, 900}, {0.09, 1250}}), Morph(kE, kI, 0.09, 1.3, 5),
+                              Ahr(0.005, 0.03, 0.05), 0.02},
+                             rng),
                         t);
             }
-            MixInto(out, Call({1.35, Points({{0, 520}, {0.3, 920}, {0.95, 960}, {1.35, 700}}), Morph(kU, kO, 1.35, 1.3, 7, 0.3),
-                               Ahr(0.15, 0.8, 0.4), 0.01, 0.03, 6, 0.02},
-                              rng),
+            MixInto(out,
+                    Call({1.35, Points({{0, 520}, {0.3, 920}, {0.95, 960}, {1.35, 700}}),
+                          Morph(kU, kO, 1.35, 1.3, 7, 0.3), Ahr(0.15, 0.8, 0.4), 0.01, 0.03, 6, 0.02},
+                         rng),
                     0.32);
             break;
         }
@@ -135,8 +154,10 @@ Signal Animal(int id, Random& rng) {
                         Ahr(0.1, 0.6, 0.6), 0.12, 0.25, 0, 0, 3.0},
                        rng);
             for (double t : {1.4, 1.72}) {
-                MixInto(out, Call({0.22, Const(72), Morph(kO, kU, 0.22, 0.6, 4), Ahr(0.02, 0.05, 0.15), 0.2, 0.3, 0, 0, 3.0}, rng), t,
-                        0.8);
+                MixInto(out,
+                        Call({0.22, Const(72), Morph(kO, kU, 0.22, 0.6, 4), Ahr(0.02, 0.05, 0.15), 0.2, 0.3, 0, 0, 3.0},
+                             rng),
+                        t, 0.8);
             }
             break;
         }
@@ -158,10 +179,19 @@ Signal Animal(int id, Random& rng) {
         }
         case 9: {  // parrot: two harsh squawks
             for (double t : {0.0, 0.4}) {
-                MixInto(out, Call({0.32, Points({{0, 900}, {0.07, 1350}, {0.32, 1000}}),
-                                   {{Const(1400), Const(4), Const(1.0)}, {Const(2700), Const(4), Const(0.8)}, {Const(4200), Const(5), Const(0.4)}},
-                                   Ahr(0.01, 0.15, 0.16), 0.2, 0.15, 0, 0, 5.0},
-                                  rng),
+                MixInto(out,
+                        Call({0.32,
+                              Points({{0, 900}, {0.07, 1350}, {0.32, 1000}}),
+                              {{Const(1400), Const(4), Const(1.0)},
+                               {Const(2700), Const(4), Const(0.8)},
+                               {Const(4200), Const(5), Const(0.4)}},
+                              Ahr(0.01, 0.15, 0.16),
+                              0.2,
+                              0.15,
+                              0,
+                              0,
+                              5.0},
+                             rng),
                         t);
             }
             break;
@@ -179,18 +209,28 @@ Signal Animal(int id, Random& rng) {
             for (int k = 0; k < 4; ++k) {
                 bool aah = k >= 2;
                 double d = aah ? 0.24 : 0.16;
-                MixInto(out, Call({d, Points({{0, aah ? 800.0 : 380.0}, {d, aah ? 1150.0 : 620.0}}), Morph(aah ? kO : kU, aah ? kA : kO, d, 1.35, 5),
-                                   Ahr(0.02, d * 0.4, d * 0.5), 0.05, 0.1, 0, 0, aah ? 2.0 : 0.0},
-                                  rng),
+                MixInto(out,
+                        Call({d, Points({{0, aah ? 800.0 : 380.0}, {d, aah ? 1150.0 : 620.0}}),
+                              Morph(aah ? kO : kU, aah ? kA : kO, d, 1.35, 5), Ahr(0.02, d * 0.4, d * 0.5), 0.05, 0.1,
+                              0, 0, aah ? 2.0 : 0.0},
+                             rng),
                         at[k]);
             }
             break;
         }
         case 12: {  // pig: three snorty oinks
             for (double t : {0.0, 0.24, 0.46}) {
-                Signal o = Call({0.17, Points({{0, 150}, {0.17, 120}}),
-                                 {{Const(320), Const(4), Const(1.0)}, {Const(1150), Const(5), Const(0.7)}, {Const(2500), Const(6), Const(0.3)}},
-                                 Ahr(0.01, 0.06, 0.1), 0.2, 0.45, 0, 0, 2.0},
+                Signal o = Call({0.17,
+                                 Points({{0, 150}, {0.17, 120}}),
+                                 {{Const(320), Const(4), Const(1.0)},
+                                  {Const(1150), Const(5), Const(0.7)},
+                                  {Const(2500), Const(6), Const(0.3)}},
+                                 Ahr(0.01, 0.06, 0.1),
+                                 0.2,
+                                 0.45,
+                                 0,
+                                 0,
+                                 2.0},
                                 rng);
                 Tremolo(o, 38, 0.5);
                 MixInto(out, o, t);
@@ -200,8 +240,10 @@ Signal Animal(int id, Random& rng) {
         case 13: {  // leopard: the sawing rasp, in and out
             for (int k = 0; k < 6; ++k) {
                 bool in = k % 2 == 1;
-                MixInto(out, Call({0.17, Const(in ? 80.0 : 100.0), Morph(kA, kO, 0.17, 0.7, 3), Ahr(0.02, 0.05, 0.1), 0.3, in ? 0.7 : 0.45, 0, 0, 3.0},
-                                  rng),
+                MixInto(out,
+                        Call({0.17, Const(in ? 80.0 : 100.0), Morph(kA, kO, 0.17, 0.7, 3), Ahr(0.02, 0.05, 0.1), 0.3,
+                              in ? 0.7 : 0.45, 0, 0, 3.0},
+                             rng),
                         0.22 * k, in ? 0.6 : 1.0);
             }
             break;
@@ -210,8 +252,10 @@ Signal Animal(int id, Random& rng) {
             out = Breath(0.3, 1100, 1.5, Ahr(0.05, 0.1, 0.15), rng);
             Gain(out, 0.5);
             for (int k = 0; k < 4; ++k) {
-                MixInto(out, Call({0.2, Points({{0, 120}, {0.2, 105}}), Morph(kO, kU, 0.2, 0.7, 4), Ahr(0.015, 0.08, 0.1), 0.1, 0.2, 0, 0, 3.0},
-                                  rng),
+                MixInto(out,
+                        Call({0.2, Points({{0, 120}, {0.2, 105}}), Morph(kO, kU, 0.2, 0.7, 4), Ahr(0.015, 0.08, 0.1),
+                              0.1, 0.2, 0, 0, 3.0},
+                             rng),
                         0.32 + 0.22 * k);
             }
             break;
@@ -225,29 +269,41 @@ Signal Animal(int id, Random& rng) {
         }
         case 16: {  // panda: soft nasal honks ending in a squeak
             for (double t : {0.0, 0.3}) {
-                MixInto(out, Call({0.22, Points({{0, 300}, {0.22, 340}}), Morph(kM, kO, 0.22, 1.1, 6, 0.2), Ahr(0.02, 0.1, 0.1), 0.05, 0.15}, rng),
+                MixInto(out,
+                        Call({0.22, Points({{0, 300}, {0.22, 340}}), Morph(kM, kO, 0.22, 1.1, 6, 0.2),
+                              Ahr(0.02, 0.1, 0.1), 0.05, 0.15},
+                             rng),
                         t);
             }
-            MixInto(out, Call({0.25, Points({{0, 900}, {0.12, 1300}, {0.25, 1100}}), Morph(kI, kE, 0.25, 1.4, 6), Ahr(0.02, 0.1, 0.13), 0.03, 0.05},
-                              rng),
+            MixInto(out,
+                    Call({0.25, Points({{0, 900}, {0.12, 1300}, {0.25, 1100}}), Morph(kI, kE, 0.25, 1.4, 6),
+                          Ahr(0.02, 0.1, 0.13), 0.03, 0.05},
+                         rng),
                     0.65, 0.7);
             break;
         }
         case 17: {  // zebra: the barking "kwa-ha" bray
             for (int k = 0; k < 3; ++k) {
                 double t = 0.38 * k;
-                MixInto(out, Call({0.16, Points({{0, 720}, {0.16, 600}}), Morph(kA, kO, 0.16, 1.1, 4), Ahr(0.01, 0.06, 0.09), 0.08, 0.15, 0, 0, 3.0},
-                                  rng),
+                MixInto(out,
+                        Call({0.16, Points({{0, 720}, {0.16, 600}}), Morph(kA, kO, 0.16, 1.1, 4), Ahr(0.01, 0.06, 0.09),
+                              0.08, 0.15, 0, 0, 3.0},
+                             rng),
                         t);
-                MixInto(out, Call({0.16, Points({{0, 380}, {0.16, 450}}), Morph(kO, kA, 0.16, 1.0, 3), Ahr(0.02, 0.05, 0.09), 0.15, 0.5, 0, 0, 2.0},
-                                  rng),
+                MixInto(out,
+                        Call({0.16, Points({{0, 380}, {0.16, 450}}), Morph(kO, kA, 0.16, 1.0, 3), Ahr(0.02, 0.05, 0.09),
+                              0.15, 0.5, 0, 0, 2.0},
+                             rng),
                         t + 0.18, 0.6);
             }
             break;
         }
         case 18: {  // polar bear: chuffing huffs and a low growl
             for (double t : {0.0, 0.28, 0.56}) MixInto(out, Breath(0.2, 700, 1.2, Ahr(0.01, 0.04, 0.15), rng), t);
-            MixInto(out, Call({0.6, Points({{0, 70}, {0.6, 60}}), Morph(kO, kU, 0.6, 0.6, 4), Ahr(0.05, 0.3, 0.25), 0.3, 0.4, 0, 0, 3.0}, rng),
+            MixInto(out,
+                    Call({0.6, Points({{0, 70}, {0.6, 60}}), Morph(kO, kU, 0.6, 0.6, 4), Ahr(0.05, 0.3, 0.25), 0.3, 0.4,
+                          0, 0, 3.0},
+                         rng),
                     0.82, 0.8);
             break;
         }
@@ -257,21 +313,25 @@ Signal Animal(int id, Random& rng) {
                 Drive(s, 2.0);
                 MixInto(out, s, t);
             }
-            MixInto(out, Call({0.35, Const(68), Morph(kO, kU, 0.35, 0.6, 4), Ahr(0.02, 0.15, 0.18), 0.2, 0.3, 0, 0, 3.0}, rng), 0.62);
+            MixInto(
+                out,
+                Call({0.35, Const(68), Morph(kO, kU, 0.35, 0.6, 4), Ahr(0.02, 0.15, 0.18), 0.2, 0.3, 0, 0, 3.0}, rng),
+                0.62);
             break;
         }
         case 20: {  // grizzly: a long, fluttering growl
-            out = Call({1.2, Points({{0, 62}, {0.4, 78}, {1.2, 55}}), Morph(kO, kAw, 1.2, 0.6, 3), Ahr(0.1, 0.65, 0.45), 0.3, 0.4, 0, 0,
-                        3.5},
+            out = Call({1.2, Points({{0, 62}, {0.4, 78}, {1.2, 55}}), Morph(kO, kAw, 1.2, 0.6, 3), Ahr(0.1, 0.65, 0.45),
+                        0.3, 0.4, 0, 0, 3.5},
                        rng);
             Tremolo(out, 24, 0.6);
             break;
         }
         case 21: {  // peacock: two loud "may-AWE" screams
             for (double t : {0.0, 0.55}) {
-                MixInto(out, Call({0.42, Points({{0, 620}, {0.14, 1250}, {0.42, 900}}), Morph(kE, kAw, 0.42, 1.3, 5), Ahr(0.02, 0.22, 0.18),
-                                   0.03, 0.1, 0, 0, 2.5},
-                                  rng),
+                MixInto(out,
+                        Call({0.42, Points({{0, 620}, {0.14, 1250}, {0.42, 900}}), Morph(kE, kAw, 0.42, 1.3, 5),
+                              Ahr(0.02, 0.22, 0.18), 0.03, 0.1, 0, 0, 2.5},
+                             rng),
                         t);
             }
             break;
@@ -279,26 +339,45 @@ Signal Animal(int id, Random& rng) {
         case 22: {  // koala: the bellow, snoring in and belching out
             for (int k = 0; k < 3; ++k) {
                 double t = 0.46 * k;
-                MixInto(out, Call({0.26, Points({{0, 42}, {0.26, 62}}), Morph(kU, kO, 0.26, 0.7, 3), Ahr(0.05, 0.12, 0.09), 0.3, 0.65, 0, 0, 3.0},
-                                  rng),
+                MixInto(out,
+                        Call({0.26, Points({{0, 42}, {0.26, 62}}), Morph(kU, kO, 0.26, 0.7, 3), Ahr(0.05, 0.12, 0.09),
+                              0.3, 0.65, 0, 0, 3.0},
+                             rng),
                         t, 0.8);
-                MixInto(out, Call({0.18, Const(56), Morph(kO, kAw, 0.18, 0.65, 4), Ahr(0.01, 0.09, 0.08), 0.15, 0.2, 0, 0, 3.5}, rng), t + 0.26);
+                MixInto(
+                    out,
+                    Call({0.18, Const(56), Morph(kO, kAw, 0.18, 0.65, 4), Ahr(0.01, 0.09, 0.08), 0.15, 0.2, 0, 0, 3.5},
+                         rng),
+                    t + 0.26);
             }
             break;
         }
         case 23: {  // hyena: a rising whoop, then a giggle
-            out = Call({0.65, Points({{0, 300}, {0.65, 950}}), Morph(kU, kO, 0.65, 1.2, 6, 0.3), Ahr(0.08, 0.35, 0.22), 0.02, 0.05}, rng);
+            out = Call({0.65, Points({{0, 300}, {0.65, 950}}), Morph(kU, kO, 0.65, 1.2, 6, 0.3), Ahr(0.08, 0.35, 0.22),
+                        0.02, 0.05},
+                       rng);
             for (int k = 0; k < 6; ++k) {
-                MixInto(out, Call({0.07, Const(640 + 40 * (k % 2)), Morph(kE, kI, 0.07, 1.3, 5), Ahr(0.005, 0.025, 0.04), 0.05, 0.1, 0, 0, 2.0}, rng),
+                MixInto(out,
+                        Call({0.07, Const(640 + 40 * (k % 2)), Morph(kE, kI, 0.07, 1.3, 5), Ahr(0.005, 0.025, 0.04),
+                              0.05, 0.1, 0, 0, 2.0},
+                             rng),
                         0.78 + 0.095 * k, 0.8);
             }
             break;
         }
         case 24: {  // frog: "rib-bit"
             for (double t : {0.0, 0.26}) {
-                Signal c = Call({0.15, Points({{0, 190}, {0.15, 170}}),
-                                 {{Const(520), Const(5), Const(1.0)}, {Const(1400), Const(5), Const(0.6)}, {Const(2600), Const(6), Const(0.2)}},
-                                 Ahr(0.01, 0.08, 0.06), 0.05, 0.1, 0, 0, 2.0},
+                Signal c = Call({0.15,
+                                 Points({{0, 190}, {0.15, 170}}),
+                                 {{Const(520), Const(5), Const(1.0)},
+                                  {Const(1400), Const(5), Const(0.6)},
+                                  {Const(2600), Const(6), Const(0.2)}},
+                                 Ahr(0.01, 0.08, 0.06),
+                                 0.05,
+                                 0.1,
+                                 0,
+                                 0,
+                                 2.0},
                                 rng);
                 Tremolo(c, 48, 0.9);
                 MixInto(out, c, t);
@@ -316,20 +395,24 @@ Signal Animal(int id, Random& rng) {
         }
         case 26: {  // mandrill: deep grunting "ha-ha-ha"
             for (int k = 0; k < 5; ++k) {
-                MixInto(out, Call({0.12, Points({{0, 100}, {0.12, 85}}), Morph(kA, kO, 0.12, 0.7, 4), Ahr(0.01, 0.04, 0.07), 0.2, 0.35, 0, 0, 3.0}, rng),
+                MixInto(out,
+                        Call({0.12, Points({{0, 100}, {0.12, 85}}), Morph(kA, kO, 0.12, 0.7, 4), Ahr(0.01, 0.04, 0.07),
+                              0.2, 0.35, 0, 0, 3.0},
+                             rng),
                         0.16 * k);
             }
             break;
         }
         case 27: {  // moose: a long falling nasal moan
-            out = Call({1.4, Points({{0, 210}, {0.2, 255}, {1.4, 140}}), Morph(kU, kAw, 1.4, 0.9, 6, 0.3), Ahr(0.1, 0.85, 0.45), 0.05, 0.1, 4,
-                        0.02, 1.5},
+            out = Call({1.4, Points({{0, 210}, {0.2, 255}, {1.4, 140}}), Morph(kU, kAw, 1.4, 0.9, 6, 0.3),
+                        Ahr(0.1, 0.85, 0.45), 0.05, 0.1, 4, 0.02, 1.5},
                        rng);
             break;
         }
         case 28: {  // bunny: two foot thumps, then a sniff and a nibble
             for (double t : {0.0, 0.22}) MixInto(out, Thump(0.18, 110, 55), t);
-            for (int k = 0; k < 3; ++k) MixInto(out, Breath(0.05, 3500, 2, Ahr(0.005, 0.01, 0.03), rng), 0.5 + 0.08 * k, 0.5);
+            for (int k = 0; k < 3; ++k)
+                MixInto(out, Breath(0.05, 3500, 2, Ahr(0.005, 0.01, 0.03), rng), 0.5 + 0.08 * k, 0.5);
             for (int k = 0; k < 4; ++k) {
                 Signal c = HighPass(Noise(0.02, rng), Const(2000));
                 Shape(c, Ahr(0.001, 0.004, 0.012));
@@ -354,14 +437,21 @@ Signal Animal(int id, Random& rng) {
                 Signal click = HighPass(Noise(0.012, rng), Const(2500));
                 Shape(click, Ahr(0.001, 0.003, 0.008));
                 MixInto(out, click, t);
-                MixInto(out, Call({0.09, Points({{0, 1100}, {0.09, 900}}), Morph(kO, kE, 0.09, 1.5, 5), Ahr(0.005, 0.04, 0.04), 0.05, 0.1, 0, 0, 2.0}, rng),
+                MixInto(out,
+                        Call({0.09, Points({{0, 1100}, {0.09, 900}}), Morph(kO, kE, 0.09, 1.5, 5),
+                              Ahr(0.005, 0.04, 0.04), 0.05, 0.1, 0, 0, 2.0},
+                             rng),
                         t + 0.1);
             }
             break;
         }
         case 31: {  // walrus: deep barks with bell-like knocks
             for (double t : {0.0, 0.42}) {
-                MixInto(out, Call({0.3, Points({{0, 95}, {0.3, 75}}), Morph(kAw, kO, 0.3, 0.6, 4), Ahr(0.02, 0.12, 0.16), 0.2, 0.3, 0, 0, 3.5}, rng), t);
+                MixInto(out,
+                        Call({0.3, Points({{0, 95}, {0.3, 75}}), Morph(kAw, kO, 0.3, 0.6, 4), Ahr(0.02, 0.12, 0.16),
+                              0.2, 0.3, 0, 0, 3.5},
+                             rng),
+                        t);
             }
             for (int k = 0; k < 3; ++k) MixInto(out, Bell(0.25, 420, 0.06, 0.5), 0.85 + 0.12 * k, 0.5);
             break;
@@ -370,9 +460,14 @@ Signal Animal(int id, Random& rng) {
             const double at[] = {0, 0.3, 0.85};
             const double len[] = {0.2, 0.45, 0.6};
             for (int k = 0; k < 3; ++k) {
-                MixInto(out, Call({len[k], Points({{0, 62}, {len[k], 56}}), {{Const(190), Const(3), Const(1.0)}, {Const(420), Const(4), Const(0.3)}},
-                                   Ahr(0.05, len[k] * 0.5, len[k] * 0.4), 0.03, 0.05},
-                                  rng),
+                MixInto(out,
+                        Call({len[k],
+                              Points({{0, 62}, {len[k], 56}}),
+                              {{Const(190), Const(3), Const(1.0)}, {Const(420), Const(4), Const(0.3)}},
+                              Ahr(0.05, len[k] * 0.5, len[k] * 0.4),
+                              0.03,
+                              0.05},
+                             rng),
                         at[k]);
             }
             break;
@@ -386,13 +481,17 @@ Signal Animal(int id, Random& rng) {
         }
         case 34: {  // deer: two sharp alarm barks
             for (double t : {0.0, 0.42}) {
-                MixInto(out, Call({0.2, Points({{0, 720}, {0.2, 520}}), Morph(kA, kO, 0.2, 1.15, 4), Ahr(0.008, 0.06, 0.13), 0.06, 0.25, 0, 0, 2.0}, rng),
+                MixInto(out,
+                        Call({0.2, Points({{0, 720}, {0.2, 520}}), Morph(kA, kO, 0.2, 1.15, 4), Ahr(0.008, 0.06, 0.13),
+                              0.06, 0.25, 0, 0, 2.0},
+                             rng),
                         t);
             }
             break;
         }
         default: {  // goat: "meh-eh-eh"
-            out = Call({0.85, Points({{0, 420}, {0.1, 490}, {0.85, 430}}), Morph(kE, kA, 0.85, 1.1, 5), Ahr(0.03, 0.5, 0.3), 0.05, 0.1, 0, 0, 1.5},
+            out = Call({0.85, Points({{0, 420}, {0.1, 490}, {0.85, 430}}), Morph(kE, kA, 0.85, 1.1, 5),
+                        Ahr(0.03, 0.5, 0.3), 0.05, 0.1, 0, 0, 1.5},
                        rng);
             Tremolo(out, 9, 0.65);
             break;
@@ -418,7 +517,8 @@ Signal Chime(double f, double seconds = 0.7, double bright = 1.0) {
 
 Signal Rise(double f0, double f1, double seconds, double index = 1.2) {
     Signal s = Fm(seconds, Glide(f0, f1, seconds), 1.0, Const(index));
-    Shape(s, [seconds](double t) { return std::sin(3.14159 * std::min(1.0, t / seconds)) * 0.8 + 0.2 * (t < seconds); });
+    Shape(s,
+          [seconds](double t) { return std::sin(3.14159 * std::min(1.0, t / seconds)) * 0.8 + 0.2 * (t < seconds); });
     Edges(s, 0.005, 0.01);
     return s;
 }

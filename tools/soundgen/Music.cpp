@@ -124,21 +124,27 @@ std::vector<Chord> Progression(const std::string& text, int barBeats) {
         root = (root + 12) % 12;
         std::string q = name.substr(i);
         std::vector<int> tones = {0, 4, 7};
-        if (q.rfind("m7", 0) == 0) tones = {0, 3, 7, 10};
-        else if (q.rfind("maj7", 0) == 0) tones = {0, 4, 7, 11};
-        else if (q.rfind("m", 0) == 0) tones = {0, 3, 7};
-        else if (q.rfind("7", 0) == 0) tones = {0, 4, 7, 10};
-        else if (q.rfind("sus", 0) == 0) tones = {0, 5, 7};
-        else if (q.rfind("5", 0) == 0) tones = {0, 7};
-        else if (q.rfind("dim", 0) == 0) tones = {0, 3, 6};
+        if (q.rfind("m7", 0) == 0)
+            tones = {0, 3, 7, 10};
+        else if (q.rfind("maj7", 0) == 0)
+            tones = {0, 4, 7, 11};
+        else if (q.rfind("m", 0) == 0)
+            tones = {0, 3, 7};
+        else if (q.rfind("7", 0) == 0)
+            tones = {0, 4, 7, 10};
+        else if (q.rfind("sus", 0) == 0)
+            tones = {0, 5, 7};
+        else if (q.rfind("5", 0) == 0)
+            tones = {0, 7};
+        else if (q.rfind("dim", 0) == 0)
+            tones = {0, 3, 6};
         out.push_back({root, tones, beats});
     }
     return out;
 }
 
 // Walks a progression (repeating it) from start for beats, calling fn(chord, beat, length).
-template <typename Fn>
-void ForChords(const std::vector<Chord>& prog, double start, double beats, Fn fn) {
+template <typename Fn> void ForChords(const std::vector<Chord>& prog, double start, double beats, Fn fn) {
     double beat = start;
     size_t i = 0;
     while (beat < start + beats - 1e-6 && !prog.empty()) {
@@ -204,7 +210,8 @@ void Comp(Song& s, int ch, const std::vector<Chord>& prog, double start, double 
 }
 
 // Drum lines for bars from a bar: each (key, pattern), one character per step (x hit, o soft).
-void Drums(Song& s, int fromBar, int bars, const std::vector<std::pair<int, std::string>>& lines, double step, int vel) {
+void Drums(Song& s, int fromBar, int bars, const std::vector<std::pair<int, std::string>>& lines, double step,
+           int vel) {
     for (int bar = fromBar; bar < fromBar + bars; ++bar) {
         for (const auto& [key, pattern] : lines) {
             for (size_t i = 0; i < pattern.size(); ++i) {
@@ -219,9 +226,9 @@ void Drums(Song& s, int fromBar, int bars, const std::vector<std::pair<int, std:
 
 // GM drum keys
 constexpr int kKick = 36, kSnare = 38, kClap = 39, kClosedHat = 42, kOpenHat = 46, kCrash = 49, kRide = 51,
-              kTomLow = 45, kTomHigh = 50, kBongoHi = 60, kBongoLo = 61, kCongaHi = 62, kCongaLo = 64,
-              kTimbale = 65, kMaracas = 70, kWoodHi = 76, kWoodLo = 77, kTriangle = 81, kShaker = 82,
-              kTambourine = 54, kCowbell = 56, kChinese = 52, kGuiro = 74, kFloorTom = 41, kSideStick = 37;
+              kTomLow = 45, kTomHigh = 50, kBongoHi = 60, kBongoLo = 61, kCongaHi = 62, kCongaLo = 64, kTimbale = 65,
+              kMaracas = 70, kWoodHi = 76, kWoodLo = 77, kTriangle = 81, kShaker = 82, kTambourine = 54, kCowbell = 56,
+              kChinese = 52, kGuiro = 74, kFloorTom = 41, kSideStick = 37;
 
 // ---------------------------------------------------------------------------------------------
 // The tracks. Levels 0-7 each take the colour of their sea; the rest are the screens' music.
@@ -230,16 +237,18 @@ Song China() {  // the pentatonic East: koto, shakuhachi, wood blocks and gongs
     Song s;
     s.bpm = 96;
     s.bars = 32;
-    s.Set(0, 107, 40, 110, 50);   // koto
-    s.Set(1, 77, 88, 100, 70);    // shakuhachi
-    s.Set(2, 49, 64, 70, 80);     // slow strings
-    s.Set(3, 32, 64, 90, 20);     // acoustic bass
-    s.Set(4, 13, 90, 70, 50);     // xylophone
+    s.Set(0, 107, 40, 110, 50);  // koto
+    s.Set(1, 77, 88, 100, 70);   // shakuhachi
+    s.Set(2, 49, 64, 70, 80);    // slow strings
+    s.Set(3, 32, 64, 90, 20);    // acoustic bass
+    s.Set(4, 13, 90, 70, 50);    // xylophone
     auto prog = Progression("D Bm G A | D Bm Em A", 4);
-    const std::string a = "A4:1 B4:.5 D5:.5 E5:1 D5:1 | B4:.5 A4:.5 F#4:1 A4:2 | A4:1 B4:.5 D5:.5 E5:1 F#5:1 | E5:.5 D5:.5 B4:1 D5:2 |"
-                          "F#5:1 E5:.5 D5:.5 E5:1 B4:1 | D5:.5 B4:.5 A4:1 F#4:2 | E4:1 F#4:.5 A4:.5 B4:1 D5:1 | A4:4";
-    const std::string b = "D6:1.5 B5:.5 A5:2 | F#5:1 A5:1 B5:2 | A5:1.5 F#5:.5 E5:1 D5:1 | E5:4 |"
-                          "F#5:1.5 A5:.5 B5:1 A5:1 | F#5:.5 E5:.5 D5:1 B4:2 | D5:1 E5:1 F#5:1 E5:1 | D5:4";
+    const std::string a =
+        "A4:1 B4:.5 D5:.5 E5:1 D5:1 | B4:.5 A4:.5 F#4:1 A4:2 | A4:1 B4:.5 D5:.5 E5:1 F#5:1 | E5:.5 D5:.5 B4:1 D5:2 |"
+        "F#5:1 E5:.5 D5:.5 E5:1 B4:1 | D5:.5 B4:.5 A4:1 F#4:2 | E4:1 F#4:.5 A4:.5 B4:1 D5:1 | A4:4";
+    const std::string b =
+        "D6:1.5 B5:.5 A5:2 | F#5:1 A5:1 B5:2 | A5:1.5 F#5:.5 E5:1 D5:1 | E5:4 |"
+        "F#5:1.5 A5:.5 B5:1 A5:1 | F#5:.5 E5:.5 D5:1 B4:2 | D5:1 E5:1 F#5:1 E5:1 | D5:4";
     Pad(s, 2, prog, 0, s.Bar(32), 55, 55);
     Arp(s, 0, prog, 0, s.Bar(4), "0120", 0.5, 62, 70);
     Melody(s, 1, s.Bar(4), a, 90);
@@ -250,7 +259,8 @@ Song China() {  // the pentatonic East: koto, shakuhachi, wood blocks and gongs
     Arp(s, 4, prog, s.Bar(20), s.Bar(8), "2101", 0.5, 74, 50);
     Arp(s, 0, prog, s.Bar(28), s.Bar(4), "0120", 0.5, 62, 70);
     Bass(s, 3, prog, s.Bar(4), s.Bar(24), "R--5R---", 0.5, 38, 80);
-    Drums(s, 4, 24, {{kWoodLo, "x...x...x...x.o."}, {kWoodHi, "..x...x...x.o.x."}, {kFloorTom, "x.......x......."}}, 0.25, 80);
+    Drums(s, 4, 24, {{kWoodLo, "x...x...x...x.o."}, {kWoodHi, "..x...x...x.o.x."}, {kFloorTom, "x.......x......."}},
+          0.25, 80);
     for (int bar : {4, 12, 20, 28}) s.Note(kDrums, s.Bar(bar), kChinese, 2, 70);
     return s;
 }
@@ -259,13 +269,16 @@ Song India() {  // a raga over a drone: sitar, bansuri and tabla-like drums
     Song s;
     s.bpm = 104;
     s.bars = 32;
-    s.Set(0, 104, 50, 110, 50);   // sitar
-    s.Set(1, 73, 80, 95, 60);     // flute
-    s.Set(2, 104, 64, 60, 60);    // sitar drone
-    s.Set(3, 52, 64, 60, 80);     // choir
+    s.Set(0, 104, 50, 110, 50);  // sitar
+    s.Set(1, 73, 80, 95, 60);    // flute
+    s.Set(2, 104, 64, 60, 60);   // sitar drone
+    s.Set(3, 52, 64, 60, 80);    // choir
     auto prog = Progression("D C | D G:2 A:2", 4);
-    const std::string a = "D5:.5 E5:.5 F#5:1 G5:.5 F#5:.5 E5:1 | D5:.5 C5:.5 D5:1 A4:2 | F#5:.5 G5:.5 A5:1 B5:.5 A5:.5 G5:1 | F#5:.5 E5:.5 D5:1 E5:2 |"
-                          "A5:1 G5:.5 F#5:.5 G5:1 E5:1 | F#5:.5 E5:.5 D5:.5 C5:.5 D5:2 | E5:.5 F#5:.5 G5:.5 A5:.5 B5:.5 A5:.5 G5:1 | D5:4";
+    const std::string a =
+        "D5:.5 E5:.5 F#5:1 G5:.5 F#5:.5 E5:1 | D5:.5 C5:.5 D5:1 A4:2 | F#5:.5 G5:.5 A5:1 B5:.5 A5:.5 G5:1 | F#5:.5 "
+        "E5:.5 D5:1 E5:2 |"
+        "A5:1 G5:.5 F#5:.5 G5:1 E5:1 | F#5:.5 E5:.5 D5:.5 C5:.5 D5:2 | E5:.5 F#5:.5 G5:.5 A5:.5 B5:.5 A5:.5 G5:1 | "
+        "D5:4";
     for (int bar = 0; bar < 32; ++bar) {  // the drone: D and A
         s.Note(2, s.Bar(bar), 50, 1.9, 60);
         s.Note(2, s.Bar(bar) + 2, 57, 1.9, 55);
@@ -275,7 +288,8 @@ Song India() {  // a raga over a drone: sitar, bansuri and tabla-like drums
     Melody(s, 1, s.Bar(12), a, 85, 12);
     Melody(s, 0, s.Bar(20), a, 95);
     Melody(s, 1, s.Bar(20), a, 60, 7);
-    Drums(s, 4, 26, {{kBongoLo, "x..x..x...x.x..."}, {kBongoHi, "..x..x..xo..o.xo"}, {kCongaLo, "x.......x......."}}, 0.25, 80);
+    Drums(s, 4, 26, {{kBongoLo, "x..x..x...x.x..."}, {kBongoHi, "..x..x..xo..o.xo"}, {kCongaLo, "x.......x......."}},
+          0.25, 80);
     Drums(s, 30, 2, {{kBongoLo, "x..x..x...x.x..."}, {kBongoHi, "..x..x..x...x.x."}}, 0.25, 55);
     return s;
 }
@@ -284,13 +298,16 @@ Song Egypt() {  // the Hijaz scale: oboe like a mizmar, plucked strings and darb
     Song s;
     s.bpm = 112;
     s.bars = 32;
-    s.Set(0, 68, 64, 105, 50);    // oboe
-    s.Set(1, 24, 40, 100, 40);    // nylon guitar, plucked like an oud
-    s.Set(2, 48, 64, 65, 70);     // strings
-    s.Set(3, 33, 64, 95, 20);     // bass
+    s.Set(0, 68, 64, 105, 50);  // oboe
+    s.Set(1, 24, 40, 100, 40);  // nylon guitar, plucked like an oud
+    s.Set(2, 48, 64, 65, 70);   // strings
+    s.Set(3, 33, 64, 95, 20);   // bass
     auto prog = Progression("D Eb | D Cm:2 D:2", 4);
-    const std::string a = "D5:.5 Eb5:.5 F#5:1 G5:1 A5:1 | Bb5:.5 A5:.5 G5:.5 F#5:.5 G5:2 | A5:.5 G5:.5 F#5:.5 Eb5:.5 F#5:1 D5:1 | Eb5:.5 F#5:.5 Eb5:.5 D5:.5 D5:2 |"
-                          "G5:1 A5:.5 Bb5:.5 A5:1 G5:1 | F#5:.5 G5:.5 A5:.5 G5:.5 F#5:1 Eb5:1 | D5:.5 Eb5:.5 F#5:.5 G5:.5 F#5:.5 Eb5:.5 D5:1 | D5:4";
+    const std::string a =
+        "D5:.5 Eb5:.5 F#5:1 G5:1 A5:1 | Bb5:.5 A5:.5 G5:.5 F#5:.5 G5:2 | A5:.5 G5:.5 F#5:.5 Eb5:.5 F#5:1 D5:1 | Eb5:.5 "
+        "F#5:.5 Eb5:.5 D5:.5 D5:2 |"
+        "G5:1 A5:.5 Bb5:.5 A5:1 G5:1 | F#5:.5 G5:.5 A5:.5 G5:.5 F#5:1 Eb5:1 | D5:.5 Eb5:.5 F#5:.5 G5:.5 F#5:.5 Eb5:.5 "
+        "D5:1 | D5:4";
     Arp(s, 1, prog, 0, s.Bar(32), "0102", 0.5, 50, 70);
     Pad(s, 2, prog, s.Bar(4), s.Bar(24), 55, 50);
     Melody(s, 0, s.Bar(4), a, 95);
@@ -298,7 +315,8 @@ Song Egypt() {  // the Hijaz scale: oboe like a mizmar, plucked strings and darb
     Melody(s, 1, s.Bar(20), a, 95);
     Melody(s, 0, s.Bar(20), a, 70, -12);
     Bass(s, 3, prog, s.Bar(4), s.Bar(24), "R--R-5--", 0.5, 38, 85);
-    Drums(s, 0, 32, {{kCongaLo, "x..x..x.x..x..x."}, {kCongaHi, "..x..x...x..x.xx"}, {kTambourine, "....x.......x..."}}, 0.25, 80);
+    Drums(s, 0, 32, {{kCongaLo, "x..x..x.x..x..x."}, {kCongaHi, "..x..x...x..x.xx"}, {kTambourine, "....x.......x..."}},
+          0.25, 80);
     return s;
 }
 
@@ -307,13 +325,14 @@ Song Med() {  // a sunny tarantella: accordion, mandolin-like guitar and tambour
     s.bpm = 420;  // eighth notes
     s.barBeats = 6;
     s.bars = 32;
-    s.Set(0, 21, 70, 100, 40);    // accordion
-    s.Set(1, 25, 40, 95, 40);     // steel guitar
-    s.Set(2, 32, 64, 95, 20);     // bass
-    s.Set(3, 73, 88, 90, 50);     // flute
+    s.Set(0, 21, 70, 100, 40);  // accordion
+    s.Set(1, 25, 40, 95, 40);   // steel guitar
+    s.Set(2, 32, 64, 95, 20);   // bass
+    s.Set(3, 73, 88, 90, 50);   // flute
     auto prog = Progression("Am E | Am E | Dm Am | E Am", 6);
-    const std::string a = "A4:1 C5:1 E5:1 A5:2 G#5:1 | B5:1 A5:1 G#5:1 E5:3 | A4:1 C5:1 E5:1 A5:2 B5:1 | C6:1 B5:1 A5:1 G#5:3 |"
-                          "F5:1 E5:1 D5:1 A5:2 F5:1 | E5:1 D5:1 C5:1 A4:3 | B4:1 C5:1 D5:1 E5:1 D5:1 B4:1 | A4:6";
+    const std::string a =
+        "A4:1 C5:1 E5:1 A5:2 G#5:1 | B5:1 A5:1 G#5:1 E5:3 | A4:1 C5:1 E5:1 A5:2 B5:1 | C6:1 B5:1 A5:1 G#5:3 |"
+        "F5:1 E5:1 D5:1 A5:2 F5:1 | E5:1 D5:1 C5:1 A4:3 | B4:1 C5:1 D5:1 E5:1 D5:1 B4:1 | A4:6";
     Comp(s, 1, prog, 0, s.Bar(32), "x.xx.x", 1, 57, 70);
     Bass(s, 2, prog, s.Bar(2), s.Bar(30), "R--5--", 1, 40, 85);
     Melody(s, 0, s.Bar(4), a, 95);
@@ -328,14 +347,15 @@ Song Arctic() {  // the icy north: celesta and glass over a slow choir, Lydian l
     Song s;
     s.bpm = 76;
     s.bars = 24;
-    s.Set(0, 8, 50, 105, 90);     // celesta
-    s.Set(1, 91, 64, 85, 100);    // choir pad
-    s.Set(2, 9, 80, 85, 100);     // glockenspiel
-    s.Set(3, 89, 64, 75, 100);    // warm pad
-    s.Set(4, 42, 64, 70, 80);     // cello
+    s.Set(0, 8, 50, 105, 90);   // celesta
+    s.Set(1, 91, 64, 85, 100);  // choir pad
+    s.Set(2, 9, 80, 85, 100);   // glockenspiel
+    s.Set(3, 89, 64, 75, 100);  // warm pad
+    s.Set(4, 42, 64, 70, 80);   // cello
     auto prog = Progression("Fmaj7 G | Em7 Am | Fmaj7 G | Am Am", 4);
-    const std::string a = "E5:1 G5:1 A5:1 B5:1 | C6:2 B5:1 G5:1 | A5:1 G5:1 E5:1 D5:1 | E5:4 |"
-                          "E5:1 G5:1 A5:1 B5:1 | D6:2 C6:1 B5:1 | A5:1.5 B5:.5 G5:1 E5:1 | A5:4";
+    const std::string a =
+        "E5:1 G5:1 A5:1 B5:1 | C6:2 B5:1 G5:1 | A5:1 G5:1 E5:1 D5:1 | E5:4 |"
+        "E5:1 G5:1 A5:1 B5:1 | D6:2 C6:1 B5:1 | A5:1.5 B5:.5 G5:1 E5:1 | A5:4";
     Pad(s, 1, prog, 0, s.Bar(24), 55, 60);
     Pad(s, 3, prog, 0, s.Bar(24), 48, 45);
     Arp(s, 2, prog, 0, s.Bar(24), "0123", 0.5, 72, 45);
@@ -351,13 +371,14 @@ Song Atlantic() {  // a Celtic jig: fiddle, tin whistle, bodhran, in 6/8 D doria
     s.bpm = 400;
     s.barBeats = 6;
     s.bars = 32;
-    s.Set(0, 40, 45, 105, 50);    // fiddle
-    s.Set(1, 78, 85, 95, 60);     // whistle
-    s.Set(2, 24, 64, 85, 40);     // guitar
-    s.Set(3, 32, 64, 85, 20);     // bass
+    s.Set(0, 40, 45, 105, 50);  // fiddle
+    s.Set(1, 78, 85, 95, 60);   // whistle
+    s.Set(2, 24, 64, 85, 40);   // guitar
+    s.Set(3, 32, 64, 85, 20);   // bass
     auto prog = Progression("Dm C | Dm Am | F C | Dm Dm", 6);
-    const std::string a = "D5:1 E5:1 F5:1 A5:2 F5:1 | G5:1 E5:1 C5:1 E5:2 G5:1 | A5:1 F5:1 D5:1 A5:1 F5:1 D5:1 | E5:1 C5:1 A4:1 A4:3 |"
-                          "F5:1 A5:1 C6:1 A5:2 F5:1 | E5:1 G5:1 C6:1 G5:2 E5:1 | D5:1 E5:1 F5:1 G5:1 E5:1 C5:1 | D5:6";
+    const std::string a =
+        "D5:1 E5:1 F5:1 A5:2 F5:1 | G5:1 E5:1 C5:1 E5:2 G5:1 | A5:1 F5:1 D5:1 A5:1 F5:1 D5:1 | E5:1 C5:1 A4:1 A4:3 |"
+        "F5:1 A5:1 C6:1 A5:2 F5:1 | E5:1 G5:1 C6:1 G5:2 E5:1 | D5:1 E5:1 F5:1 G5:1 E5:1 C5:1 | D5:6";
     Comp(s, 2, prog, 0, s.Bar(32), "x..x.x", 1, 50, 70);
     Bass(s, 3, prog, s.Bar(4), s.Bar(28), "R--5--", 1, 38, 80);
     Melody(s, 0, s.Bar(4), a, 95);
@@ -372,20 +393,23 @@ Song Pacific() {  // island warmth: steel drums, marimba and congas
     Song s;
     s.bpm = 108;
     s.bars = 32;
-    s.Set(0, 114, 64, 105, 50);   // steel drums
-    s.Set(1, 12, 40, 95, 40);     // marimba
-    s.Set(2, 24, 85, 85, 40);     // nylon guitar
-    s.Set(3, 32, 64, 90, 20);     // bass
+    s.Set(0, 114, 64, 105, 50);  // steel drums
+    s.Set(1, 12, 40, 95, 40);    // marimba
+    s.Set(2, 24, 85, 85, 40);    // nylon guitar
+    s.Set(3, 32, 64, 90, 20);    // bass
     auto prog = Progression("C F | G C | Am F | G G7", 4);
-    const std::string a = "E5:.5 G5:.5 r:.5 A5:.5 G5:1 E5:1 | F5:.5 A5:.5 r:.5 C6:.5 A5:1 F5:1 | G5:.5 B5:.5 r:.5 D6:.5 C6:1 B5:1 | C6:3 r:1 |"
-                          "A5:.5 C6:.5 r:.5 A5:.5 G5:1 E5:1 | F5:.5 G5:.5 A5:.5 F5:.5 C5:2 | D5:.5 E5:.5 F5:.5 G5:.5 A5:1 B5:1 | G5:4";
+    const std::string a =
+        "E5:.5 G5:.5 r:.5 A5:.5 G5:1 E5:1 | F5:.5 A5:.5 r:.5 C6:.5 A5:1 F5:1 | G5:.5 B5:.5 r:.5 D6:.5 C6:1 B5:1 | C6:3 "
+        "r:1 |"
+        "A5:.5 C6:.5 r:.5 A5:.5 G5:1 E5:1 | F5:.5 G5:.5 A5:.5 F5:.5 C5:2 | D5:.5 E5:.5 F5:.5 G5:.5 A5:1 B5:1 | G5:4";
     Comp(s, 2, prog, 0, s.Bar(32), "x..x..x.", 0.5, 55, 65);
     Arp(s, 1, prog, 0, s.Bar(32), "0121", 0.5, 60, 60);
     Bass(s, 3, prog, s.Bar(4), s.Bar(28), "R--R-5-8", 0.5, 36, 85);
     Melody(s, 0, s.Bar(4), a, 95);
     Melody(s, 1, s.Bar(12), a, 90, 12);
     Melody(s, 0, s.Bar(20), a, 95);
-    Drums(s, 4, 28, {{kCongaLo, "x..x..x.x..x..x."}, {kCongaHi, "..x...x...x...xx"}, {kShaker, "xoxoxoxoxoxoxoxo"}}, 0.25, 75);
+    Drums(s, 4, 28, {{kCongaLo, "x..x..x.x..x..x."}, {kCongaHi, "..x...x...x...xx"}, {kShaker, "xoxoxoxoxoxoxoxo"}},
+          0.25, 75);
     return s;
 }
 
@@ -393,13 +417,15 @@ Song Gulf() {  // warm Gulf waters: a cumbia with trumpets, guitar, guiro and ma
     Song s;
     s.bpm = 100;
     s.bars = 32;
-    s.Set(0, 56, 64, 100, 50);    // trumpet
-    s.Set(1, 24, 40, 95, 40);     // nylon guitar
-    s.Set(2, 21, 85, 80, 40);     // accordion
-    s.Set(3, 33, 64, 95, 20);     // bass
+    s.Set(0, 56, 64, 100, 50);  // trumpet
+    s.Set(1, 24, 40, 95, 40);   // nylon guitar
+    s.Set(2, 21, 85, 80, 40);   // accordion
+    s.Set(3, 33, 64, 95, 20);   // bass
     auto prog = Progression("Am Dm | G C | F Dm | E7 E7", 4);
-    const std::string a = "E5:.5 A5:.5 A5:.5 B5:.5 C6:1 B5:1 | A5:.5 F5:.5 F5:.5 A5:.5 D6:2 | D6:.5 C6:.5 B5:.5 A5:.5 G5:1 E5:1 | C6:3 r:1 |"
-                          "A5:.5 C6:.5 A5:.5 F5:.5 A5:1 C6:1 | D6:.5 C6:.5 A5:.5 F5:.5 D5:2 | E5:.5 G#5:.5 B5:.5 D6:.5 C6:1 B5:1 | A5:4";
+    const std::string a =
+        "E5:.5 A5:.5 A5:.5 B5:.5 C6:1 B5:1 | A5:.5 F5:.5 F5:.5 A5:.5 D6:2 | D6:.5 C6:.5 B5:.5 A5:.5 G5:1 E5:1 | C6:3 "
+        "r:1 |"
+        "A5:.5 C6:.5 A5:.5 F5:.5 A5:1 C6:1 | D6:.5 C6:.5 A5:.5 F5:.5 D5:2 | E5:.5 G#5:.5 B5:.5 D6:.5 C6:1 B5:1 | A5:4";
     Comp(s, 1, prog, 0, s.Bar(32), "-x-x-x-x", 0.5, 55, 65);
     Comp(s, 2, prog, s.Bar(12), s.Bar(8), "x---x-x-", 0.5, 60, 60);
     Bass(s, 3, prog, 0, s.Bar(32), "R--5R--5", 0.5, 40, 85);
@@ -407,7 +433,12 @@ Song Gulf() {  // warm Gulf waters: a cumbia with trumpets, guitar, guiro and ma
     Melody(s, 2, s.Bar(12), a, 85);
     Melody(s, 0, s.Bar(20), a, 95);
     Melody(s, 0, s.Bar(20), a, 70, -5);
-    Drums(s, 0, 32, {{kGuiro, "x.xxx.xxx.xxx.xx"}, {kMaracas, "..x...x...x...x."}, {kKick, "x.......x......."}, {kTimbale, "....x.......x..."}}, 0.25, 75);
+    Drums(s, 0, 32,
+          {{kGuiro, "x.xxx.xxx.xxx.xx"},
+           {kMaracas, "..x...x...x...x."},
+           {kKick, "x.......x......."},
+           {kTimbale, "....x.......x..."}},
+          0.25, 75);
     return s;
 }
 
@@ -415,12 +446,14 @@ Song ArkHot() {  // the hot bonus ark: driving funk with brass stabs
     Song s;
     s.bpm = 126;
     s.bars = 24;
-    s.Set(0, 61, 64, 100, 30);    // brass section
-    s.Set(1, 36, 64, 105, 10);    // slap bass
-    s.Set(2, 7, 40, 85, 20);      // clavinet
-    s.Set(3, 29, 88, 80, 30);     // overdriven guitar
+    s.Set(0, 61, 64, 100, 30);  // brass section
+    s.Set(1, 36, 64, 105, 10);  // slap bass
+    s.Set(2, 7, 40, 85, 20);    // clavinet
+    s.Set(3, 29, 88, 80, 30);   // overdriven guitar
     auto prog = Progression("Em7 A7 | Em7 A7 | Cmaj7 B7 | Em7 B7", 4);
-    const std::string a = "E5:.5 r:.25 E5:.25 G5:.5 A5:.5 B5:.5 A5:.5 G5:1 | r:1 D5:.5 E5:.5 G5:1 E5:1 | E5:.5 r:.25 E5:.25 G5:.5 A5:.5 B5:.5 D6:.5 B5:1 | A5:1 G5:1 E5:2";
+    const std::string a =
+        "E5:.5 r:.25 E5:.25 G5:.5 A5:.5 B5:.5 A5:.5 G5:1 | r:1 D5:.5 E5:.5 G5:1 E5:1 | E5:.5 r:.25 E5:.25 G5:.5 A5:.5 "
+        "B5:.5 D6:.5 B5:1 | A5:1 G5:1 E5:2";
     Bass(s, 1, prog, 0, s.Bar(24), "R-8-R5-8R-8-5-R-", 0.25, 28, 95);
     Comp(s, 2, prog, 0, s.Bar(24), "-x-x-xx--x-x-x-x", 0.25, 60, 70);
     Melody(s, 0, s.Bar(4), a, 100);
@@ -428,7 +461,12 @@ Song ArkHot() {  // the hot bonus ark: driving funk with brass stabs
     Melody(s, 3, s.Bar(12), a, 90, -12);
     Melody(s, 0, s.Bar(16), a, 100, 12);
     Melody(s, 0, s.Bar(20), a, 100);
-    Drums(s, 0, 24, {{kKick, "x..x..x.x.x..x.."}, {kSnare, "....x.......x..."}, {kClosedHat, "xxxxxxxoxxxxxxxo"}, {kCowbell, "x.......x......."}}, 0.25, 90);
+    Drums(s, 0, 24,
+          {{kKick, "x..x..x.x.x..x.."},
+           {kSnare, "....x.......x..."},
+           {kClosedHat, "xxxxxxxoxxxxxxxo"},
+           {kCowbell, "x.......x......."}},
+          0.25, 90);
     return s;
 }
 
@@ -436,13 +474,14 @@ Song ArkCold() {  // the cold bonus ark: glassy synth arpeggios over a steady pu
     Song s;
     s.bpm = 122;
     s.bars = 24;
-    s.Set(0, 81, 64, 90, 50);     // saw lead
-    s.Set(1, 38, 64, 100, 20);    // synth bass
-    s.Set(2, 8, 40, 85, 80);      // celesta arpeggio
-    s.Set(3, 90, 64, 75, 90);     // polysynth pad
-    s.Set(4, 98, 88, 75, 90);     // crystal
+    s.Set(0, 81, 64, 90, 50);   // saw lead
+    s.Set(1, 38, 64, 100, 20);  // synth bass
+    s.Set(2, 8, 40, 85, 80);    // celesta arpeggio
+    s.Set(3, 90, 64, 75, 90);   // polysynth pad
+    s.Set(4, 98, 88, 75, 90);   // crystal
     auto prog = Progression("Bm G | D A | Bm G | Em F#", 4);
-    const std::string a = "F#5:1.5 D5:.5 B4:1 D5:1 | G5:1.5 F#5:.5 E5:2 | F#5:1.5 A5:.5 B5:1 A5:1 | G5:1 F#5:1 E5:1 C#5:1";
+    const std::string a =
+        "F#5:1.5 D5:.5 B4:1 D5:1 | G5:1.5 F#5:.5 E5:2 | F#5:1.5 A5:.5 B5:1 A5:1 | G5:1 F#5:1 E5:1 C#5:1";
     Pad(s, 3, prog, 0, s.Bar(24), 54, 55);
     Arp(s, 2, prog, 0, s.Bar(24), "01231210", 0.25, 66, 60);
     Bass(s, 1, prog, s.Bar(4), s.Bar(20), "R-R-R-R-", 0.5, 35, 90);
@@ -450,25 +489,28 @@ Song ArkCold() {  // the cold bonus ark: glassy synth arpeggios over a steady pu
     Melody(s, 4, s.Bar(12), a, 85, 12);
     Melody(s, 0, s.Bar(16), a, 90);
     Melody(s, 4, s.Bar(16), a, 70, 7);
-    Drums(s, 4, 20, {{kKick, "x...x...x...x..."}, {kClap, "....x.......x..."}, {kClosedHat, "..x...x...x...x."}}, 0.25, 85);
+    Drums(s, 4, 20, {{kKick, "x...x...x...x..."}, {kClap, "....x.......x..."}, {kClosedHat, "..x...x...x...x."}}, 0.25,
+          85);
     return s;
 }
 
 // The menu's hook, shared by the title and the introduction.
 const char* const kMenuHook =
-    "G5:.5 E5:.5 G5:.5 A5:.5 G5:1 E5:.5 D5:.5 | C5:.5 D5:.5 E5:.5 G5:.5 A5:2 | A5:.5 G5:.5 A5:.5 C6:.5 D6:1 C6:.5 A5:.5 | G5:3 r:1 |"
-    "G5:.5 E5:.5 G5:.5 A5:.5 G5:1 E5:.5 D5:.5 | C5:.5 D5:.5 E5:.5 G5:.5 E5:1 D5:1 | C5:.5 D5:.5 E5:.5 D5:.5 C5:1 A4:1 | C5:4";
+    "G5:.5 E5:.5 G5:.5 A5:.5 G5:1 E5:.5 D5:.5 | C5:.5 D5:.5 E5:.5 G5:.5 A5:2 | A5:.5 G5:.5 A5:.5 C6:.5 D6:1 C6:.5 "
+    "A5:.5 | G5:3 r:1 |"
+    "G5:.5 E5:.5 G5:.5 A5:.5 G5:1 E5:.5 D5:.5 | C5:.5 D5:.5 E5:.5 G5:.5 E5:1 D5:1 | C5:.5 D5:.5 E5:.5 D5:.5 C5:1 A4:1 "
+    "| C5:4";
 const char* const kMenuProg = "C Am | F G | F G | C G | C Am | F G | F G | C C";
 
 Song Menu() {  // the catchy one: bouncy synth pop in C
     Song s;
     s.bpm = 120;
     s.bars = 32;
-    s.Set(0, 80, 64, 95, 40);     // square lead
-    s.Set(1, 38, 64, 100, 20);    // synth bass
-    s.Set(2, 4, 40, 80, 50);      // electric piano
-    s.Set(3, 89, 85, 65, 80);     // warm pad
-    s.Set(4, 11, 64, 90, 60);     // vibraphone
+    s.Set(0, 80, 64, 95, 40);   // square lead
+    s.Set(1, 38, 64, 100, 20);  // synth bass
+    s.Set(2, 4, 40, 80, 50);    // electric piano
+    s.Set(3, 89, 85, 65, 80);   // warm pad
+    s.Set(4, 11, 64, 90, 60);   // vibraphone
     auto prog = Progression(kMenuProg, 4);
     Pad(s, 3, prog, 0, s.Bar(32), 55, 50);
     Comp(s, 2, prog, 0, s.Bar(32), "x--x--x-", 0.5, 60, 65);
@@ -479,7 +521,8 @@ Song Menu() {  // the catchy one: bouncy synth pop in C
     Melody(s, 0, s.Bar(12), kMenuHook, 60, -12);
     Melody(s, 0, s.Bar(20), kMenuHook, 100);
     Arp(s, 4, prog, s.Bar(28), s.Bar(4), "0120", 0.5, 67, 70);
-    Drums(s, 4, 28, {{kKick, "x...x...x...x.x."}, {kSnare, "....x.......x..."}, {kClosedHat, "x.x.x.x.x.x.x.xo"}}, 0.25, 85);
+    Drums(s, 4, 28, {{kKick, "x...x...x...x.x."}, {kSnare, "....x.......x..."}, {kClosedHat, "x.x.x.x.x.x.x.xo"}}, 0.25,
+          85);
     Drums(s, 0, 4, {{kClosedHat, "x.x.x.x.x.x.x.x."}}, 0.25, 60);
     s.Note(kDrums, s.Bar(4), kCrash, 2, 80);
     s.Note(kDrums, s.Bar(20), kCrash, 2, 80);
@@ -490,13 +533,14 @@ Song GameWin() {  // victory: a brass fanfare over timpani
     Song s;
     s.bpm = 112;
     s.bars = 8;
-    s.Set(0, 61, 64, 110, 60);    // brass
-    s.Set(1, 48, 64, 90, 70);     // strings
-    s.Set(2, 47, 64, 100, 60);    // timpani
-    s.Set(3, 56, 80, 95, 60);     // trumpet
+    s.Set(0, 61, 64, 110, 60);  // brass
+    s.Set(1, 48, 64, 90, 70);   // strings
+    s.Set(2, 47, 64, 100, 60);  // timpani
+    s.Set(3, 56, 80, 95, 60);   // trumpet
     auto prog = Progression("C F | G C | Am F | G C", 4);
-    const std::string a = "C5:.5 E5:.5 G5:1 C6:1.5 G5:.5 | A5:1 C6:1 F6:2 | D6:.5 C6:.5 B5:.5 C6:.5 D6:1 G5:1 | C6:4 |"
-                          "E6:1 D6:.5 C6:.5 A5:1 C6:1 | F5:1 A5:1 C6:2 | B5:1 C6:.5 D6:.5 G5:1 B5:1 | C6:4";
+    const std::string a =
+        "C5:.5 E5:.5 G5:1 C6:1.5 G5:.5 | A5:1 C6:1 F6:2 | D6:.5 C6:.5 B5:.5 C6:.5 D6:1 G5:1 | C6:4 |"
+        "E6:1 D6:.5 C6:.5 A5:1 C6:1 | F5:1 A5:1 C6:2 | B5:1 C6:.5 D6:.5 G5:1 B5:1 | C6:4";
     Pad(s, 1, prog, 0, s.Bar(8), 55, 65);
     Comp(s, 0, prog, 0, s.Bar(8), "x--x--x-", 0.5, 55, 80);
     Melody(s, 3, 0, a, 105);
@@ -514,9 +558,9 @@ Song GameLose() {  // 12 s: a sad descending line, strings and oboe, ending on a
     s.bars = 3;
     s.loop = false;
     s.tail = 12.0 - 3 * 4 * 60.0 / 70;  // the screen's 12 s
-    s.Set(0, 68, 64, 100, 60);    // oboe
-    s.Set(1, 48, 64, 85, 80);     // strings
-    s.Set(2, 0, 50, 80, 60);      // piano
+    s.Set(0, 68, 64, 100, 60);          // oboe
+    s.Set(1, 48, 64, 85, 80);           // strings
+    s.Set(2, 0, 50, 80, 60);            // piano
     auto prog = Progression("Am Dm:2 E:2 | Am:4", 4);
     Pad(s, 1, Progression("Am Dm:2 E:2 Am:4", 4), 0, s.Bar(3), 52, 60);
     Melody(s, 0, 0, "E5:1 D5:1 C5:1 B4:1 | A4:1 F5:1 E5:1 G#4:1 | A4:4", 90);
@@ -533,10 +577,10 @@ Song Vorlane() {  // 8.5 s: the publisher's logo, a majestic swell and a ringing
     s.barBeats = 5;
     s.loop = false;
     s.tail = 3.5;
-    s.Set(0, 61, 64, 105, 90);    // brass
-    s.Set(1, 48, 64, 90, 100);    // strings
-    s.Set(2, 47, 64, 100, 80);    // timpani
-    s.Set(3, 52, 64, 80, 100);    // choir
+    s.Set(0, 61, 64, 105, 90);  // brass
+    s.Set(1, 48, 64, 90, 100);  // strings
+    s.Set(2, 47, 64, 100, 80);  // timpani
+    s.Set(3, 52, 64, 80, 100);  // choir
     for (int k : {38, 50, 57, 62}) s.Note(1, 0, k, 5, 50);
     for (int k : {50, 57, 62, 66}) s.Note(0, 2, k, 3, 100);
     for (int k : {62, 66, 69}) s.Note(3, 2, k, 3, 80);
@@ -553,9 +597,9 @@ Song GlimmerDusk() {  // 5 s: the studio's logo, a twilight sparkle of celesta a
     s.barBeats = 5;
     s.loop = false;
     s.tail = 5.0 - 5 * 60.0 / 90;  // the logo's 5 s
-    s.Set(0, 8, 40, 105, 100);    // celesta
-    s.Set(1, 46, 88, 95, 100);    // harp
-    s.Set(2, 91, 64, 80, 110);    // choir pad
+    s.Set(0, 8, 40, 105, 100);     // celesta
+    s.Set(1, 46, 88, 95, 100);     // harp
+    s.Set(2, 91, 64, 80, 110);     // choir pad
     Melody(s, 0, 0, "D5:.25 F#5:.25 A5:.25 C#6:.25 E6:.5 D6:.5 A5:.5 F#6:2.5", 95);
     Melody(s, 1, 0.125, "D4:.25 A4:.25 D5:.25 F#5:.25 A5:.25 D6:.25 E6:.25 A6:3.25", 80);
     for (int k : {50, 57, 62, 66}) s.Note(2, 0, k, 4.5, 60);
@@ -568,12 +612,12 @@ Song FullIntro() {  // 42 s: the introduction, building from mist to the full th
     s.bars = 21;  // 42 s
     s.loop = false;
     s.tail = 0.0;
-    s.Set(0, 48, 50, 95, 90);     // strings
-    s.Set(1, 91, 64, 80, 110);    // choir pad
-    s.Set(2, 61, 64, 95, 60);     // brass
-    s.Set(3, 38, 64, 95, 30);     // synth bass
-    s.Set(4, 80, 64, 90, 50);     // lead
-    s.Set(5, 47, 64, 95, 60);     // timpani
+    s.Set(0, 48, 50, 95, 90);   // strings
+    s.Set(1, 91, 64, 80, 110);  // choir pad
+    s.Set(2, 61, 64, 95, 60);   // brass
+    s.Set(3, 38, 64, 95, 30);   // synth bass
+    s.Set(4, 80, 64, 90, 50);   // lead
+    s.Set(5, 47, 64, 95, 60);   // timpani
     auto prog = Progression(kMenuProg, 4);
     Pad(s, 1, prog, 0, s.Bar(20), 48, 55);
     Pad(s, 0, prog, s.Bar(4), s.Bar(16), 55, 60);
@@ -582,7 +626,8 @@ Song FullIntro() {  // 42 s: the introduction, building from mist to the full th
     Melody(s, 4, s.Bar(12), kMenuHook, 100);
     Comp(s, 2, prog, s.Bar(12), s.Bar(8), "x-------", 0.5, 55, 85);
     Drums(s, 8, 4, {{kKick, "x.......x......."}, {kClosedHat, "x.x.x.x.x.x.x.x."}}, 0.25, 70);
-    Drums(s, 12, 8, {{kKick, "x...x...x...x.x."}, {kSnare, "....x.......x..."}, {kClosedHat, "x.x.x.x.x.x.x.xo"}}, 0.25, 85);
+    Drums(s, 12, 8, {{kKick, "x...x...x...x.x."}, {kSnare, "....x.......x..."}, {kClosedHat, "x.x.x.x.x.x.x.xo"}}, 0.25,
+          85);
     for (int bar : {4, 8, 12, 16}) s.Note(5, s.Bar(bar), 36, 2, 100);
     // The final chord rings through the last bar.
     for (int k : {48, 55, 60, 64, 67}) {
@@ -598,14 +643,19 @@ Song GameIntro() {  // before the match: drums and bass getting ready, then a ri
     Song s;
     s.bpm = 124;
     s.bars = 8;
-    s.Set(0, 61, 64, 100, 40);    // brass
-    s.Set(1, 38, 64, 100, 20);    // synth bass
-    s.Set(2, 90, 64, 70, 80);     // pad
+    s.Set(0, 61, 64, 100, 40);  // brass
+    s.Set(1, 38, 64, 100, 20);  // synth bass
+    s.Set(2, 90, 64, 70, 80);   // pad
     auto prog = Progression("Am F | G E | Am F | G G", 4);
     Pad(s, 2, prog, 0, s.Bar(8), 55, 55);
     Bass(s, 1, prog, 0, s.Bar(8), "R-RR-R8-", 0.5, 33, 95);
     Melody(s, 0, s.Bar(4), "A4:1 C5:1 E5:1 A5:1 | F5:1 A5:1 C6:2 | G5:1 B5:1 D6:1 B5:1 | E6:4", 95);
-    Drums(s, 0, 8, {{kKick, "x..x..x.x..x..x."}, {kSnare, "....x.......x..x"}, {kClosedHat, "x.x.x.x.x.x.x.x."}, {kTomHigh, "..............xx"}}, 0.25, 85);
+    Drums(s, 0, 8,
+          {{kKick, "x..x..x.x..x..x."},
+           {kSnare, "....x.......x..x"},
+           {kClosedHat, "x.x.x.x.x.x.x.x."},
+           {kTomHigh, "..............xx"}},
+          0.25, 85);
     return s;
 }
 
@@ -613,17 +663,18 @@ Song Splash() {  // the title: the menu's hook, softer, on piano and vibraphone
     Song s;
     s.bpm = 108;
     s.bars = 16;
-    s.Set(0, 0, 50, 95, 60);      // piano
-    s.Set(1, 11, 80, 85, 70);     // vibraphone
-    s.Set(2, 89, 64, 70, 90);     // warm pad
-    s.Set(3, 32, 64, 85, 30);     // acoustic bass
+    s.Set(0, 0, 50, 95, 60);   // piano
+    s.Set(1, 11, 80, 85, 70);  // vibraphone
+    s.Set(2, 89, 64, 70, 90);  // warm pad
+    s.Set(3, 32, 64, 85, 30);  // acoustic bass
     auto prog = Progression(kMenuProg, 4);
     Pad(s, 2, prog, 0, s.Bar(16), 55, 50);
     Arp(s, 0, prog, 0, s.Bar(16), "0121", 0.5, 55, 60);
     Melody(s, 1, 0, kMenuHook, 90);
     Melody(s, 0, s.Bar(8), kMenuHook, 85, 12);
     Bass(s, 3, prog, 0, s.Bar(16), "R---5---", 0.5, 36, 80);
-    Drums(s, 8, 8, {{kKick, "x.......x......."}, {kSideStick, "....x.......x..."}, {kShaker, "x.x.x.x.x.x.x.x."}}, 0.25, 70);
+    Drums(s, 8, 8, {{kKick, "x.......x......."}, {kSideStick, "....x.......x..."}, {kShaker, "x.x.x.x.x.x.x.x."}}, 0.25,
+          70);
     return s;
 }
 
@@ -631,17 +682,26 @@ Song Disco() {  // four on the floor: octave bass, strings, clavinet and open ha
     Song s;
     s.bpm = 120;
     s.bars = 16;
-    s.Set(0, 48, 64, 95, 60);     // strings
-    s.Set(1, 33, 64, 105, 20);    // bass
-    s.Set(2, 7, 40, 85, 30);      // clavinet
-    s.Set(3, 62, 88, 90, 40);     // synth brass
+    s.Set(0, 48, 64, 95, 60);   // strings
+    s.Set(1, 33, 64, 105, 20);  // bass
+    s.Set(2, 7, 40, 85, 30);    // clavinet
+    s.Set(3, 62, 88, 90, 40);   // synth brass
     auto prog = Progression("Am7 Dm7 | G C | Am7 Dm7 | Em7 Am7", 4);
     Bass(s, 1, prog, 0, s.Bar(16), "R8R8R8R8", 0.5, 33, 95);
     Comp(s, 2, prog, 0, s.Bar(16), "-x-x-xx-x-x-x-xx", 0.25, 60, 70);
     Pad(s, 0, prog, s.Bar(4), s.Bar(12), 60, 60);
-    Melody(s, 3, s.Bar(8), "A5:.5 C6:.5 A5:.5 G5:.5 E5:1 G5:1 | A5:.5 C6:.5 D6:.5 C6:.5 A5:2 | A5:.5 C6:.5 A5:.5 G5:.5 E5:1 D5:1 | E5:1 G5:1 A5:2 |"
-                            "A5:.5 C6:.5 A5:.5 G5:.5 E5:1 G5:1 | A5:.5 C6:.5 D6:.5 E6:.5 D6:2 | C6:.5 A5:.5 G5:.5 E5:.5 G5:1 A5:1 | A5:4", 95);
-    Drums(s, 0, 16, {{kKick, "x...x...x...x..."}, {kClap, "....x.......x..."}, {kOpenHat, "..x...x...x...x."}, {kClosedHat, "x...x...x...x..."}}, 0.25, 90);
+    Melody(
+        s, 3, s.Bar(8),
+        "A5:.5 C6:.5 A5:.5 G5:.5 E5:1 G5:1 | A5:.5 C6:.5 D6:.5 C6:.5 A5:2 | A5:.5 C6:.5 A5:.5 G5:.5 E5:1 D5:1 | E5:1 "
+        "G5:1 A5:2 |"
+        "A5:.5 C6:.5 A5:.5 G5:.5 E5:1 G5:1 | A5:.5 C6:.5 D6:.5 E6:.5 D6:2 | C6:.5 A5:.5 G5:.5 E5:.5 G5:1 A5:1 | A5:4",
+        95);
+    Drums(s, 0, 16,
+          {{kKick, "x...x...x...x..."},
+           {kClap, "....x.......x..."},
+           {kOpenHat, "..x...x...x...x."},
+           {kClosedHat, "x...x...x...x..."}},
+          0.25, 90);
     return s;
 }
 
@@ -728,8 +788,10 @@ bool RenderTrack(int id, const std::string& soundFont, RenderedTrack& out, std::
     while (pos < total) {
         while (next < timeline.size() && timeline[next].sample <= pos) {
             const At& a = timeline[next++];
-            if (a.on) fluid_synth_noteon(synth, a.channel, a.key, a.velocity);
-            else fluid_synth_noteoff(synth, a.channel, a.key);
+            if (a.on)
+                fluid_synth_noteon(synth, a.channel, a.key, a.velocity);
+            else
+                fluid_synth_noteoff(synth, a.channel, a.key);
         }
         size_t until = next < timeline.size() ? std::min(total, timeline[next].sample) : total;
         size_t n = std::min<size_t>(until - pos, 4096);

@@ -182,16 +182,21 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--out") out = value();
-        else if (a == "--wav") wav = value();
-        else if (a == "--soundfont") soundFont = value();
-        else if (a == "--jobs") jobs = static_cast<unsigned>(std::max(1, std::atoi(value().c_str())));
+        if (a == "--out")
+            out = value();
+        else if (a == "--wav")
+            wav = value();
+        else if (a == "--soundfont")
+            soundFont = value();
+        else if (a == "--jobs")
+            jobs = static_cast<unsigned>(std::max(1, std::atoi(value().c_str())));
         else if (a == "--only") {
             std::stringstream list(value());
             std::string name;
             while (std::getline(list, name, ',')) only.insert(name);
         } else {
-            std::fprintf(stderr, "usage: soundgen --out DISC [--wav DIR] [--only NAMES] [--jobs N] [--soundfont FILE]\n");
+            std::fprintf(stderr,
+                         "usage: soundgen --out DISC [--wav DIR] [--only NAMES] [--jobs N] [--soundfont FILE]\n");
             return 2;
         }
     }

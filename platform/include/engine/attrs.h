@@ -17,11 +17,29 @@ class VisualContext;
 
 // One attribute stack per slot; an attribute pushes onto the stack of its slot.
 enum class AttrSlot : int {
-    Material, MaterialMode, Color, TextureBind, TextureState, TextureFunction,
-    BlendState, BlendFunction, DepthWrite, DepthTest, CullFace, AlphaState, AlphaFunction,
-    LightingState, LightState, Viewport,
+    Material,
+    MaterialMode,
+    Color,
+    TextureBind,
+    TextureState,
+    TextureFunction,
+    BlendState,
+    BlendFunction,
+    DepthWrite,
+    DepthTest,
+    CullFace,
+    AlphaState,
+    AlphaFunction,
+    LightingState,
+    LightState,
+    Viewport,
     // Not stacked: held by other attributes or nodes, or drawn.
-    Texture, TextureCube, Light, Geometry, Particle, DisplayList,
+    Texture,
+    TextureCube,
+    Light,
+    Geometry,
+    Particle,
+    DisplayList,
     Count
 };
 constexpr int kAttrSlotCount = static_cast<int>(AttrSlot::Count);
@@ -223,22 +241,22 @@ private:
     int unit_ = 0;
 };
 
-#define ENG_STATE_ATTR(Class, SlotName, Default)                                   \
-    class Class : public Attr {                                                    \
-        ENG_OBJECT(Class)                                                          \
-    public:                                                                        \
-        static Class* Create() { return new Class(); }                             \
-        AttrSlot Slot() const override { return AttrSlot::SlotName; }              \
-        void Apply(VisualContext& vc) const override;                              \
-        void SetState(bool on) { on_ = on; }                                       \
-        bool GetState() const { return on_; }                                      \
-                                                                                   \
-    protected:                                                                     \
-        explicit Class(const Kind& k = StaticKind()) : Attr(k) {}                  \
-        Class(const Class&) = default;                                             \
-                                                                                   \
-    private:                                                                       \
-        bool on_ = Default;                                                        \
+#define ENG_STATE_ATTR(Class, SlotName, Default)                      \
+    class Class : public Attr {                                       \
+        ENG_OBJECT(Class)                                             \
+    public:                                                           \
+        static Class* Create() { return new Class(); }                \
+        AttrSlot Slot() const override { return AttrSlot::SlotName; } \
+        void Apply(VisualContext& vc) const override;                 \
+        void SetState(bool on) { on_ = on; }                          \
+        bool GetState() const { return on_; }                         \
+                                                                      \
+    protected:                                                        \
+        explicit Class(const Kind& k = StaticKind()) : Attr(k) {}     \
+        Class(const Class&) = default;                                \
+                                                                      \
+    private:                                                          \
+        bool on_ = Default;                                           \
     };
 
 // Blending on or off (off by default).
@@ -255,8 +273,16 @@ ENG_STATE_ATTR(LightingStateAttr, LightingState, true)
 
 // Blending factors; the numbering is the engine's (4 source alpha, 5 one minus source alpha).
 enum class BlendFactor {
-    Zero = 0, One = 1, SrcColor = 2, OneMinusSrcColor = 3, SrcAlpha = 4, OneMinusSrcAlpha = 5,
-    DstAlpha = 6, OneMinusDstAlpha = 7, DstColor = 8, OneMinusDstColor = 9
+    Zero = 0,
+    One = 1,
+    SrcColor = 2,
+    OneMinusSrcColor = 3,
+    SrcAlpha = 4,
+    OneMinusSrcAlpha = 5,
+    DstAlpha = 6,
+    OneMinusDstAlpha = 7,
+    DstColor = 8,
+    OneMinusDstColor = 9
 };
 class BlendFunctionAttr : public Attr {
     ENG_OBJECT(BlendFunctionAttr)
@@ -417,13 +443,25 @@ public:
 
     void GetPosition(int i, Vec3f& out) const { out = positions_[static_cast<size_t>(i)]; }
     const Vec3f& Position(int i) const { return positions_[static_cast<size_t>(i)]; }
-    void SetPosition(int i, const Vec3f& p) { positions_[static_cast<size_t>(i)] = p; ++version_; }
+    void SetPosition(int i, const Vec3f& p) {
+        positions_[static_cast<size_t>(i)] = p;
+        ++version_;
+    }
     const Vec3f& Normal(int i) const { return normals_[static_cast<size_t>(i)]; }
-    void SetNormal(int i, const Vec3f& n) { normals_[static_cast<size_t>(i)] = n; ++version_; }
+    void SetNormal(int i, const Vec3f& n) {
+        normals_[static_cast<size_t>(i)] = n;
+        ++version_;
+    }
     const Vec4f& Colour(int i) const { return colours_[static_cast<size_t>(i)]; }
-    void SetColour(int i, const Vec4f& c) { colours_[static_cast<size_t>(i)] = c; ++version_; }
+    void SetColour(int i, const Vec4f& c) {
+        colours_[static_cast<size_t>(i)] = c;
+        ++version_;
+    }
     const Vec2f& TexCoord(int i) const { return uvs_[static_cast<size_t>(i)]; }
-    void SetTexCoord(int i, const Vec2f& t) { uvs_[static_cast<size_t>(i)] = t; ++version_; }
+    void SetTexCoord(int i, const Vec2f& t) {
+        uvs_[static_cast<size_t>(i)] = t;
+        ++version_;
+    }
 
     Vec3f* Positions() { return positions_.data(); }
     Vec3f* Normals() { return normals_.empty() ? nullptr : normals_.data(); }
@@ -458,7 +496,10 @@ public:
     static IndexArray* Create(int count);
     int Count() const { return static_cast<int>(indices_.size()); }
     uint32_t Get(int i) const { return indices_[static_cast<size_t>(i)]; }
-    void Set(int i, uint32_t v) { indices_[static_cast<size_t>(i)] = v; ++version_; }
+    void Set(int i, uint32_t v) {
+        indices_[static_cast<size_t>(i)] = v;
+        ++version_;
+    }
     uint32_t* Data() { return indices_.data(); }
     const uint32_t* Data() const { return indices_.data(); }
     void Resize(int count);

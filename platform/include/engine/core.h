@@ -25,13 +25,13 @@ public:
 
     const char* Name() const { return name_.c_str(); }
     const Kind* Parent() const { return parent_; }
-    int Index() const { return index_; }                // position in the registry, from 0
+    int Index() const { return index_; }  // position in the registry, from 0
     bool IsRegistered() const { return index_ >= 0; }
-    bool IsKindOf(const Kind& other) const;             // this kind or one derived from other
-    int LiveCount() const { return live_; }             // live objects of exactly this kind
-    int LiveCountWithSubkinds() const;                  // this kind and every kind under it
+    bool IsKindOf(const Kind& other) const;  // this kind or one derived from other
+    int LiveCount() const { return live_; }  // live objects of exactly this kind
+    int LiveCountWithSubkinds() const;       // this kind and every kind under it
 
-    static const Kind* Find(const char* name);          // null when no kind has the name
+    static const Kind* Find(const char* name);  // null when no kind has the name
     static int RegisteredCount();
     static const Kind* At(int index);
 
@@ -69,7 +69,7 @@ public:
     template <class T> bool Is() const { return IsKindOf(T::StaticKind()); }
 
     void AddRef() const { ++refs_; }
-    void Release() const;          // deletes the object when the last reference goes
+    void Release() const;  // deletes the object when the last reference goes
     int RefCount() const { return refs_; }
 
     // A copy holding one reference for the caller; null for kinds that cannot be copied.
@@ -77,10 +77,10 @@ public:
 
 protected:
     explicit Object(const Kind& kind);
-    Object(const Object& other);   // for Clone: a fresh count of one, same kind
+    Object(const Object& other);  // for Clone: a fresh count of one, same kind
     virtual ~Object();
     virtual Object* Clone() const { return nullptr; }  // shallow copy, or null
-    virtual void DeepenCopy() {}                        // turns a shallow copy into a deep one
+    virtual void DeepenCopy() {}                       // turns a shallow copy into a deep one
 
 private:
     const Kind* kind_;
@@ -88,9 +88,7 @@ private:
 };
 
 // Checked down-cast: null when obj is null or not of kind T.
-template <class T> T* As(Object* obj) {
-    return obj != nullptr && obj->Is<T>() ? static_cast<T*>(obj) : nullptr;
-}
+template <class T> T* As(Object* obj) { return obj != nullptr && obj->Is<T>() ? static_cast<T*>(obj) : nullptr; }
 template <class T> const T* As(const Object* obj) {
     return obj != nullptr && obj->Is<T>() ? static_cast<const T*>(obj) : nullptr;
 }
@@ -109,19 +107,54 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     // Takes a new reference on p (the caller keeps its own).
-    explicit Ref(T* p) : p_(p) { if (p_) p_->AddRef(); }
+    explicit Ref(T* p) : p_(p) {
+        if (p_) p_->AddRef();
+    }
     // Takes over the reference the caller holds (for example the one Create returned).
-    static Ref Adopt(T* p) { Ref r; r.p_ = p; return r; }
-    Ref(const Ref& o) : p_(o.p_) { if (p_) p_->AddRef(); }
+    static Ref Adopt(T* p) {
+        Ref r;
+        r.p_ = p;
+        return r;
+    }
+    Ref(const Ref& o) : p_(o.p_) {
+        if (p_) p_->AddRef();
+    }
     Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    template <class U> Ref(const Ref<U>& o) : p_(o.Get()) { if (p_) p_->AddRef(); }
-    ~Ref() { if (p_) p_->Release(); }
-    Ref& operator=(const Ref& o) { Reset(o.p_); return *this; }
-    Ref& operator=(Ref&& o) noexcept { if (this != &o) { T* old = p_; p_ = o.p_; o.p_ = nullptr; if (old) old->Release(); } return *this; }
-    Ref& operator=(std::nullptr_t) { Reset(nullptr); return *this; }
-    void Reset(T* p = nullptr) { if (p) p->AddRef(); T* old = p_; p_ = p; if (old) old->Release(); }
+    template <class U> Ref(const Ref<U>& o) : p_(o.Get()) {
+        if (p_) p_->AddRef();
+    }
+    ~Ref() {
+        if (p_) p_->Release();
+    }
+    Ref& operator=(const Ref& o) {
+        Reset(o.p_);
+        return *this;
+    }
+    Ref& operator=(Ref&& o) noexcept {
+        if (this != &o) {
+            T* old = p_;
+            p_ = o.p_;
+            o.p_ = nullptr;
+            if (old) old->Release();
+        }
+        return *this;
+    }
+    Ref& operator=(std::nullptr_t) {
+        Reset(nullptr);
+        return *this;
+    }
+    void Reset(T* p = nullptr) {
+        if (p) p->AddRef();
+        T* old = p_;
+        p_ = p;
+        if (old) old->Release();
+    }
     // Hands the reference to the caller.
-    T* Detach() { T* p = p_; p_ = nullptr; return p; }
+    T* Detach() {
+        T* p = p_;
+        p_ = nullptr;
+        return p;
+    }
     T* Get() const { return p_; }
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
@@ -137,9 +170,15 @@ private:
 template <class T> class ObjectList {
 public:
     ObjectList() = default;
-    ObjectList(const ObjectList& o) : items_(o.items_) { for (T* p : items_) p->AddRef(); }
+    ObjectList(const ObjectList& o) : items_(o.items_) {
+        for (T* p : items_) p->AddRef();
+    }
     ObjectList& operator=(const ObjectList& o) {
-        if (this != &o) { for (T* p : o.items_) p->AddRef(); Clear(); items_ = o.items_; }
+        if (this != &o) {
+            for (T* p : o.items_) p->AddRef();
+            Clear();
+            items_ = o.items_;
+        }
         return *this;
     }
     ~ObjectList() { Clear(); }
@@ -149,7 +188,12 @@ public:
     T* Get(int i) const { return i >= 0 && i < Count() ? items_[static_cast<size_t>(i)] : nullptr; }
     T* operator[](int i) const { return Get(i); }
     // Appends obj with a new reference; null is ignored.
-    void Append(T* obj) { if (obj) { obj->AddRef(); items_.push_back(obj); } }
+    void Append(T* obj) {
+        if (obj) {
+            obj->AddRef();
+            items_.push_back(obj);
+        }
+    }
     void Insert(int index, T* obj) {
         if (!obj) return;
         if (index < 0) index = 0;
@@ -158,18 +202,28 @@ public:
         items_.insert(items_.begin() + index, obj);
     }
     int IndexOf(const T* obj) const {
-        for (int i = 0; i < Count(); ++i) if (items_[static_cast<size_t>(i)] == obj) return i;
+        for (int i = 0; i < Count(); ++i)
+            if (items_[static_cast<size_t>(i)] == obj) return i;
         return -1;
     }
     // Removes the first occurrence and drops its reference; false when absent.
-    bool RemoveByValue(const T* obj) { int i = IndexOf(obj); if (i < 0) return false; RemoveAt(i); return true; }
+    bool RemoveByValue(const T* obj) {
+        int i = IndexOf(obj);
+        if (i < 0) return false;
+        RemoveAt(i);
+        return true;
+    }
     void RemoveAt(int i) {
         if (i < 0 || i >= Count()) return;
         T* p = items_[static_cast<size_t>(i)];
         items_.erase(items_.begin() + i);
         p->Release();
     }
-    void Clear() { std::vector<T*> old; old.swap(items_); for (T* p : old) p->Release(); }
+    void Clear() {
+        std::vector<T*> old;
+        old.swap(items_);
+        for (T* p : old) p->Release();
+    }
     void Reserve(int n) { items_.reserve(static_cast<size_t>(n)); }
     typename std::vector<T*>::const_iterator begin() const { return items_.begin(); }
     typename std::vector<T*>::const_iterator end() const { return items_.end(); }
@@ -186,7 +240,11 @@ public:
     explicit ObjectPool(int growBy = 16) : growBy_(growBy > 0 ? growBy : 1) {}
     T* Take() {
         if (used_ == items_.Count()) {
-            for (int i = 0; i < growBy_; ++i) { T* t = T::Create(); items_.Append(t); t->Release(); }
+            for (int i = 0; i < growBy_; ++i) {
+                T* t = T::Create();
+                items_.Append(t);
+                t->Release();
+            }
         }
         return items_.Get(used_++);
     }
@@ -227,23 +285,23 @@ private:
 }  // namespace eng
 
 // Declares the kind of an engine class and its shallow copy (put in the class body).
-#define ENG_OBJECT(Class)                                                          \
-public:                                                                            \
-    static const ::eng::Kind& StaticKind();                                        \
-                                                                                   \
-protected:                                                                         \
-    ::eng::Object* Clone() const override { return new Class(*this); }             \
-                                                                                   \
+#define ENG_OBJECT(Class)                                              \
+public:                                                                \
+    static const ::eng::Kind& StaticKind();                            \
+                                                                       \
+protected:                                                             \
+    ::eng::Object* Clone() const override { return new Class(*this); } \
+                                                                       \
 public:
 
 // The same for classes that cannot be copied or are abstract.
-#define ENG_OBJECT_NOCOPY(Class)                                                   \
-public:                                                                            \
+#define ENG_OBJECT_NOCOPY(Class) \
+public:                          \
     static const ::eng::Kind& StaticKind();
 
 // Defines the kind of Class (in one source file), named name, under Parent's kind.
-#define ENG_DEFINE_KIND(Class, Parent, name)                                       \
-    const ::eng::Kind& Class::StaticKind() {                                       \
+#define ENG_DEFINE_KIND(Class, Parent, name)                                              \
+    const ::eng::Kind& Class::StaticKind() {                                              \
         static const ::eng::Kind& kind = ::eng::RegisterKind(name, Parent::StaticKind()); \
-        return kind;                                                               \
+        return kind;                                                                      \
     }

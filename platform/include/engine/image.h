@@ -16,8 +16,8 @@ namespace eng {
 // Renderer bookkeeping kept inside resources (GL names and the uploaded version); zero until
 // a renderer uploads the resource. Only renderers touch it.
 struct GpuSlot {
-    uint32_t name = 0;       // texture or buffer
-    uint32_t name2 = 0;      // second buffer or vertex array
+    uint32_t name = 0;   // texture or buffer
+    uint32_t name2 = 0;  // second buffer or vertex array
     uint32_t name3 = 0;
     uint64_t version = ~0ull;  // the resource version last uploaded
     uint64_t context = 0;      // the GL context the names belong to (plat::GlContextGeneration)

@@ -44,9 +44,24 @@ struct Vec3f {
     constexpr Vec3f operator-() const { return {-x, -y, -z}; }
     constexpr Vec3f operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3f operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vec3f& operator+=(const Vec3f& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3f& operator-=(const Vec3f& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vec3f& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vec3f& operator+=(const Vec3f& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3f& operator-=(const Vec3f& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vec3f& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec3f&) const = default;
     float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
     float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
@@ -55,7 +70,10 @@ struct Vec3f {
     constexpr Vec3f Cross(const Vec3f& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
     float Length() const { return std::sqrt(Dot(*this)); }
     // Unit vector in the same direction; the zero vector stays zero.
-    Vec3f Normalized() const { float l = Length(); return l > 0 ? *this / l : Vec3f{}; }
+    Vec3f Normalized() const {
+        float l = Length();
+        return l > 0 ? *this / l : Vec3f{};
+    }
     void Normalize() { *this = Normalized(); }
     Vec3f TransformPoint(const Matrix4f& m) const;   // p x M with w = 1
     Vec3f TransformVector(const Matrix4f& m) const;  // v x M with w = 0 (no translation)
@@ -98,21 +116,28 @@ struct Matrix4f {
     Matrix4f& MakeIdentity();
     Matrix4f& MakeTranslation(const Vec3f& t);
     Matrix4f& MakeScale(const Vec3f& s);
-    Matrix4f& MakeRotationRadians(float x, float y, float z);     // Rz x Ry x Rx, see above
+    Matrix4f& MakeRotationRadians(float x, float y, float z);       // Rz x Ry x Rx, see above
     Matrix4f& MakeRotationRadians(float angle, const Vec3f& axis);  // about a unit axis
     // View matrix of an eye at eye looking at centre: world -> eye space, the eye looking down
     // its -Z axis with up as close to +Y of eye space as it goes.
     Matrix4f& MakeLookAt(const Vec3f& eye, const Vec3f& centre, const Vec3f& up);
     // Projections to GL clip space (depth -1 at near, +1 at far). Angles in degrees.
     Matrix4f& MakePerspective(float fovYDegrees, float aspect, float nearPlane, float farPlane);
-    Matrix4f& MakeOrthographic(float left, float right, float bottom, float top, float nearPlane,
-                               float farPlane);
+    Matrix4f& MakeOrthographic(float left, float right, float bottom, float top, float nearPlane, float farPlane);
 
     // Translation row.
     Vec3f GetTranslation() const { return {m[3][0], m[3][1], m[3][2]}; }
-    void SetTranslation(const Vec3f& t) { m[3][0] = t.x; m[3][1] = t.y; m[3][2] = t.z; }
+    void SetTranslation(const Vec3f& t) {
+        m[3][0] = t.x;
+        m[3][1] = t.y;
+        m[3][2] = t.z;
+    }
     Vec3f Row(int r) const { return {m[r][0], m[r][1], m[r][2]}; }
-    void SetRow(int r, const Vec3f& v) { m[r][0] = v.x; m[r][1] = v.y; m[r][2] = v.z; }
+    void SetRow(int r, const Vec3f& v) {
+        m[r][0] = v.x;
+        m[r][1] = v.y;
+        m[r][2] = v.z;
+    }
 
     // In the node's own frame: M = op x M.
     void PreTranslation(const Vec3f& t);
@@ -125,10 +150,18 @@ struct Matrix4f {
 
     // this = a x b (a and b may be this).
     void Multiply(const Matrix4f& a, const Matrix4f& b);
-    Matrix4f operator*(const Matrix4f& o) const { Matrix4f r; r.Multiply(*this, o); return r; }
+    Matrix4f operator*(const Matrix4f& o) const {
+        Matrix4f r;
+        r.Multiply(*this, o);
+        return r;
+    }
     // General inverse; false (and the identity) when singular.
     bool Invert(Matrix4f& out) const;
-    Matrix4f Inverse() const { Matrix4f r; Invert(r); return r; }
+    Matrix4f Inverse() const {
+        Matrix4f r;
+        Invert(r);
+        return r;
+    }
     Matrix4f Transposed() const;
 };
 
@@ -142,8 +175,7 @@ inline Vec3f Vec3f::TransformPoint(const Matrix4f& a) const {
             x * a.m[0][2] + y * a.m[1][2] + z * a.m[2][2] + a.m[3][2]};
 }
 inline Vec3f Vec3f::TransformVector(const Matrix4f& a) const {
-    return {x * a.m[0][0] + y * a.m[1][0] + z * a.m[2][0],
-            x * a.m[0][1] + y * a.m[1][1] + z * a.m[2][1],
+    return {x * a.m[0][0] + y * a.m[1][0] + z * a.m[2][0], x * a.m[0][1] + y * a.m[1][1] + z * a.m[2][1],
             x * a.m[0][2] + y * a.m[1][2] + z * a.m[2][2]};
 }
 

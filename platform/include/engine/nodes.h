@@ -49,7 +49,7 @@ class Group : public Node {
 public:
     static Group* Create() { return new Group(); }
     int GetChildCount() const { return static_cast<int>(children_.size()); }
-    Node* GetChild(int i) const;  // null when out of range
+    Node* GetChild(int i) const;                // null when out of range
     int IndexOfChild(const Node* child) const;  // -1 when absent
     // Appends child and takes a reference. Refused with a message (false) for null, this
     // group itself, or one of its ancestors (a cycle).
@@ -102,7 +102,11 @@ public:
     void AddRotationKey(int64_t timeNs, const Quatf& q) { rKeys_.push_back({timeNs, q}); }
     void AddScaleKey(int64_t timeNs, const Vec3f& s) { sKeys_.push_back({timeNs, s}); }
     void SetInterpolation(Interpolation i) { interp_ = i; }
-    void SetBase(const Vec3f& t, const Quatf& r, const Vec3f& s) { baseT_ = t; baseR_ = r; baseS_ = s; }
+    void SetBase(const Vec3f& t, const Quatf& r, const Vec3f& s) {
+        baseT_ = t;
+        baseR_ = r;
+        baseS_ = s;
+    }
     int TranslationKeyCount() const { return static_cast<int>(tKeys_.size()); }
     int RotationKeyCount() const { return static_cast<int>(rKeys_.size()); }
     int ScaleKeyCount() const { return static_cast<int>(sKeys_.size()); }
@@ -120,7 +124,10 @@ protected:
     TransformSequence(const TransformSequence&) = default;
 
 private:
-    template <class V> struct Key { int64_t t; V v; };
+    template <class V> struct Key {
+        int64_t t;
+        V v;
+    };
     std::vector<Key<Vec3f>> tKeys_, sKeys_;
     std::vector<Key<Quatf>> rKeys_;
     Vec3f baseT_{0, 0, 0}, baseS_{1, 1, 1};
@@ -251,7 +258,10 @@ protected:
     MorphBase(const MorphBase&) = default;
 
 private:
-    struct Target { Ref<IntList> indices; Ref<Vec3fList> displacements; };
+    struct Target {
+        Ref<IntList> indices;
+        Ref<Vec3fList> displacements;
+    };
     Ref<VertexArray> vertices_;
     Ref<IndexArray> indices_;
     PrimitiveType type_ = PrimitiveType::Triangles;

@@ -33,8 +33,8 @@ protected:
     ParticleFormat(const ParticleFormat&) = default;
 
 private:
-    ParticleCoordMode modes_[4] = {ParticleCoordMode::Linear, ParticleCoordMode::Linear,
-                                   ParticleCoordMode::Constant, ParticleCoordMode::Constant};
+    ParticleCoordMode modes_[4] = {ParticleCoordMode::Linear, ParticleCoordMode::Linear, ParticleCoordMode::Constant,
+                                   ParticleCoordMode::Constant};
     int texCoordMode_ = 0, primitiveType_ = 0, spriteType_ = 1;
 };
 

@@ -43,11 +43,11 @@ struct LightRecord {
 
 struct DrawRecord {
     int sequence = 0;
-    char tag[kRecordNameSize] = {};          // DrawItem::Tag()
+    char tag[kRecordNameSize] = {};  // DrawItem::Tag()
     DrawKind kind = DrawKind::Geometry;
     const Node* node = nullptr;
     Matrix4f world;
-    int vertexCount = 0;                     // vertices (indices) drawn; particles x 6
+    int vertexCount = 0;  // vertices (indices) drawn; particles x 6
     PrimitiveType primitive = PrimitiveType::Triangles;
     RenderState state;
     float materialAlpha = 1;                 // the material's diffuse alpha
@@ -116,8 +116,7 @@ public:
     void Draw(const DrawItem& item, const Matrix4f& view, const Matrix4f& projection) override;
     void DrawImmediate(const GeometryAttr& g, const ImmediateState& s, const Matrix4f& modelView,
                        const Matrix4f& projection) override;
-    void DrawYuv(const Image& y, const Image& u, const Image& v, int x, int yPos, int w, int h,
-                 float alpha) override;
+    void DrawYuv(const Image& y, const Image& u, const Image& v, int x, int yPos, int w, int h, float alpha) override;
 
     // The frame being recorded (also collects what is drawn outside a frame bracket).
     const FrameRecord& Current() const { return current_; }

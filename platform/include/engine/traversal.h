@@ -45,7 +45,9 @@ public:
     void Clear();
 
 private:
-    struct SlotStacks { std::vector<const Attr*> normal, overrides; };
+    struct SlotStacks {
+        std::vector<const Attr*> normal, overrides;
+    };
     SlotStacks slots_[kStackedSlotCount];
 };
 
@@ -56,9 +58,9 @@ struct RenderState {
     Vec4f ambient{0.2f, 0.2f, 0.2f, 1}, diffuse{1, 1, 1, 1}, specular{0, 0, 0, 1}, emissive{0, 0, 0, 1};
     float shininess = 0;
     MaterialMode materialMode = MaterialMode::None;
-    Vec4f colour{1, 1, 1, 1};                 // colour attribute (geometry without vertex colours)
-    const TextureAttr* texture = nullptr;     // bound texture, null for none
-    bool texturing = true;                    // texture state
+    Vec4f colour{1, 1, 1, 1};              // colour attribute (geometry without vertex colours)
+    const TextureAttr* texture = nullptr;  // bound texture, null for none
+    bool texturing = true;                 // texture state
     TextureFunction textureFunction = TextureFunction::Modulate;
     bool blend = false;
     BlendFactor blendSrc = BlendFactor::SrcAlpha, blendDst = BlendFactor::OneMinusSrcAlpha;
@@ -69,7 +71,7 @@ struct RenderState {
     CompareFunction alphaFunction = CompareFunction::Greater;
     float alphaReference = 0.5f;
     bool lighting = true;
-    const LightAttr* light = nullptr;         // the light switched on here, null for none
+    const LightAttr* light = nullptr;  // the light switched on here, null for none
     // Chrome, when under an environment-map shader (its diffuse texture replaces texture).
     const EnvironmentMapShader* chrome = nullptr;
     const TextureCubeAttr* reflectionTexture = nullptr;
@@ -89,9 +91,9 @@ constexpr int kMaxDrawPath = 24;
 
 struct DrawItem {
     DrawKind kind = DrawKind::Geometry;
-    const Node* node = nullptr;                // the geometry node or morph instance
-    const GeometryAttr* geometry = nullptr;    // Geometry and Morph (a morph's blended geometry)
-    const ParticleAttr* particles = nullptr;   // Particles
+    const Node* node = nullptr;               // the geometry node or morph instance
+    const GeometryAttr* geometry = nullptr;   // Geometry and Morph (a morph's blended geometry)
+    const ParticleAttr* particles = nullptr;  // Particles
     Matrix4f world;
     RenderState state;
     // The nodes from the traversal's root down to node (the deepest kMaxDrawPath kept).
@@ -110,7 +112,10 @@ public:
     const Matrix4f& ViewMatrix() const { return view_; }
     // Lights go to the context; items are drawn through its renderer, in order.
     void Apply(VisualContext& vc) const;
-    void Reset() { lights_.clear(); items_.clear(); }
+    void Reset() {
+        lights_.clear();
+        items_.clear();
+    }
 
 private:
     friend class Traversal;
@@ -132,8 +137,8 @@ public:
 
     // Function table by kind: an unset kind uses its nearest ancestor kind's function.
     void SetFunction(const Kind& kind, TraverseFn fn);
-    TraverseFn GetFunction(const Kind& kind) const;     // this kind's own entry, null if unset
-    TraverseFn FunctionFor(const Kind& kind) const;     // resolved through the ancestors
+    TraverseFn GetFunction(const Kind& kind) const;  // this kind's own entry, null if unset
+    TraverseFn FunctionFor(const Kind& kind) const;  // resolved through the ancestors
 
     void SetNodeSelectFunction(NodeSelectFn fn) { select_ = fn; }
     NodeSelectFn GetNodeSelectFunction() const { return select_; }
@@ -180,7 +185,7 @@ TraverseResult TraverseAttrSet(Traversal& t, Node& node);    // push attributes,
 TraverseResult TraverseTransform(Traversal& t, Node& node);  // sequence, matrix, children
 TraverseResult TraverseGeometry(Traversal& t, Node& node);
 TraverseResult TraverseMorphInstance(Traversal& t, Node& node);
-TraverseResult TraverseLightSet(Traversal& t, Node& node);   // positions its lights, children
+TraverseResult TraverseLightSet(Traversal& t, Node& node);  // positions its lights, children
 TraverseResult TraverseEnvironmentMapShader(Traversal& t, Node& node);
 
 // The camera's drawing traversal: view and projection, output for a visual context.

@@ -95,7 +95,10 @@ public:
     void SetTexture(const TextureAttr* t) { imm_.texture = t; }
     void SetTextureEnabled(bool on) { imm_.texturing = on; }
     void SetBlendEnabled(bool on) { imm_.blend = on; }
-    void SetBlendFunction(BlendFactor src, BlendFactor dst) { imm_.blendSrc = src; imm_.blendDst = dst; }
+    void SetBlendFunction(BlendFactor src, BlendFactor dst) {
+        imm_.blendSrc = src;
+        imm_.blendDst = dst;
+    }
     void SetDepthTestEnabled(bool on) { imm_.depthTest = on; }
     void SetDepthWriteEnabled(bool on) { imm_.depthWrite = on; }
     void SetCullFaceEnabled(bool on) { imm_.cull = on; }

@@ -19,9 +19,9 @@ struct AdpcmHeader {
     uint32_t nibbleCount = 0;  // including the two header nibbles of each frame
     uint32_t sampleRate = 0;
     uint16_t loopFlag = 0;
-    uint16_t format = 0;      // 0: ADPCM
-    uint32_t loopStart = 0;   // nibble addresses
-    uint32_t loopEnd = 0;     // the last nibble of the loop
+    uint16_t format = 0;     // 0: ADPCM
+    uint32_t loopStart = 0;  // nibble addresses
+    uint32_t loopEnd = 0;    // the last nibble of the loop
     uint32_t currentAddress = 0;
     int16_t coefficients[16] = {};  // eight pairs
     uint16_t gain = 0;
@@ -54,8 +54,7 @@ void WriteAdpcmHeader(const AdpcmHeader& header, uint8_t out[kAdpcmHeaderSize]);
 
 // Decodes up to the header's sample count from size bytes of data into out (room for
 // maxSamples). Stops at the last whole frame the data holds; returns the samples written.
-size_t DecodeAdpcm(const AdpcmHeader& header, const uint8_t* data, size_t size, int16_t* out,
-                   size_t maxSamples);
+size_t DecodeAdpcm(const AdpcmHeader& header, const uint8_t* data, size_t size, int16_t* out, size_t maxSamples);
 
 // One frame's decoding step, shared with the encoder's search: a sample from its signed
 // nibble, the scale, a coefficient pair and the two samples before it.

@@ -42,9 +42,9 @@ enum class EventKind {
 struct PadEvent {
     EventKind kind = EventKind::ButtonDown;
     int port = 0;
-    int button = 0;    // ButtonDown, ButtonUp
-    int stick = 0;     // Stick
-    float x = 0.0f;    // Stick
+    int button = 0;  // ButtonDown, ButtonUp
+    int stick = 0;   // Stick
+    float x = 0.0f;  // Stick
     float y = 0.0f;
 };
 

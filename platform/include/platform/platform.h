@@ -13,18 +13,18 @@
 namespace plat {
 
 struct Options {
-    bool headless = false;    // fake clock, scripted pads, no window
-    bool windowed = false;    // start in a window instead of desktop full screen
-    bool offscreen = false;   // SDL's offscreen video driver (EGL on Mesa), for tests without a display
-    bool verbose = false;     // engine diagnostics to stderr
-    std::string discDir;      // empty: the built disc in the build tree, else the installed one
-    int language = -1;        // console coding 0-5; -1: from the desktop locale
-    int resetCode = 0;        // the reset code a restarted program was handed
+    bool headless = false;                   // fake clock, scripted pads, no window
+    bool windowed = false;                   // start in a window instead of desktop full screen
+    bool offscreen = false;                  // SDL's offscreen video driver (EGL on Mesa), for tests without a display
+    bool verbose = false;                    // engine diagnostics to stderr
+    std::string discDir;                     // empty: the built disc in the build tree, else the installed one
+    int language = -1;                       // console coding 0-5; -1: from the desktop locale
+    int resetCode = 0;                       // the reset code a restarted program was handed
     std::vector<uint64_t> screenshotFrames;  // presented-frame numbers to save as PNG
     std::string screenshotDir = ".";
     int64_t quitAfterFrames = -1;  // > 0: close the program after this many presented frames
-    std::string padScript;    // a file of pad events played over the pads (see platform/src/pad_script.h)
-    std::string recordAudio;  // a WAV file that gets what the mixer plays (instead of the device)
+    std::string padScript;         // a file of pad events played over the pads (see platform/src/pad_script.h)
+    std::string recordAudio;       // a WAV file that gets what the mixer plays (instead of the device)
 };
 
 // Parses the command line. On bad input returns false with a one-line message in err.

@@ -23,8 +23,7 @@ public:
     // gets at least 8 MB. The new thread runs only when the main thread waits. Null on failure.
     // Destroy the object only once the thread has finished or stopped (a headless thread that
     // has not is taken off the schedule and never runs again).
-    static std::unique_ptr<Thread> Start(ThreadFunction fn, void* argument, size_t stackHint,
-                                         const char* name);
+    static std::unique_ptr<Thread> Start(ThreadFunction fn, void* argument, size_t stackHint, const char* name);
     virtual ~Thread() = default;
     // Non-blocking: true once the function has returned, with its result in *result.
     virtual bool Poll(int* result) = 0;

@@ -55,9 +55,8 @@ bool ParseAdpcmHeader(const uint8_t* b, size_t size, AdpcmHeader& h, std::string
         std::snprintf(text, sizeof text, "%u samples do not fit in %u nibbles", r.sampleCount, r.nibbleCount);
     } else if (r.sampleRate < 4000 || r.sampleRate > 96000) {
         std::snprintf(text, sizeof text, "sample rate %u Hz", r.sampleRate);
-    } else if (r.loopFlag != 0 &&
-               (r.loopEnd < r.loopStart || r.loopEnd % 16 < 2 || r.loopStart % 16 < 2 ||
-                AdpcmSampleIndex(r.loopEnd) >= r.sampleCount)) {
+    } else if (r.loopFlag != 0 && (r.loopEnd < r.loopStart || r.loopEnd % 16 < 2 || r.loopStart % 16 < 2 ||
+                                   AdpcmSampleIndex(r.loopEnd) >= r.sampleCount)) {
         std::snprintf(text, sizeof text, "loop %u-%u outside the sound", r.loopStart, r.loopEnd);
     } else if ((r.predictorScale >> 4) > 7) {
         std::snprintf(text, sizeof text, "predictor %u", static_cast<unsigned>(r.predictorScale >> 4));

@@ -282,8 +282,9 @@ CardFileStatus CardStatusOf(const std::string& name) {
 }
 
 const char* CardOpName(CardOp op) {
-    static const char* const names[] = {"probe", "mount", "check", "unmount", "format", "open", "close",
-                                        "create", "read", "write", "get status", "set status", "delete", "free blocks"};
+    static const char* const names[] = {"probe",      "mount",      "check",  "unmount",    "format",
+                                        "open",       "close",      "create", "read",       "write",
+                                        "get status", "set status", "delete", "free blocks"};
     size_t i = static_cast<size_t>(op);
     return i < std::size(names) ? names[i] : "?";
 }

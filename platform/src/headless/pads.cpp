@@ -54,10 +54,9 @@ public:
 
     // A script stays across Init; it plays from its start again after one.
     void SetScript(std::vector<testing::ScriptedPadEvent> script) {
-        std::stable_sort(script.begin(), script.end(),
-                         [](const testing::ScriptedPadEvent& a, const testing::ScriptedPadEvent& b) {
-                             return a.frame < b.frame;
-                         });
+        std::stable_sort(
+            script.begin(), script.end(),
+            [](const testing::ScriptedPadEvent& a, const testing::ScriptedPadEvent& b) { return a.frame < b.frame; });
         script_ = std::move(script);
         next_ = 0;
     }

@@ -7,9 +7,7 @@
 namespace plat::detail {
 namespace {
 
-void Callback(void* /*user*/, Uint8* stream, int bytes) {
-    AudioPull(reinterpret_cast<int16_t*>(stream), bytes / 4);
-}
+void Callback(void* /*user*/, Uint8* stream, int bytes) { AudioPull(reinterpret_cast<int16_t*>(stream), bytes / 4); }
 
 class SdlAudioOutput final : public AudioBackend {
 public:

@@ -31,7 +31,8 @@ void Put32(uint8_t* p, uint32_t v) {
     p[3] = static_cast<uint8_t>(v);
 }
 uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           p[3];
 }
 
 class SdlCardBackend final : public CardBackend {
@@ -39,10 +40,12 @@ public:
     int Probe(int32_t& memorySize, int32_t& sectorSize) override {
         std::string data = UserDataFolder();
         m_Folder = data.empty() ? "" : data + "/card-a";
-        struct stat st{};
+        struct stat st {};
         if (m_Folder.empty() || !MakeFolders(m_Folder) || lstat(m_Folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
             access(m_Folder.c_str(), R_OK | W_OK | X_OK) != 0) {
-            if (!m_Warned) Error("moxolar: the memory card folder %s cannot be used\n", m_Folder.empty() ? "(no home folder)" : m_Folder.c_str());
+            if (!m_Warned)
+                Error("moxolar: the memory card folder %s cannot be used\n",
+                      m_Folder.empty() ? "(no home folder)" : m_Folder.c_str());
             m_Warned = true;
             return CARD_IO_ERROR;
         }
@@ -73,7 +76,7 @@ public:
     // status calls that follow a write.
     int Close(int) override { return CARD_READY; }
     int Create(const std::string& name, int size, int& fileNo) override {
-        struct stat st{};
+        struct stat st {};
         if (lstat(Path(name).c_str(), &st) == 0) return CARD_EXISTS;
         int32_t bytes = 0, entries = 0;
         int r = FreeBlocks(bytes, entries);
@@ -96,7 +99,8 @@ public:
         int r = CARD_READY;
         if (static_cast<int64_t>(offset) + length > size) {
             r = CARD_NO_FILE;
-        } else if (fseek(f, offset, SEEK_SET) != 0 || fread(buffer, 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
+        } else if (fseek(f, offset, SEEK_SET) != 0 ||
+                   fread(buffer, 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
             Error("moxolar: cannot read the memory card file %s\n", name.c_str());
             r = CARD_IO_ERROR;
         }
@@ -153,13 +157,13 @@ public:
     int FreeBlocks(int32_t& bytesFree, int32_t& entriesFree) override {
         int usedBlocks = 0, usedEntries = 0;
         for (const std::string& name : Names(false)) {
-            struct stat st{};
+            struct stat st {};
             if (lstat(Path(name).c_str(), &st) != 0) continue;
             usedBlocks += static_cast<int>((st.st_size + kCardSectorSize - 1) / kCardSectorSize);
             ++usedEntries;
         }
         int64_t bytes = static_cast<int64_t>(std::max(0, kCardBlocks - usedBlocks)) * kCardSectorSize;
-        struct statvfs vfs{};
+        struct statvfs vfs {};
         if (statvfs(m_Folder.c_str(), &vfs) == 0) {
             int64_t host = static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
             // A write makes a whole new copy beside the old file.

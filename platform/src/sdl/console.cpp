@@ -26,8 +26,10 @@ bool ReadSettingsFile(const std::string& path, bool& euRgb60) {
         start = end + 1;
         if (line.size() > kMaxSettingsLine) continue;  // dropped whole, never read as two lines
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (line == "eurgb60=1") euRgb60 = true;
-        else if (line == "eurgb60=0") euRgb60 = false;
+        if (line == "eurgb60=1")
+            euRgb60 = true;
+        else if (line == "eurgb60=0")
+            euRgb60 = false;
     }
     return true;
 }

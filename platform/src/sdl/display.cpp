@@ -1,11 +1,11 @@
 // The real display: an SDL2 window with an OpenGL 3.3 core context and the 640x480 off-screen
 // frame, scaled to the window with 4:3 letterboxing, paced by vsync where the monitor runs at
 // the video mode's rate and by a timer elsewhere.
+#include <SDL.h>
 #include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <link.h>
 #include <unistd.h>
-#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -74,8 +74,9 @@ public:
     bool Start(const Options& options, std::string& err) override {
         *this = WindowDisplay{};
         fullScreen_ = !options.windowed;
-        const char* noDisplay = "no display server to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
-                                "start it from a desktop session, or add --offscreen";
+        const char* noDisplay =
+            "no display server to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+            "start it from a desktop session, or add --offscreen";
         const char* driverAsked = std::getenv("SDL_VIDEODRIVER");
         bool explicitDriver = options.offscreen || (driverAsked && *driverAsked);
         const char* x11 = std::getenv("DISPLAY");
@@ -128,8 +129,8 @@ public:
         }
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (fullScreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(title ? title : "Moxolar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                   flags);
+        window_ =
+            SDL_CreateWindow(title ? title : "Moxolar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!window_) {
             Error("moxolar: cannot open the window: %s\n", SDL_GetError());
             return false;
@@ -225,8 +226,7 @@ public:
     bool ReadFrame(std::vector<uint8_t>& rgba) override {
         const size_t row = static_cast<size_t>(kFrameWidth) * 4;
         std::vector<uint8_t> bottomUp(row * kFrameHeight);
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        while (glGetError() != GL_NO_ERROR) {}
         GLint readBinding = 0;
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -324,8 +324,10 @@ private:
         glClear(GL_COLOR_BUFFER_BIT);
         if (!black && w > 0 && h > 0) {
             int dw = w, dh = h;
-            if (static_cast<int64_t>(w) * 3 > static_cast<int64_t>(h) * 4) dw = h * 4 / 3;
-            else dh = w * 3 / 4;
+            if (static_cast<int64_t>(w) * 3 > static_cast<int64_t>(h) * 4)
+                dw = h * 4 / 3;
+            else
+                dh = w * 3 / 4;
             int x = (w - dw) / 2, y = (h - dh) / 2;
             glBlitFramebuffer(0, 0, kFrameWidth, kFrameHeight, x, y, x + dw, y + dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         }

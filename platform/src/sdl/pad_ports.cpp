@@ -20,8 +20,9 @@ struct KeyStick {
 };
 // Keys that move the C-stick of pad 0.
 constexpr KeyStick kStickKeys[] = {
-    {SDLK_w, stick::C, 0, 1},   {SDLK_s, stick::C, 0, -1},   {SDLK_q, stick::C, -1, 0},   {SDLK_e, stick::C, 1, 0},
-    {SDLK_KP_8, stick::C, 0, 1}, {SDLK_KP_2, stick::C, 0, -1}, {SDLK_KP_4, stick::C, -1, 0}, {SDLK_KP_6, stick::C, 1, 0},
+    {SDLK_w, stick::C, 0, 1},     {SDLK_s, stick::C, 0, -1},   {SDLK_q, stick::C, -1, 0},
+    {SDLK_e, stick::C, 1, 0},     {SDLK_KP_8, stick::C, 0, 1}, {SDLK_KP_2, stick::C, 0, -1},
+    {SDLK_KP_4, stick::C, -1, 0}, {SDLK_KP_6, stick::C, 1, 0},
 };
 
 }  // namespace
@@ -32,14 +33,18 @@ int EngineButtonForKey(SDL_Keycode key) {
         case SDLK_RIGHT: return button::RIGHT;
         case SDLK_DOWN: return button::DOWN;
         case SDLK_LEFT: return button::LEFT;
-        case SDLK_a: case SDLK_SPACE: return button::A;
-        case SDLK_b: case SDLK_BACKSPACE: return button::B;
+        case SDLK_a:
+        case SDLK_SPACE: return button::A;
+        case SDLK_b:
+        case SDLK_BACKSPACE: return button::B;
         case SDLK_x: return button::X;
         case SDLK_y: return button::Y;
         case SDLK_z: return button::Z;
         case SDLK_l: return button::L;
         case SDLK_r: return button::R;
-        case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_ESCAPE: return button::START;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_ESCAPE: return button::START;
         default: return -1;
     }
 }
@@ -239,8 +244,7 @@ void PadPorts::Handle(const SDL_Event& event, std::vector<PadEvent>& out) {
             }
             return;  // sticks are reported at the end of the pump
         }
-        default:
-            return;
+        default: return;
     }
 }
 

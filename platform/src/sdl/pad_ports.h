@@ -54,7 +54,7 @@ private:
         bool hasController = false;
         SDL_JoystickID controller = -1;
         ControllerInputs inputs;
-        uint32_t held = 0;                     // engine buttons, bit per number
+        uint32_t held = 0;                        // engine buttons, bit per number
         float reported[2][2] = {{0, 0}, {0, 0}};  // stick positions last reported
     };
     uint32_t KeyboardButtons() const;
@@ -64,7 +64,7 @@ private:
     void CurrentStick(int port, int stick, float& x, float& y) const;
 
     std::array<Port, kPadPorts> ports_;
-    std::vector<SDL_Keycode> keys_;      // keys held now
+    std::vector<SDL_Keycode> keys_;                        // keys held now
     std::array<bool, kPadPorts> triggerL_{}, triggerR_{};  // analog triggers past their threshold
 };
 

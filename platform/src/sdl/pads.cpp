@@ -47,9 +47,7 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT:
-                    RequestClose();
-                    break;
+                case SDL_QUIT: RequestClose(); break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) RequestClose();
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ports_.ReleaseKeyboard(out);
@@ -70,15 +68,9 @@ public:
                     ports_.Handle(e, out);
                     break;
                 }
-                case SDL_CONTROLLERDEVICEADDED:
-                    OpenController(e.cdevice.which, out);
-                    break;
-                case SDL_CONTROLLERDEVICEREMOVED:
-                    CloseController(e.cdevice.which, out);
-                    break;
-                default:
-                    ports_.Handle(e, out);
-                    break;
+                case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which, out); break;
+                case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which, out); break;
+                default: ports_.Handle(e, out); break;
             }
         }
         ports_.EndPump(out);
@@ -99,9 +91,12 @@ private:
                   file.c_str(), kMaxMappingsBytes);
             return;
         }
-        int added = SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), 1);
-        if (added < 0) Error("moxolar: cannot read controller mappings %s: %s\n", file.c_str(), SDL_GetError());
-        else Printf("pads: %d controller mappings from %s\n", added, file.c_str());
+        int added =
+            SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), 1);
+        if (added < 0)
+            Error("moxolar: cannot read controller mappings %s: %s\n", file.c_str(), SDL_GetError());
+        else
+            Printf("pads: %d controller mappings from %s\n", added, file.c_str());
     }
 
     void OpenController(int deviceIndex, std::vector<PadEvent>& out) {

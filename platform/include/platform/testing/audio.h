@@ -44,8 +44,8 @@ struct AudioSourceState {
     bool looping = false;
     float gain = 1.0f, x = 0.0f, z = 0.0f;
     int priority = 0;
-    uint32_t samples = 0;         // decoded samples (0 without data)
-    const void* data = nullptr;   // identity of its data block (shared data is one block)
+    uint32_t samples = 0;        // decoded samples (0 without data)
+    const void* data = nullptr;  // identity of its data block (shared data is one block)
 };
 AudioSourceState AudioSourceInfo(AudioSource source);
 

@@ -16,10 +16,10 @@ struct CardSetup {
     CardSlot slot = CardSlot::Card;
     int32_t memorySize = 8;  // megabits; 0 is a card the game cannot use
     int32_t sectorSize = kCardSectorSize;
-    bool otherMarket = false;    // mount and check answer encoding
-    bool broken = false;         // mount answers broken
-    bool checkRepairs = true;    // a check of a broken card repairs it
-    int otherBlocks = 0;         // blocks and entries used by other games' files
+    bool otherMarket = false;  // mount and check answer encoding
+    bool broken = false;       // mount answers broken
+    bool checkRepairs = true;  // a check of a broken card repairs it
+    int otherBlocks = 0;       // blocks and entries used by other games' files
     int otherEntries = 0;
 };
 
@@ -31,7 +31,23 @@ bool CardHasFile(const std::string& name);
 std::vector<uint8_t> CardFileBytes(const std::string& name);
 CardFileStatus CardStatusOf(const std::string& name);
 
-enum class CardOp { Probe, Mount, Check, Unmount, Format, Open, Close, Create, Read, Write, GetStatus, SetStatus, Delete, FreeBlocks, Count };
+enum class CardOp {
+    Probe,
+    Mount,
+    Check,
+    Unmount,
+    Format,
+    Open,
+    Close,
+    Create,
+    Read,
+    Write,
+    GetStatus,
+    SetStatus,
+    Delete,
+    FreeBlocks,
+    Count
+};
 const char* CardOpName(CardOp op);
 
 // The next `times` calls of op answer `answer` before doing anything (CARD_BUSY, CARD_IO_ERROR...).
