@@ -29,8 +29,8 @@ constexpr int kAlignment = 32;
 
 // Header word offsets.
 constexpr int kMagicAt = 0, kVersionAt = 4, kLargestFrameAt = 8, kAudioSamplesAt = 12, kFrameRateAt = 16,
-              kFrameCountAt = 20, kFirstFrameSizeAt = 24, kDataSizeAt = 28, kComponentsAt = 32,
-              kOffsetTableAt = 36, kFirstFrameAt = 40, kLastFrameAt = 44;
+              kFrameCountAt = 20, kFirstFrameSizeAt = 24, kDataSizeAt = 28, kComponentsAt = 32, kOffsetTableAt = 36,
+              kFirstFrameAt = 40, kLastFrameAt = 44;
 
 // Video sizes the player takes: even, 16 to 1024 each way.
 constexpr int kMinSide = 16, kMaxSide = 1024;

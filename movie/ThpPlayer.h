@@ -14,9 +14,9 @@ class Image;
 // Read-ahead ring slot.
 struct THPReadBuffer {
     uint8_t* data = nullptr;
-    uint32_t size = 0;      // bytes read into it (its frame's size)
+    uint32_t size = 0;  // bytes read into it (its frame's size)
     int frameNumber = 0;
-    bool valid = false;     // holds a frame not yet decoded
+    bool valid = false;  // holds a frame not yet decoded
 };
 
 // One decoded frame: three Intensity8 images (Y full size, U and V half), bottom row first.
@@ -24,7 +24,7 @@ struct THPTextureSet {
     eng::Image* y = nullptr;
     eng::Image* u = nullptr;
     eng::Image* v = nullptr;
-    int frameNumber = -1;   // -1: none
+    int frameNumber = -1;  // -1: none
 };
 
 struct THPVideoInfo {
@@ -64,4 +64,4 @@ const THPTextureSet& THPSimpleTextureSet(int index);  // 0 set A, 1 set B
 int THPSimpleLastDecoded();                           // 1: set B received the last decode
 bool THPSimpleIsOpen();
 bool THPSimpleHasDiscError();
-int THPSimpleFrameCount();                            // 0 when closed
+int THPSimpleFrameCount();  // 0 when closed

@@ -72,8 +72,8 @@ struct DiscFile::Impl {
     std::string path;
     std::unique_ptr<detail::DiscSource> source;
     int64_t size = 0;
-    int64_t pos = 0;       // of the next byte the file itself gives
-    int pushback = -1;     // the byte Ungetc put back, or -1
+    int64_t pos = 0;    // of the next byte the file itself gives
+    int pushback = -1;  // the byte Ungetc put back, or -1
 };
 
 bool IsSafeDiscPath(const std::string& path) {

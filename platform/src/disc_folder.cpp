@@ -66,11 +66,13 @@ public:
     }
     // pread leaves the stream's own position alone, so the I/O thread may read while the owner does.
     int64_t ReadAt(void* destination, size_t bytes, int64_t offset) override {
-        if (offset < 0 || bytes > static_cast<uint64_t>(size_) || offset > size_ - static_cast<int64_t>(bytes)) return -1;
+        if (offset < 0 || bytes > static_cast<uint64_t>(size_) || offset > size_ - static_cast<int64_t>(bytes))
+            return -1;
         auto* out = static_cast<char*>(destination);
         size_t done = 0;
         while (done < bytes) {
-            ssize_t n = pread(fileno(file_), out + done, bytes - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+            ssize_t n =
+                pread(fileno(file_), out + done, bytes - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return -1;
             done += static_cast<size_t>(n);

@@ -34,10 +34,10 @@ struct PendingRead {
 
 struct ReadQueue {
     std::mutex m;
-    std::condition_variable cv;  // a read left State::Reading, or one was queued
+    std::condition_variable cv;                       // a read left State::Reading, or one was queued
     std::vector<std::shared_ptr<PendingRead>> reads;  // in the order queued (a few at a time)
     std::vector<std::shared_ptr<PendingRead>> spare;  // reported reads, reused: streaming allocates nothing
-    int masks = 0;               // ReadDeliveryMask objects alive (main thread)
+    int masks = 0;                                    // ReadDeliveryMask objects alive (main thread)
 };
 ReadQueue& Reads();
 

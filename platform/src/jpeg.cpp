@@ -25,7 +25,8 @@ bool YuvFrameDecoder::Decode(const void* data, size_t bytes, int width, int heig
         return false;
     };
     if (!handle_) return fail("no decoder");
-    if (!data || !y || !u || !v || width < 2 || height < 2 || bytes == 0 || bytes > ULONG_MAX) return fail("no picture");
+    if (!data || !y || !u || !v || width < 2 || height < 2 || bytes == 0 || bytes > ULONG_MAX)
+        return fail("no picture");
     auto* jpeg = static_cast<const unsigned char*>(data);
     int w = 0, h = 0, subsamp = -1, colourspace = -1;
     if (tjDecompressHeader3(handle_, jpeg, static_cast<unsigned long>(bytes), &w, &h, &subsamp, &colourspace) != 0)
@@ -34,10 +35,11 @@ bool YuvFrameDecoder::Decode(const void* data, size_t bytes, int width, int heig
     if (subsamp != TJSAMP_420 || colourspace != TJCS_YCbCr) return fail("picture is not three components at 4:2:0");
     // Rows bottom first: each plane starts at its last row and steps back.
     const int cw = width / 2, ch = height / 2;
-    unsigned char* planes[3] = {y + static_cast<ptrdiff_t>(height - 1) * width,
-                                u + static_cast<ptrdiff_t>(ch - 1) * cw, v + static_cast<ptrdiff_t>(ch - 1) * cw};
+    unsigned char* planes[3] = {y + static_cast<ptrdiff_t>(height - 1) * width, u + static_cast<ptrdiff_t>(ch - 1) * cw,
+                                v + static_cast<ptrdiff_t>(ch - 1) * cw};
     int strides[3] = {-width, -cw, -cw};
-    if (tjDecompressToYUVPlanes(handle_, jpeg, static_cast<unsigned long>(bytes), planes, width, strides, height, 0) != 0 &&
+    if (tjDecompressToYUVPlanes(handle_, jpeg, static_cast<unsigned long>(bytes), planes, width, strides, height, 0) !=
+            0 &&
         tjGetErrorCode(handle_) != TJERR_WARNING)
         return fail(tjGetErrorStr2(handle_));
     quiet_ = false;

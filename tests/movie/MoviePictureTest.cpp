@@ -23,7 +23,8 @@ protected:
         std::string err;
         MOXOLAR_REQUIRE(plat::Init(o, err), "no platform: " << err);
         m_bInit = true;
-        MOXOLAR_REQUIRE(plat::DisplayOpen("movie test") && plat::DisplayHasGL(), "no GL context under the offscreen driver");
+        MOXOLAR_REQUIRE(plat::DisplayOpen("movie test") && plat::DisplayHasGL(),
+                        "no GL context under the offscreen driver");
         std::unique_ptr<eng::Renderer> gl = eng::CreateGlRenderer(true);
         ASSERT_TRUE(gl);
         m_pContext = eng::VisualContext::Create(std::move(gl));
@@ -46,12 +47,16 @@ protected:
         m_pContext->SetClearColor({1, 0, 1, 1});
         m_pContext->ClearRenderDestination(eng::kClearColour);
         Camera::ClearScreen();
-        if (alpha < 0) m_pPlayer->RenderFrame();
-        else THPSimpleDrawCurrentFrame(640, 480, 0, 0, 640, 480, alpha);
+        if (alpha < 0)
+            m_pPlayer->RenderFrame();
+        else
+            THPSimpleDrawCurrentFrame(640, 480, 0, 0, 640, 480, alpha);
         Camera::EndRender();
         ASSERT_TRUE(plat::ReadFrame(rgba));
     }
-    static const uint8_t* Pixel(const std::vector<uint8_t>& rgba, int x, int y) { return &rgba[(size_t(y) * 640 + x) * 4]; }
+    static const uint8_t* Pixel(const std::vector<uint8_t>& rgba, int x, int y) {
+        return &rgba[(size_t(y) * 640 + x) * 4];
+    }
 
     eng::VisualContext* m_pContext = nullptr;
     std::unique_ptr<MoviePlayer> m_pPlayer;
@@ -114,12 +119,13 @@ TEST_F(MoviePictureTest, ShippedMoviesPlayFullScreen) {
         eMoviePlaybackMode mode;
         float seconds;
     };
-    for (const Shot& s : {Shot{"Vorlane", eMoviePlaybackMode_Plain, 3}, Shot{"GlimmerDusk", eMoviePlaybackMode_Plain, 2},
-                          Shot{"FullIntro", eMoviePlaybackMode_Plain, 38}, Shot{"Splash", eMoviePlaybackMode_Plain, 4},
-                          Shot{"Menu", eMoviePlaybackMode_Slides, 3}, Shot{"ChinaIntro", eMoviePlaybackMode_Plain, 9},
-                          Shot{"GulfIntro", eMoviePlaybackMode_Plain, 8}, Shot{"Med2", eMoviePlaybackMode_Slides, 2},
-                          Shot{"Arctic3", eMoviePlaybackMode_Slides, 2}, Shot{"Pacific4", eMoviePlaybackMode_Slides, 2},
-                          Shot{"Stars", eMoviePlaybackMode_Slides, 2}, Shot{"GameWin", eMoviePlaybackMode_Plain, 20}}) {
+    for (const Shot& s :
+         {Shot{"Vorlane", eMoviePlaybackMode_Plain, 3}, Shot{"GlimmerDusk", eMoviePlaybackMode_Plain, 2},
+          Shot{"FullIntro", eMoviePlaybackMode_Plain, 38}, Shot{"Splash", eMoviePlaybackMode_Plain, 4},
+          Shot{"Menu", eMoviePlaybackMode_Slides, 3}, Shot{"ChinaIntro", eMoviePlaybackMode_Plain, 9},
+          Shot{"GulfIntro", eMoviePlaybackMode_Plain, 8}, Shot{"Med2", eMoviePlaybackMode_Slides, 2},
+          Shot{"Arctic3", eMoviePlaybackMode_Slides, 2}, Shot{"Pacific4", eMoviePlaybackMode_Slides, 2},
+          Shot{"Stars", eMoviePlaybackMode_Slides, 2}, Shot{"GameWin", eMoviePlaybackMode_Plain, 20}}) {
         m_pPlayer->LoadMovie(s.movie);
         m_pPlayer->SetLoopingMode(true);
         m_pPlayer->SetPlaybackMode(s.mode);

@@ -34,11 +34,11 @@ protected:
 struct ClockCase {
     const char* name;
     eMoviePlaybackMode mode;
-    int rate;          // 0: the mode's own rate
+    int rate;  // 0: the mode's own rate
     std::vector<float> steps;
     int decodes;
     float decodedClock;
-    float alpha;       // of the newer frame; < 0: not checked
+    float alpha;  // of the newer frame; < 0: not checked
 };
 void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
 
@@ -65,8 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, MovieClockTest,
     ::testing::Values(
         ClockCase{"TenthAtThirty", eMoviePlaybackMode_Plain, 0, {0.1f}, 3, 0.1f, 0.0f},
-        ClockCase{"TenthAtFourDecodesNothing", eMoviePlaybackMode_Slides, 0, {0.1f, 0.1f}, 0, 0.0f, 0.325f + 0.675f * 0.8f},
-        ClockCase{"QuarterSecondAtFour", eMoviePlaybackMode_Slides, 0, {0.1f, 0.1f, 0.1f}, 1, 0.25f, 0.325f + 0.675f * 0.2f},
+        ClockCase{
+            "TenthAtFourDecodesNothing", eMoviePlaybackMode_Slides, 0, {0.1f, 0.1f}, 0, 0.0f, 0.325f + 0.675f * 0.8f},
+        ClockCase{
+            "QuarterSecondAtFour", eMoviePlaybackMode_Slides, 0, {0.1f, 0.1f, 0.1f}, 1, 0.25f, 0.325f + 0.675f * 0.2f},
         ClockCase{"AlmostAFrameAhead", eMoviePlaybackMode_Slides, 0, {0.2475f}, 0, 0.0f, 0.325f + 0.675f * 0.99f},
         ClockCase{"RateAfterTheMode", eMoviePlaybackMode_Slides, 10, {0.1f, 0.1f}, 2, 0.2f, -1},
         ClockCase{"ManySmallSteps", eMoviePlaybackMode_Plain, 0, std::vector<float>(30, 1.0f / 60), 15, 0.5f, 0.0f}),

@@ -21,10 +21,12 @@ struct Shipped {
 };
 
 std::vector<Shipped> ScreensMovies() {
-    std::vector<Shipped> all = {{"Vorlane", 255, 0, {}},      {"GlimmerDusk", 150, 0, {}}, {"FullIntro", 1263, 0, {}},
-                                {"Splash", 300, 0, {{370, 410}}}, {"GameIntro", 825, 0, {}},   {"GameLose", 360, 0, {}},
-                                {"GameWin", 1260, 0, {}},     {"DiscoA", 300, 0, {}},      {"Stats", 240, 120, {{0, 480}}},
-                                {"Menu", 32, 0, {{150, 330}}}, {"Stars", 32, 0, {{0, 480}}}, {"ArkHot", 32, 0, {}},
+    std::vector<Shipped> all = {{"Vorlane", 255, 0, {}},         {"GlimmerDusk", 150, 0, {}},
+                                {"FullIntro", 1263, 0, {}},      {"Splash", 300, 0, {{370, 410}}},
+                                {"GameIntro", 825, 0, {}},       {"GameLose", 360, 0, {}},
+                                {"GameWin", 1260, 0, {}},        {"DiscoA", 300, 0, {}},
+                                {"Stats", 240, 120, {{0, 480}}}, {"Menu", 32, 0, {{150, 330}}},
+                                {"Stars", 32, 0, {{0, 480}}},    {"ArkHot", 32, 0, {}},
                                 {"ArkCold", 32, 0, {}}};
     for (const char* r : {"China", "India", "Egypt", "Med", "Arctic", "Atlantic", "Pacific", "Gulf"}) {
         const std::string region = r;
@@ -42,7 +44,8 @@ protected:
         MovieTest::SetUp();
         if (HasFatalFailure()) return;
         plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
-        MOXOLAR_REQUIRE(plat::DiscFileExists("movies/Splash.thp"), "the disc is not built in " << MOXOLAR_TEST_DISC_DIR);
+        MOXOLAR_REQUIRE(plat::DiscFileExists("movies/Splash.thp"),
+                        "the disc is not built in " << MOXOLAR_TEST_DISC_DIR);
     }
 };
 
@@ -73,7 +76,8 @@ TEST_F(ShippedMoviesTest, EveryMovieOfTheScreensOpensFitsAndKeepsItsTextRowsDark
         std::vector<uint8_t> y(640 * 480), u(320 * 240), v(320 * 240);
         for (int f : {m.loopFrame, m.frames - 1}) {
             const size_t at = mtest::FrameAt(s, f);
-            ASSERT_TRUE(decoder.Decode(bytes.data() + at + 12, mtest::Word(s, at + 8), 640, 480, y.data(), u.data(), v.data()));
+            ASSERT_TRUE(
+                decoder.Decode(bytes.data() + at + 12, mtest::Word(s, at + 8), 640, 480, y.data(), u.data(), v.data()));
             for (auto band : m.darkRows) {
                 double sum = 0;
                 for (int row = band.first; row < band.second; ++row)  // planes are bottom row first

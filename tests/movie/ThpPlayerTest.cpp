@@ -197,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadMovie{"TinyPicture", [](std::string& s) { SetWord(s, kComponents + 24, 8); }, Outcome::Closed},
         BadMovie{"HugePicture", [](std::string& s) { SetWord(s, kComponents + 20, 4096); }, Outcome::Closed},
         BadMovie{"NoFrames", [](std::string& s) { SetWord(s, thp::kFrameCountAt, 0); }, Outcome::Closed},
-        BadMovie{"FirstFrameOutsideFile",
-                 [](std::string& s) { SetWord(s, thp::kFirstFrameAt, uint32_t(s.size())); }, Outcome::Closed},
+        BadMovie{"FirstFrameOutsideFile", [](std::string& s) { SetWord(s, thp::kFirstFrameAt, uint32_t(s.size())); },
+                 Outcome::Closed},
         BadMovie{"FirstFrameLargerThanLargest",
                  [](std::string& s) { SetWord(s, thp::kFirstFrameSizeAt, mtest::Word(s, thp::kLargestFrameAt) + 64); },
                  Outcome::Closed},
@@ -225,8 +225,10 @@ struct Work {
 
 int RunOnLoader(void* p) {
     auto* w = static_cast<Work*>(p);
-    if (w->load) w->player->LoadMovie("Test");
-    else w->player->UnloadMovie();
+    if (w->load)
+        w->player->LoadMovie("Test");
+    else
+        w->player->UnloadMovie();
     return 1;
 }
 

@@ -10,8 +10,8 @@
 #include "platform/platform.h"
 #include "platform/testing/disc.h"
 #include "platform/threads.h"
-#include "tests/support/TempFiles.h"
 #include "tests/support/Headless.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 

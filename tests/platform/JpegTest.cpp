@@ -31,7 +31,7 @@ TEST(YuvFrameDecoderTest, DecodesBottomRowFirst) {
     std::vector<uint8_t> y(32 * 16, 0), u(16 * 8, 0), v(16 * 8, 0);
     const auto jpeg = Jpeg(TJSAMP_420);
     ASSERT_TRUE(d.Decode(jpeg.data(), jpeg.size(), 32, 16, y.data(), u.data(), v.data()));
-    EXPECT_NEAR(y[0], 20, 3);            // first row stored: the picture's bottom
+    EXPECT_NEAR(y[0], 20, 3);             // first row stored: the picture's bottom
     EXPECT_NEAR(y[15 * 32 + 5], 230, 3);  // last row stored: its top
     EXPECT_NEAR(u[0], 128, 3);
     EXPECT_NEAR(v[7 * 16], 128, 3);
@@ -46,7 +46,8 @@ TEST(YuvFrameDecoderTest, RefusesWhatTheMovieDoesNotSayAndWritesNothing) {
     auto cut = Jpeg(TJSAMP_420);
     cut.resize(40);
     const std::vector<uint8_t> junk(300, 0x5a);
-    for (const std::vector<uint8_t>* bad : std::initializer_list<const std::vector<uint8_t>*>{&wrongSize, &grey, &full, &cut, &junk}) {
+    for (const std::vector<uint8_t>* bad :
+         std::initializer_list<const std::vector<uint8_t>*>{&wrongSize, &grey, &full, &cut, &junk}) {
         EXPECT_FALSE(d.Decode(bad->data(), bad->size(), 32, 16, y.data(), u.data(), v.data()));
     }
     EXPECT_EQ(y, std::vector<uint8_t>(32 * 16, 7));

@@ -59,7 +59,8 @@ const std::vector<Lattice>& Octaves(int px, int py, int octaves, uint32_t seed) 
     thread_local int nextSlot = 0;
     const FbmKey key{px, py, octaves, seed};
     for (const Recent& r : recent)
-        if (r.field && r.key.px == px && r.key.py == py && r.key.octaves == octaves && r.key.seed == seed) return *r.field;
+        if (r.field && r.key.px == px && r.key.py == py && r.key.octaves == octaves && r.key.seed == seed)
+            return *r.field;
     std::lock_guard<std::mutex> lock(m);
     auto& f = fields[key];
     if (!f) {
@@ -72,7 +73,8 @@ const std::vector<Lattice>& Octaves(int px, int py, int octaves, uint32_t seed) 
             const uint32_t s = seed + static_cast<uint32_t>(o) * 101u;
             for (int y = 0; y < l.py; ++y)
                 for (int x = 0; x < l.px; ++x)
-                    l.v[static_cast<size_t>(y) * l.px + x] = HashUnit(static_cast<uint32_t>(x), static_cast<uint32_t>(y), s);
+                    l.v[static_cast<size_t>(y) * l.px + x] =
+                        HashUnit(static_cast<uint32_t>(x), static_cast<uint32_t>(y), s);
             f->push_back(std::move(l));
         }
     }
@@ -177,7 +179,8 @@ void FillPolygon(Canvas& c, const std::vector<std::pair<float, float>>& pts, Rgb
 }
 
 void FillCircle(Canvas& c, float cx, float cy, float radius, Rgb colour, float alpha) {
-    const int x0 = int(cx - radius - 1), x1 = int(cx + radius + 1), y0 = int(cy - radius - 1), y1 = int(cy + radius + 1);
+    const int x0 = int(cx - radius - 1), x1 = int(cx + radius + 1), y0 = int(cy - radius - 1),
+              y1 = int(cy + radius + 1);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
@@ -251,7 +254,8 @@ TextMask RenderText(const std::string& text, int pixelHeight, float cx, float ba
 
 void DrawMask(Canvas& c, const TextMask& m, Rgb colour, float alpha) {
     for (int y = 0; y < m.h; ++y)
-        for (int x = 0; x < m.w; ++x) c.Blend(m.left + x, m.top + y, colour, m.a[static_cast<size_t>(y) * m.w + x] * alpha);
+        for (int x = 0; x < m.w; ++x)
+            c.Blend(m.left + x, m.top + y, colour, m.a[static_cast<size_t>(y) * m.w + x] * alpha);
 }
 
 }  // namespace moviegen

@@ -198,7 +198,8 @@ MovieSpec RegionSlides(const std::string& region, int players) {
         if (players == 1) {
             PaintSea(c, kFull, r, Slide(f, 0));
         } else {
-            Panels(c, players, [&](Canvas& into, const Rect& rect, int panel) { PaintSea(into, rect, r, Slide(f, panel)); });
+            Panels(c, players,
+                   [&](Canvas& into, const Rect& rect, int panel) { PaintSea(into, rect, r, Slide(f, panel)); });
         }
     };
     return m;
@@ -256,7 +257,8 @@ std::vector<MovieSpec> Build() {
                     const float t = float(i) / 30, x = 268 + t * 104;
                     pts.push_back({x, 150 + float(w) * 20 + 7 * std::sin(t * 2 * kPi + float(f) * 0.05f + float(w))});
                 }
-                for (int i = 30; i >= 0; --i) pts.push_back({pts[static_cast<size_t>(i)].first, pts[static_cast<size_t>(i)].second + 8});
+                for (int i = 30; i >= 0; --i)
+                    pts.push_back({pts[static_cast<size_t>(i)].first, pts[static_cast<size_t>(i)].second + 8});
                 FillPolygon(c, pts, Mix(Hex(0x60b0ff), Hex(0xe8f4ff), float(w) / 2), a);
             }
             DrawMask(c, word, Hex(0xdfe8f4), a);
@@ -264,8 +266,10 @@ std::vector<MovieSpec> Build() {
             const float sweep = -200 + (float(f) - 60) * 7;
             for (int y = word.top; y < word.top + word.h; ++y)
                 for (int x = 0; x < word.w; ++x) {
-                    const float k = std::exp(-std::pow((float(word.left + x) - sweep - float(y - word.top) * 0.4f) / 18, 2.0f));
-                    c.Blend(word.left + x, y, Hex(0xffffff), word.a[static_cast<size_t>(y - word.top) * word.w + x] * k * a);
+                    const float k =
+                        std::exp(-std::pow((float(word.left + x) - sweep - float(y - word.top) * 0.4f) / 18, 2.0f));
+                    c.Blend(word.left + x, y, Hex(0xffffff),
+                            word.a[static_cast<size_t>(y - word.top) * word.w + x] * k * a);
                 }
         };
         all.push_back(m);
@@ -277,8 +281,9 @@ std::vector<MovieSpec> Build() {
             static const TextMask sub = RenderText("S T U D I O S", 20, 320, 310, 2);
             const float a = Ease(float(f) / 30.0f) * (1 - Ease((float(f) - 120) / 30.0f));
             for (int y = 0; y < 480; ++y) {
-                const Rgb row = Mix(Hex(0x1a1040), Hex(0xc0608a), Smooth(0, 1, float(y) / 480)) ;
-                for (int x = 0; x < 640; ++x) c.At(x, y) = Mix(row, Hex(0xffa060), Smooth(300, 480, float(y)) * 0.5f) * a;
+                const Rgb row = Mix(Hex(0x1a1040), Hex(0xc0608a), Smooth(0, 1, float(y) / 480));
+                for (int x = 0; x < 640; ++x)
+                    c.At(x, y) = Mix(row, Hex(0xffa060), Smooth(300, 480, float(y)) * 0.5f) * a;
             }
             FillCircle(c, 320, 420, 120, Hex(0xffc080), 0.25f * a);
             DrawMask(c, word, Hex(0xfff0f8), a);
@@ -286,7 +291,8 @@ std::vector<MovieSpec> Build() {
             for (int s = 0; s < 14; ++s) {  // glimmers twinkling over the word
                 const float phase = std::fmod(float(f) / 40.0f + HashUnit(s, 4, 7), 1.0f);
                 const float k = std::sin(phase * kPi);
-                const float x = float(word.left) + HashUnit(s, 5, 7) * float(word.w), y = float(word.top) + HashUnit(s, 6, 7) * float(word.h);
+                const float x = float(word.left) + HashUnit(s, 5, 7) * float(word.w),
+                            y = float(word.top) + HashUnit(s, 6, 7) * float(word.h);
                 Glow(c, x, y, 4 + 5 * k, Hex(0xfff4e0) * (k * a));
                 FillPolygon(c, {{x - 14 * k, y}, {x, y - 1.2f}, {x + 14 * k, y}, {x, y + 1.2f}}, Hex(0xffffff), k * a);
                 FillPolygon(c, {{x, y - 14 * k}, {x + 1.2f, y}, {x, y + 14 * k}, {x - 1.2f, y}}, Hex(0xffffff), k * a);
@@ -315,8 +321,8 @@ std::vector<MovieSpec> Build() {
                 const float a = float(i) / 12 * 2 * kPi + float(f) * 0.01f;
                 const float fromX = 320 + std::cos(a) * 520, fromY = 210 + std::sin(a) * 400;
                 const float toX = 320 + std::cos(a) * 170, toY = 210 + std::sin(a) * 120;
-                Animal(c, fromX + (toX - fromX) * t, fromY + (toY - fromY) * t, 16, Hex(kAnimalColours[static_cast<size_t>(i) % 6]) * v.light,
-                       (f + i * 7) % 90 < 4 ? 1.0f : 0.0f);
+                Animal(c, fromX + (toX - fromX) * t, fromY + (toY - fromY) * t, 16,
+                       Hex(kAnimalColours[static_cast<size_t>(i) % 6]) * v.light, (f + i * 7) % 90 < 4 ? 1.0f : 0.0f);
             }
             if (f > 1050) Title(c, 320, 420, 96, Ease((float(f) - 1050) / 60.0f) * v.light);
         };
@@ -399,18 +405,22 @@ std::vector<MovieSpec> Build() {
             for (int b = 0; b < 6; ++b) {
                 const float a = float(b) / 6 * 2 * kPi + t * 2 * kPi / 6;
                 const Rgb col = Hex(kAnimalColours[static_cast<size_t>(b)]);
-                FillPolygon(c, {{320, 90}, {320 + std::cos(a - 0.08f) * 800, 90 + std::sin(a - 0.08f) * 800},
-                                {320 + std::cos(a + 0.08f) * 800, 90 + std::sin(a + 0.08f) * 800}},
+                FillPolygon(c,
+                            {{320, 90},
+                             {320 + std::cos(a - 0.08f) * 800, 90 + std::sin(a - 0.08f) * 800},
+                             {320 + std::cos(a + 0.08f) * 800, 90 + std::sin(a + 0.08f) * 800}},
                             col, 0.22f);
             }
             // The floor: tiles whose colours pass round once a loop.
             for (int y = 330; y < 480; ++y)
                 for (int x = 0; x < 640; ++x) {
                     const float depth = 300.0f / float(y - 300);
-                    const int tx = int(std::floor((float(x) - 320) / 640 * depth * 8 + 100)), tz = int(std::floor(depth * 4));
+                    const int tx = int(std::floor((float(x) - 320) / 640 * depth * 8 + 100)),
+                              tz = int(std::floor(depth * 4));
                     const int k = ((tx + tz) % 6 + 6) % 6;
                     const float pulse = 0.5f + 0.5f * std::sin((t + float(k) / 6) * 2 * kPi);
-                    c.At(x, y) = Mix(c.At(x, y), Hex(kAnimalColours[static_cast<size_t>(k)]) * (0.2f + 0.6f * pulse), 0.7f);
+                    c.At(x, y) =
+                        Mix(c.At(x, y), Hex(kAnimalColours[static_cast<size_t>(k)]) * (0.2f + 0.6f * pulse), 0.7f);
                 }
             FillCircle(c, 320, 90, 46, Hex(0x9aa0b0));
             for (int s = 0; s < 40; ++s) {  // the mirror ball's facets catch the light in turn
@@ -438,7 +448,7 @@ std::vector<MovieSpec> Build() {
         all.push_back(m);
     }
     const std::vector<std::pair<std::string, std::pair<int, int>>> intros = {
-        {"China", {300, 240}},  {"India", {240, 150}},   {"Egypt", {240, 150}},   {"Med", {240, 150}},
+        {"China", {300, 240}},  {"India", {240, 150}},    {"Egypt", {240, 150}},   {"Med", {240, 150}},
         {"Arctic", {240, 150}}, {"Atlantic", {240, 150}}, {"Pacific", {240, 150}}, {"Gulf", {270, 180}}};
     for (const auto& i : intros) all.push_back(RegionIntro(i.first, i.second.first, i.second.second));
     // ---- Slides.
@@ -462,7 +472,8 @@ std::vector<MovieSpec> Build() {
                 for (int x = 0; x < 640; ++x) {
                     const float px = std::fmod(float(x) + pan, 640.0f);
                     const float n = Fbm(px / 640 * 8, float(y) / 480 * 6, 8, 64, 4, 77);
-                    Rgb col = Mix(Hex(0x02030a), Mix(Hex(0x2a1050), Hex(0x104060), float(y) / 480), Smooth(0.45f, 0.8f, n) * 0.8f);
+                    Rgb col = Mix(Hex(0x02030a), Mix(Hex(0x2a1050), Hex(0x104060), float(y) / 480),
+                                  Smooth(0.45f, 0.8f, n) * 0.8f);
                     const float h = HashUnit(static_cast<uint32_t>(px), static_cast<uint32_t>(y), 79);
                     if (h > 0.996f) col = col + Hex(0xe0e8ff) * ((h - 0.996f) * 250);
                     c.At(x, y) = col;
@@ -483,10 +494,12 @@ std::vector<MovieSpec> Build() {
             FillPolygon(c, {{x - 70, y - 30}, {x + 70, y - 30}, {x + 70, y - 70}, {x - 70, y - 70}}, hull * 1.4f);
             FillPolygon(c, {{x - 80, y - 70}, {x + 80, y - 70}, {x, y - 100}}, hull * 1.2f);
             for (int i = 0; i < 5; ++i)
-                Animal(c, x - 110 + float(i) * 55, y - 42 + (i % 2 ? 0 : 4), 11, Hex(kAnimalColours[static_cast<size_t>(i)]), 0);
+                Animal(c, x - 110 + float(i) * 55, y - 42 + (i % 2 ? 0 : 4), 11,
+                       Hex(kAnimalColours[static_cast<size_t>(i)]), 0);
             if (!hot) {
                 for (int s = 0; s < 300; ++s) {  // snow
-                    const float sx = HashUnit(s, 1, 3) * 640, sy = std::fmod(HashUnit(s, 2, 3) * 480 + float(f) / 32 * 480, 480.0f);
+                    const float sx = HashUnit(s, 1, 3) * 640,
+                                sy = std::fmod(HashUnit(s, 2, 3) * 480 + float(f) / 32 * 480, 480.0f);
                     FillCircle(c, sx, sy, 1.2f + HashUnit(s, 3, 3), Hex(0xffffff), 0.7f);
                 }
             }

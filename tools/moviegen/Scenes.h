@@ -12,7 +12,7 @@ namespace moviegen {
 struct MovieSpec {
     std::string name;
     int frames = 0;
-    int loopFrame = -1;   // -1: plays once; else the loop [loopFrame, frames) must join up
+    int loopFrame = -1;  // -1: plays once; else the loop [loopFrame, frames) must join up
     float frameRate = 30;
     int quality = 80;
     // Text the screens draw over it: rows that must stay dark (mean Y at most 90).

@@ -13,48 +13,228 @@ struct Palette {
     float clouds;                     // 0 clear .. 1 overcast
     Rgb cloud;
     bool stars, aurora, rain;
-    Rgb land;                         // landmark silhouettes
+    Rgb land;  // landmark silhouettes
     uint32_t seed;
 };
 
 Palette PaletteOf(Region r) {
     switch (r) {
         case Region::China:
-            return {Hex(0x3a6f8f), Hex(0x9fc3c9), Hex(0xf3d9b5), Hex(0x6e9aa0), Hex(0x1f4f5e), Hex(0xd8e8dc),
-                    Hex(0xfff1d0), 300, 0.45f, 26, 0.45f, Hex(0xfbefe6), false, false, false, Hex(0x4a6a6e), 11};
+            return {Hex(0x3a6f8f),
+                    Hex(0x9fc3c9),
+                    Hex(0xf3d9b5),
+                    Hex(0x6e9aa0),
+                    Hex(0x1f4f5e),
+                    Hex(0xd8e8dc),
+                    Hex(0xfff1d0),
+                    300,
+                    0.45f,
+                    26,
+                    0.45f,
+                    Hex(0xfbefe6),
+                    false,
+                    false,
+                    false,
+                    Hex(0x4a6a6e),
+                    11};
         case Region::India:
-            return {Hex(0x5a4a8a), Hex(0xe7a36a), Hex(0xffd79a), Hex(0xb0806a), Hex(0x3b3a5c), Hex(0xffe0a8),
-                    Hex(0xfff0c0), 900, 0.25f, 34, 0.3f, Hex(0xffd6b0), false, false, false, Hex(0x5b3448), 23};
+            return {Hex(0x5a4a8a),
+                    Hex(0xe7a36a),
+                    Hex(0xffd79a),
+                    Hex(0xb0806a),
+                    Hex(0x3b3a5c),
+                    Hex(0xffe0a8),
+                    Hex(0xfff0c0),
+                    900,
+                    0.25f,
+                    34,
+                    0.3f,
+                    Hex(0xffd6b0),
+                    false,
+                    false,
+                    false,
+                    Hex(0x5b3448),
+                    23};
         case Region::Egypt:
-            return {Hex(0x2f6fb0), Hex(0x88b8dc), Hex(0xf0dcae), Hex(0x4a8ab0), Hex(0x164a72), Hex(0xe9f3f6),
-                    Hex(0xffffe8), 150, 0.7f, 22, 0.12f, Hex(0xffffff), false, false, false, Hex(0xc89a5a), 37};
+            return {Hex(0x2f6fb0),
+                    Hex(0x88b8dc),
+                    Hex(0xf0dcae),
+                    Hex(0x4a8ab0),
+                    Hex(0x164a72),
+                    Hex(0xe9f3f6),
+                    Hex(0xffffe8),
+                    150,
+                    0.7f,
+                    22,
+                    0.12f,
+                    Hex(0xffffff),
+                    false,
+                    false,
+                    false,
+                    Hex(0xc89a5a),
+                    37};
         case Region::Med:
-            return {Hex(0x1f5fb8), Hex(0x5f9fe0), Hex(0xcfe6f5), Hex(0x2a78c0), Hex(0x0b3f82), Hex(0xe6f4ff),
-                    Hex(0xffffff), 1000, 0.8f, 20, 0.2f, Hex(0xffffff), false, false, false, Hex(0x8a8f7a), 41};
+            return {Hex(0x1f5fb8),
+                    Hex(0x5f9fe0),
+                    Hex(0xcfe6f5),
+                    Hex(0x2a78c0),
+                    Hex(0x0b3f82),
+                    Hex(0xe6f4ff),
+                    Hex(0xffffff),
+                    1000,
+                    0.8f,
+                    20,
+                    0.2f,
+                    Hex(0xffffff),
+                    false,
+                    false,
+                    false,
+                    Hex(0x8a8f7a),
+                    41};
         case Region::Arctic:
-            return {Hex(0x040a1e), Hex(0x0e2a4a), Hex(0x2d5f78), Hex(0x1a3c52), Hex(0x061624), Hex(0x9fd8e8),
-                    Hex(0xdff4ff), 700, 0.55f, 12, 0.1f, Hex(0x8fb0c8), true, true, false, Hex(0xcfe8f4), 53};
+            return {Hex(0x040a1e),
+                    Hex(0x0e2a4a),
+                    Hex(0x2d5f78),
+                    Hex(0x1a3c52),
+                    Hex(0x061624),
+                    Hex(0x9fd8e8),
+                    Hex(0xdff4ff),
+                    700,
+                    0.55f,
+                    12,
+                    0.1f,
+                    Hex(0x8fb0c8),
+                    true,
+                    true,
+                    false,
+                    Hex(0xcfe8f4),
+                    53};
         case Region::Atlantic:
-            return {Hex(0x1c2430), Hex(0x3d4c5a), Hex(0x7d8a90), Hex(0x3c5058), Hex(0x152429), Hex(0xb7c7c4),
-                    Hex(0xdde6e6), 500, 0.5f, 16, 0.9f, Hex(0x5d6870), false, false, true, Hex(0x1a2024), 67};
+            return {Hex(0x1c2430),
+                    Hex(0x3d4c5a),
+                    Hex(0x7d8a90),
+                    Hex(0x3c5058),
+                    Hex(0x152429),
+                    Hex(0xb7c7c4),
+                    Hex(0xdde6e6),
+                    500,
+                    0.5f,
+                    16,
+                    0.9f,
+                    Hex(0x5d6870),
+                    false,
+                    false,
+                    true,
+                    Hex(0x1a2024),
+                    67};
         case Region::Pacific:
-            return {Hex(0x1c78d0), Hex(0x62b4ec), Hex(0xd6f2f8), Hex(0x21a8c0), Hex(0x06708a), Hex(0xeaffff),
-                    Hex(0xffffff), 400, 0.75f, 22, 0.3f, Hex(0xffffff), false, false, false, Hex(0x1f5a34), 71};
+            return {Hex(0x1c78d0),
+                    Hex(0x62b4ec),
+                    Hex(0xd6f2f8),
+                    Hex(0x21a8c0),
+                    Hex(0x06708a),
+                    Hex(0xeaffff),
+                    Hex(0xffffff),
+                    400,
+                    0.75f,
+                    22,
+                    0.3f,
+                    Hex(0xffffff),
+                    false,
+                    false,
+                    false,
+                    Hex(0x1f5a34),
+                    71};
         case Region::Gulf:
-            return {Hex(0x2c1d4e), Hex(0xb24a5a), Hex(0xffa54a), Hex(0x7a3a4a), Hex(0x26183a), Hex(0xffc070),
-                    Hex(0xffe08a), 640, 0.12f, 60, 0.35f, Hex(0xff9a70), false, false, false, Hex(0x24142a), 83};
+            return {Hex(0x2c1d4e),
+                    Hex(0xb24a5a),
+                    Hex(0xffa54a),
+                    Hex(0x7a3a4a),
+                    Hex(0x26183a),
+                    Hex(0xffc070),
+                    Hex(0xffe08a),
+                    640,
+                    0.12f,
+                    60,
+                    0.35f,
+                    Hex(0xff9a70),
+                    false,
+                    false,
+                    false,
+                    Hex(0x24142a),
+                    83};
         case Region::Dusk:
-            return {Hex(0x141a40), Hex(0x5a3a70), Hex(0xe08a6a), Hex(0x3a3060), Hex(0x0d1030), Hex(0xf0b090),
-                    Hex(0xffd0a0), 640, 0.1f, 40, 0.3f, Hex(0xc88aa0), true, false, false, Hex(0x1a1430), 97};
+            return {Hex(0x141a40),
+                    Hex(0x5a3a70),
+                    Hex(0xe08a6a),
+                    Hex(0x3a3060),
+                    Hex(0x0d1030),
+                    Hex(0xf0b090),
+                    Hex(0xffd0a0),
+                    640,
+                    0.1f,
+                    40,
+                    0.3f,
+                    Hex(0xc88aa0),
+                    true,
+                    false,
+                    false,
+                    Hex(0x1a1430),
+                    97};
         case Region::Night:
-            return {Hex(0x02040e), Hex(0x08163a), Hex(0x1d3a66), Hex(0x0e2444), Hex(0x020816), Hex(0x7fa8d8),
-                    Hex(0xe8f0ff), 640, 0.6f, 14, 0.08f, Hex(0x3a4a70), true, true, false, Hex(0x0a1020), 101};
+            return {Hex(0x02040e),
+                    Hex(0x08163a),
+                    Hex(0x1d3a66),
+                    Hex(0x0e2444),
+                    Hex(0x020816),
+                    Hex(0x7fa8d8),
+                    Hex(0xe8f0ff),
+                    640,
+                    0.6f,
+                    14,
+                    0.08f,
+                    Hex(0x3a4a70),
+                    true,
+                    true,
+                    false,
+                    Hex(0x0a1020),
+                    101};
         case Region::Dawn:
-            return {Hex(0x2a4a8a), Hex(0xf0a0a0), Hex(0xffe0a0), Hex(0xd09080), Hex(0x2a3a6a), Hex(0xfff0c0),
-                    Hex(0xfff6d0), 640, 0.2f, 44, 0.3f, Hex(0xffd0c0), false, false, false, Hex(0x3a2a4a), 103};
+            return {Hex(0x2a4a8a),
+                    Hex(0xf0a0a0),
+                    Hex(0xffe0a0),
+                    Hex(0xd09080),
+                    Hex(0x2a3a6a),
+                    Hex(0xfff0c0),
+                    Hex(0xfff6d0),
+                    640,
+                    0.2f,
+                    44,
+                    0.3f,
+                    Hex(0xffd0c0),
+                    false,
+                    false,
+                    false,
+                    Hex(0x3a2a4a),
+                    103};
         case Region::Storm:
-            return {Hex(0x0c1016), Hex(0x222a34), Hex(0x4a5560), Hex(0x202c34), Hex(0x080e12), Hex(0x8a9aa0),
-                    Hex(0xc0c8d0), 500, 0.5f, 14, 1.0f, Hex(0x3a424c), false, false, true, Hex(0x0a0c10), 107};
+            return {Hex(0x0c1016),
+                    Hex(0x222a34),
+                    Hex(0x4a5560),
+                    Hex(0x202c34),
+                    Hex(0x080e12),
+                    Hex(0x8a9aa0),
+                    Hex(0xc0c8d0),
+                    500,
+                    0.5f,
+                    14,
+                    1.0f,
+                    Hex(0x3a424c),
+                    false,
+                    false,
+                    true,
+                    Hex(0x0a0c10),
+                    107};
     }
     return PaletteOf(Region::China);
 }
@@ -80,7 +260,9 @@ void Junk(Canvas& c, float x, float y, float s, Rgb dark, Rgb sail, float sway) 
     FillPolygon(c, {{x - 30 * s, y - 8 * s}, {x + 34 * s, y - 10 * s}, {x + 26 * s, y}, {x - 22 * s, y}}, dark);
     for (int i = 0; i < 3; ++i) {
         const float mx = x + (float(i) - 1) * 18 * s, h = (i == 1 ? 46 : 34) * s;
-        Poly sailShape = {{mx - 9 * s, y - 10 * s}, {mx + 10 * s, y - 10 * s}, {mx + 8 * s, y - 10 * s - h},
+        Poly sailShape = {{mx - 9 * s, y - 10 * s},
+                          {mx + 10 * s, y - 10 * s},
+                          {mx + 8 * s, y - 10 * s - h},
                           {mx - 5 * s, y - 12 * s - h}};
         FillPolygon(c, sailShape, sail);
         for (int b = 1; b < 5; ++b) {
@@ -130,15 +312,19 @@ void Pyramid(Canvas& c, float x, float y, float s, Rgb lit, Rgb shade) {
 }
 
 void Village(Canvas& c, float x, float y, float s, Rgb hill, uint32_t seed) {
-    FillPolygon(c, {{x - 120 * s, y}, {x - 60 * s, y - 40 * s}, {x + 10 * s, y - 56 * s}, {x + 80 * s, y - 34 * s},
-                    {x + 130 * s, y}},
+    FillPolygon(c,
+                {{x - 120 * s, y},
+                 {x - 60 * s, y - 40 * s},
+                 {x + 10 * s, y - 56 * s},
+                 {x + 80 * s, y - 34 * s},
+                 {x + 130 * s, y}},
                 hill);
     for (int i = 0; i < 14; ++i) {
         const float hx = x - 90 * s + HashUnit(seed, i, 7) * 190 * s;
         const float top = y - 8 * s - (56 - std::abs(hx - x - 10 * s) / s * 0.35f) * s * HashUnit(seed, i, 8);
         const float w = (7 + 6 * HashUnit(seed, i, 9)) * s, h = (7 + 5 * HashUnit(seed, i, 10)) * s;
         Quad(c, hx - w, top - h, hx + w, top, Hex(0xf8f8f4));
-        Quad(c, hx + w * 0.4f, top - h, hx + w, top, Hex(0xc8d0dc));  // shaded side
+        Quad(c, hx + w * 0.4f, top - h, hx + w, top, Hex(0xc8d0dc));                      // shaded side
         Quad(c, hx - w * 0.3f, top - h * 0.6f, hx, top - h * 0.2f, Hex(0x2a4a7a), 0.8f);  // window
         if (i % 4 == 0) FillCircle(c, hx - w * 0.2f, top - h, w * 0.55f, Hex(0x1f5fc0));
     }
@@ -148,7 +334,8 @@ void Iceberg(Canvas& c, float x, float y, float s, Rgb lit, Rgb shade, uint32_t 
     Poly p = {{x - 50 * s, y}};
     for (int i = 0; i <= 8; ++i) {
         const float t = float(i) / 8;
-        p.push_back({x - 50 * s + t * 100 * s, y - (10 + 40 * std::sin(t * kPi) * (0.6f + 0.4f * HashUnit(seed, i, 3))) * s});
+        p.push_back(
+            {x - 50 * s + t * 100 * s, y - (10 + 40 * std::sin(t * kPi) * (0.6f + 0.4f * HashUnit(seed, i, 3))) * s});
     }
     p.push_back({x + 50 * s, y});
     FillPolygon(c, p, lit);
@@ -157,14 +344,17 @@ void Iceberg(Canvas& c, float x, float y, float s, Rgb lit, Rgb shade, uint32_t 
 
 void Lighthouse(Canvas& c, float x, float y, float s, Rgb dark, float sway) {
     FillPolygon(c, {{x - 50 * s, y}, {x - 30 * s, y - 14 * s}, {x + 20 * s, y - 18 * s}, {x + 55 * s, y}}, dark);
-    FillPolygon(c, {{x - 8 * s, y - 16 * s}, {x + 8 * s, y - 16 * s}, {x + 5 * s, y - 70 * s}, {x - 5 * s, y - 70 * s}}, dark);
+    FillPolygon(c, {{x - 8 * s, y - 16 * s}, {x + 8 * s, y - 16 * s}, {x + 5 * s, y - 70 * s}, {x - 5 * s, y - 70 * s}},
+                dark);
     const float lx = x, ly = y - 74 * s;
     Glow(c, lx, ly, 6 * s, Hex(0xfff2b0) * 1.2f);
     // The beam turns once per sway turn.
     const float a = sway * 2 * kPi, reach = 260 * s;
     const float dx = std::cos(a), half = 0.06f;
-    FillPolygon(c, {{lx, ly}, {lx + std::cos(a - half) * reach, ly + std::sin(a - half) * 18 * s},
-                    {lx + std::cos(a + half) * reach, ly + std::sin(a + half) * 18 * s}},
+    FillPolygon(c,
+                {{lx, ly},
+                 {lx + std::cos(a - half) * reach, ly + std::sin(a - half) * 18 * s},
+                 {lx + std::cos(a + half) * reach, ly + std::sin(a + half) * 18 * s}},
                 Hex(0xfff2c0), 0.18f * std::abs(dx));
 }
 
@@ -174,22 +364,29 @@ void Atoll(Canvas& c, float x, float y, float s, Rgb sand, Rgb palm, float sway)
                 Hex(0x7fe0e0), 0.8f);
     FillPolygon(c, {{x - 60 * s, y}, {x - 40 * s, y - 5 * s}, {x + 45 * s, y - 5 * s}, {x + 65 * s, y}}, sand);
     for (int i = 0; i < 3; ++i) {
-        const float px = x + (float(i) - 1) * 28 * s, lean = (float(i) - 1) * 6 * s + std::sin(sway * 2 * kPi + float(i)) * 1.5f * s;
-        FillPolygon(c, {{px - 1.5f * s, y - 4 * s}, {px + 1.5f * s, y - 4 * s}, {px + lean + 1 * s, y - 40 * s},
-                        {px + lean - 1 * s, y - 40 * s}},
+        const float px = x + (float(i) - 1) * 28 * s,
+                    lean = (float(i) - 1) * 6 * s + std::sin(sway * 2 * kPi + float(i)) * 1.5f * s;
+        FillPolygon(c,
+                    {{px - 1.5f * s, y - 4 * s},
+                     {px + 1.5f * s, y - 4 * s},
+                     {px + lean + 1 * s, y - 40 * s},
+                     {px + lean - 1 * s, y - 40 * s}},
                     Hex(0x5a3a20));
         for (int f = 0; f < 6; ++f) {
             const float a = float(f) / 6 * 2 * kPi + 0.3f;
             const float tx = px + lean, ty = y - 40 * s;
-            FillPolygon(c, {{tx, ty}, {tx + std::cos(a) * 18 * s, ty + std::sin(a) * 7 * s + 5 * s},
-                            {tx + std::cos(a + 0.25f) * 14 * s, ty + std::sin(a + 0.25f) * 6 * s + 3 * s}},
+            FillPolygon(c,
+                        {{tx, ty},
+                         {tx + std::cos(a) * 18 * s, ty + std::sin(a) * 7 * s + 5 * s},
+                         {tx + std::cos(a + 0.25f) * 14 * s, ty + std::sin(a + 0.25f) * 6 * s + 3 * s}},
                         palm);
         }
     }
 }
 
 void Rig(Canvas& c, float x, float y, float s, Rgb dark) {
-    for (int leg = -1; leg <= 1; leg += 2) Quad(c, x + float(leg) * 22 * s - 2 * s, y - 30 * s, x + float(leg) * 22 * s + 2 * s, y, dark);
+    for (int leg = -1; leg <= 1; leg += 2)
+        Quad(c, x + float(leg) * 22 * s - 2 * s, y - 30 * s, x + float(leg) * 22 * s + 2 * s, y, dark);
     Quad(c, x - 30 * s, y - 36 * s, x + 30 * s, y - 28 * s, dark);
     Quad(c, x - 20 * s, y - 52 * s, x + 4 * s, y - 36 * s, dark);
     FillPolygon(c, {{x + 10 * s, y - 36 * s}, {x + 14 * s, y - 90 * s}, {x + 18 * s, y - 36 * s}}, dark);
@@ -213,10 +410,10 @@ struct SkyLook {
 }  // namespace
 
 Region RegionNamed(const std::string& n) {
-    static const std::pair<const char*, Region> names[] = {
-        {"China", Region::China}, {"India", Region::India},       {"Egypt", Region::Egypt},
-        {"Med", Region::Med},     {"Arctic", Region::Arctic},     {"Atlantic", Region::Atlantic},
-        {"Pacific", Region::Pacific}, {"Gulf", Region::Gulf}};
+    static const std::pair<const char*, Region> names[] = {{"China", Region::China},     {"India", Region::India},
+                                                           {"Egypt", Region::Egypt},     {"Med", Region::Med},
+                                                           {"Arctic", Region::Arctic},   {"Atlantic", Region::Atlantic},
+                                                           {"Pacific", Region::Pacific}, {"Gulf", Region::Gulf}};
     for (auto& p : names)
         if (n == p.first) return p.second;
     return Region::China;
@@ -236,7 +433,8 @@ void PaintSea(Canvas& c, const Rect& r, Region region, const View& v) {
     // Sky.
     for (int y = top; y < bottom && float(y) < hy; ++y) {
         const float u = Clamp01((hy - float(y) - 0.5f) / (hy - float(r.y)));
-        Rgb sky = u < 0.35f ? Mix(p.skyHorizon, p.skyMid, Smooth(0, 0.35f, u)) : Mix(p.skyMid, p.skyTop, Smooth(0.35f, 1, u));
+        Rgb sky =
+            u < 0.35f ? Mix(p.skyHorizon, p.skyMid, Smooth(0, 0.35f, u)) : Mix(p.skyMid, p.skyTop, Smooth(0.35f, 1, u));
         for (int x = left; x < right; ++x) {
             const float px = (float(x - r.x) + 0.5f) / s + v.pan;
             Rgb col = sky;
@@ -302,18 +500,13 @@ void PaintSea(Canvas& c, const Rect& r, Region region, const View& v) {
             each(1050, [&](float x) { Iceberg(c, x, hy, s, Hex(0xc8e4f0), Hex(0x628fae), 9); });
             break;
         case Region::Atlantic:
-        case Region::Storm:
-            each(900, [&](float x) { Lighthouse(c, x, hy, s, p.land, v.sway); });
-            break;
+        case Region::Storm: each(900, [&](float x) { Lighthouse(c, x, hy, s, p.land, v.sway); }); break;
         case Region::Pacific:
             each(260, [&](float x) { Atoll(c, x, hy, s, Hex(0xf2e2b0), p.land, v.sway); });
             each(820, [&](float x) { Atoll(c, x, hy, s * 0.7f, Hex(0xeedcaa), p.land, v.sway); });
             break;
-        case Region::Gulf:
-            each(1050, [&](float x) { Rig(c, x, hy, s, p.land); });
-            break;
-        default:
-            break;
+        case Region::Gulf: each(1050, [&](float x) { Rig(c, x, hy, s, p.land); }); break;
+        default: break;
     }
     // The sea.
     const float seaH = float(r.y + r.h) - hy;
@@ -361,13 +554,13 @@ void PaintSea(Canvas& c, const Rect& r, Region region, const View& v) {
         case Region::Med:
             each(640, [&](float x) { Dhow(c, x, hy + 12 * s, s * 0.7f, Hex(0x203040), Hex(0xffffff), v.sway); });
             break;
-        default:
-            break;
+        default: break;
     }
     if (p.rain) {
         for (int i = 0; i < 500; ++i) {
             const float rx = float(r.x) + HashUnit(i, 1, p.seed) * float(r.w);
-            const float ry = float(r.y) + std::fmod(HashUnit(i, 2, p.seed) * float(r.h) + v.sway * float(r.h) * 4, float(r.h));
+            const float ry =
+                float(r.y) + std::fmod(HashUnit(i, 2, p.seed) * float(r.h) + v.sway * float(r.h) * 4, float(r.h));
             const float len = 10 * s;
             FillPolygon(c, {{rx, ry}, {rx + 0.8f, ry}, {rx - 2 * s + 0.8f, ry + len}, {rx - 2 * s, ry + len}},
                         Hex(0xb0c0d0), 0.25f);

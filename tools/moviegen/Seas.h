@@ -12,13 +12,13 @@ namespace moviegen {
 // clouds, stars) every kPanorama pixels of pan, and everything that sways every whole turn, so
 // a loop joins up when its moves are whole periods.
 struct View {
-    float scroll = 0;     // along the sea, in sea units
-    float height = 1;     // the eye over the water (1 calm, more while flying in)
-    float pan = 0;        // across the panorama, in pixels of a 640-wide frame
-    float drift = 0;      // clouds and aurora: a small offset, in cloud cells
-    float sway = 0;       // boats, lights, rain, stars and the swell, in turns
-    float flash = 0;      // lightning 0..1
-    float light = 1;      // overall brightness
+    float scroll = 0;  // along the sea, in sea units
+    float height = 1;  // the eye over the water (1 calm, more while flying in)
+    float pan = 0;     // across the panorama, in pixels of a 640-wide frame
+    float drift = 0;   // clouds and aurora: a small offset, in cloud cells
+    float sway = 0;    // boats, lights, rain, stars and the swell, in turns
+    float flash = 0;   // lightning 0..1
+    float light = 1;   // overall brightness
 };
 constexpr float kSeaPeriod = 32;
 constexpr float kPanorama = 1280;

@@ -133,10 +133,12 @@ int main(int argc, char** argv) {
             const MovieSpec& m = *movies[i];
             const std::vector<int> keep = {0, m.loopFrame > 0 ? m.loopFrame : m.frames / 2, m.frames - 1};
             Encoded e = Render(m, keep);
-            for (int k = 0; k < 3; ++k) ToRgba(e.kept[static_cast<size_t>(k)], rgba, k * (tw + 4), int(i) * (th + 4), stride, 4);
+            for (int k = 0; k < 3; ++k)
+                ToRgba(e.kept[static_cast<size_t>(k)], rgba, k * (tw + 4), int(i) * (th + 4), stride, 4);
         }
         const std::vector<uint8_t> png = discgen::EncodePng(stride, int(movies.size()) * (th + 4), rgba);
-        std::ofstream(target, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        std::ofstream(target, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
         return 0;
     }
     for (const MovieSpec* m : movies) {

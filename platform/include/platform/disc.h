@@ -32,7 +32,7 @@ public:
     void Close();
     bool IsOpen() const;
 
-    int Getc();                          // next byte 0-255, or -1 at the end
+    int Getc();  // next byte 0-255, or -1 at the end
     // Pushes back one byte (c & 0xff) for the next read; returns it, or -1 for c < 0, a second
     // push-back, or nothing read yet. Seek drops it.
     int Ungetc(int c);

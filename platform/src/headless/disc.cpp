@@ -22,7 +22,6 @@ MemoryDisc& Memory() {
     return *disc;
 }
 
-
 class MemorySource final : public detail::DiscSource {
 public:
     explicit MemorySource(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
@@ -39,7 +38,8 @@ public:
         return true;
     }
     int64_t ReadAt(void* destination, size_t bytes, int64_t offset) override {
-        if (offset < 0 || bytes > static_cast<uint64_t>(Size()) || offset > Size() - static_cast<int64_t>(bytes)) return -1;
+        if (offset < 0 || bytes > static_cast<uint64_t>(Size()) || offset > Size() - static_cast<int64_t>(bytes))
+            return -1;
         std::copy_n(bytes_->data() + offset, bytes, static_cast<char*>(destination));
         return static_cast<int64_t>(bytes);
     }

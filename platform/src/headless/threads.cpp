@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "disc_reads_backend.h"
 #include "internal.h"
 #include "platform/log.h"
 #include "platform/testing/clock.h"
-#include "disc_reads_backend.h"
 #include "threads_backend.h"
 
 namespace plat::detail {

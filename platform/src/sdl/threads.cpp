@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "internal.h"
 #include "disc_reads_backend.h"
+#include "internal.h"
 #include "threads_backend.h"
 
 namespace plat::detail {
