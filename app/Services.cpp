@@ -43,7 +43,10 @@ void ShutDownMusicGenerator() {
 }
 
 // ---- Movies. The player keeps its work block for the whole run.
-void StartUpMoviePlayer() { s_pMoviePlayer = new MoviePlayer(); }
+void StartUpMoviePlayer() {
+    delete s_pMoviePlayer;  // a second start-up replaces the player and its block rather than leaking them
+    s_pMoviePlayer = new MoviePlayer();
+}
 MoviePlayer* GetMoviePlayer() { return s_pMoviePlayer; }
 void ShutDownMoviePlayer() {
     delete s_pMoviePlayer;
