@@ -7,6 +7,8 @@
 // writes the log there instead.
 #include <gtest/gtest.h>
 
+#include "tests/support/CheckedInLog.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -253,17 +255,7 @@ TEST_F(CubeScript, LandingsTurnsJugglesBombsAndABalanceLogAsCheckedIn) {
         if (m_Frame % 60 == 59 || m_Frame == 495) Checkpoint();
     }
 
-    const std::string path = std::string(MOXOLAR_SOURCE_DIR) + "/tests/cube/CubeScript.log";
-    const char* write = std::getenv("MOXOLAR_WRITE_LOGS");
-    if (write != nullptr && std::string(write) == "1") {
-        std::ofstream(path) << m_Log.str();
-        GTEST_SKIP() << "log written to " << path;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << path;
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(m_Log.str(), expected.str());
+    moxtest::ExpectCheckedInLog(m_Log.str(), "tests/cube/CubeScript.log");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // MOXOLAR_WRITE_LOGS=1 in the environment writes the log there instead.
 #include <gtest/gtest.h>
 
+#include "tests/support/CheckedInLog.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -227,17 +229,7 @@ TEST_F(ObjectScript, EveryKindOnTheCubeThenTwoKnockOutStagesLogAsCheckedIn) {
     }
     Log("end after %d frames, %zu objects left", kFrames, m_Objects.size());
 
-    const std::string path = std::string(MOXOLAR_SOURCE_DIR) + "/tests/cube/ObjectScript.log";
-    const char* write = std::getenv("MOXOLAR_WRITE_LOGS");
-    if (write != nullptr && std::string(write) == "1") {
-        std::ofstream(path) << m_Log.str();
-        GTEST_SKIP() << "log written to " << path;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << path;
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(m_Log.str(), expected.str());
+    moxtest::ExpectCheckedInLog(m_Log.str(), "tests/cube/ObjectScript.log");
 }
 
 }  // namespace
