@@ -1,7 +1,5 @@
 #include "screens/ModeSplash.h"
 
-#include <cstdio>
-
 #include "app/FramePacing.h"
 #include "app/ModeLoadingState.h"
 #include "input/Controller.h"
@@ -28,24 +26,14 @@ const char* const ModeSplash::s_legalText[5] = {"GameData/legal_uk.txt", "GameDa
                                                 "GameData/legal_de.txt", "GameData/legal_it.txt",
                                                 "GameData/legal_es.txt"};
 
-namespace {
-constexpr int kLineBuffer = 128;  // a line of at most 127 characters and its terminator
-}  // namespace
+static_assert(legaltext::kMaxLines == TextManager::kSlots);
 
 ModeSplash::~ModeSplash() { JoinThreads(); }
-
-bool ModeSplash::ParseLegalLine(const char* line, LegalLine& out) {
-    LegalLine l;
-    if (line == nullptr) return false;
-    if (std::sscanf(line, "%i;%i;%f;%i;%127[^;]", &l.x, &l.y, &l.scale, &l.centred, l.text) != 5) return false;
-    out = l;
-    return true;
-}
 
 void ModeSplash::LoadText(const char* fileName) {
     plat::DiscFile file;
     if (!file.Open(fileName, "r", plat::kMaxTextFileBytes)) return;
-    char line[kLineBuffer];
+    char line[legaltext::kLineBuffer];
     while (file.Gets(line, sizeof line) != nullptr) {
         LegalLine l;
         if (!ParseLegalLine(line, l)) continue;

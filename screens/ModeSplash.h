@@ -9,6 +9,7 @@
 
 #include "app/State.h"
 #include "platform/threads.h"
+#include "screens/LegalLine.h"
 #include "ui/TextManager.h"
 
 class GamePad;
@@ -28,15 +29,9 @@ public:
     static const char* const s_legalText[5];
 
     // A line of a legal text file: "x;y;scale;centred;text".
-    struct LegalLine {
-        int x = 0;
-        int y = 0;
-        float scale = 1.0f;
-        int centred = 0;
-        char text[128] = {};
-    };
+    using LegalLine = legaltext::Line;
     // False for a line that does not hold all five fields.
-    static bool ParseLegalLine(const char* line, LegalLine& out);
+    static bool ParseLegalLine(const char* line, LegalLine& out) { return legaltext::Parse(line, out); }
 
     ModeSplash() = default;
     ~ModeSplash() override;

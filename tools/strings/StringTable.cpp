@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "Latin1.h"
+
 namespace {
 
 constexpr int kLanguages = 5;
@@ -35,52 +37,10 @@ void Fail(Report& report, int line, const std::string& message) {
 // Decodes strict UTF-8 into Latin-1; nullopt (with a message) on bad input or characters that
 // Latin-1 cannot hold or that are control characters.
 std::optional<std::string> ToLatin1(const std::string& utf8, int line, Report& report) {
-    std::string out;
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        unsigned code = 0;
-        size_t extra = 0;
-        if (c < 0x80) {
-            code = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            code = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            code = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            code = c & 0x07;
-            extra = 3;
-        } else {
-            Fail(report, line, "malformed UTF-8");
-            return std::nullopt;
-        }
-        if (extra > 0 && i + extra >= utf8.size()) {
-            Fail(report, line, "truncated UTF-8 sequence");
-            return std::nullopt;
-        }
-        for (size_t k = 1; k <= extra; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
-            if ((cc & 0xC0) != 0x80) {
-                Fail(report, line, "malformed UTF-8");
-                return std::nullopt;
-            }
-            code = (code << 6) | (cc & 0x3F);
-        }
-        const unsigned minimum[] = {0, 0x80, 0x800, 0x10000};
-        if (code < minimum[extra]) {
-            Fail(report, line, "overlong UTF-8 sequence");
-            return std::nullopt;
-        }
-        if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0xFF) {
-            char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "U+%04X is not a printable Latin-1 character", code);
-            Fail(report, line, buffer);
-            return std::nullopt;
-        }
-        out.push_back(static_cast<char>(code));
-        i += extra + 1;
+    std::string out, why;
+    if (!Utf8ToLatin1(utf8, out, why)) {
+        Fail(report, line, why);
+        return std::nullopt;
     }
     return out;
 }
