@@ -46,7 +46,8 @@ std::vector<std::string> RestartArguments(int argc, char** argv, int resetCode) 
     // The same options, with the reset code in place of any earlier one. The options that take
     // a separate value (as ParseArgs reads them) keep it whatever it says.
     static const char* const kWithValue[] = {"--disc",           "--language",          "--screenshot-at",
-                                             "--screenshot-dir", "--quit-after-frames", "--pad-script"};
+                                             "--screenshot-dir", "--quit-after-frames", "--pad-script",
+                                             "--record-audio"};
     std::vector<std::string> args;
     args.emplace_back(argc > 0 && argv[0] ? argv[0] : "moxolar");
     for (int i = 1; i < argc; ++i) {

@@ -266,6 +266,8 @@ bool DiscInit(const Options& options, std::string& err) {
             return false;
         }
         testing::SetDiscRoot(options.discDir);
+        // The headless disc reads the folder behind the files a test puts in memory.
+        if (options.headless) testing::MemoryDiscMountFolder(options.discDir);
         return true;
     }
     // An installed program finds its disc beside it (relocatable with the prefix); a program in

@@ -265,7 +265,8 @@ TEST(ConsoleReset, TheResetCodeReachesTheRestartedProgram) {
 
     // An option's value is kept whatever it says, even when it reads like --reset-code, and the
     // restarted program parses the same options again.
-    for (const char* option : {"--disc", "--language", "--screenshot-at", "--screenshot-dir", "--quit-after-frames"}) {
+    for (const char* option : {"--disc", "--language", "--screenshot-at", "--screenshot-dir", "--quit-after-frames",
+                               "--pad-script", "--record-audio"}) {
         char b0[] = "moxolar", b2[] = "--reset-code", b3[] = "--windowed";
         std::string opt = option;
         char* args[] = {b0, opt.data(), b2, b3, nullptr};

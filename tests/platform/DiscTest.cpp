@@ -435,6 +435,22 @@ TEST(DiscRoot, TheDriveReportsNoDiscWhenTheFolderGoes) {
     plat::Shutdown();
 }
 
+// --headless --disc FOLDER plays the disc in that folder.
+TEST(DiscRoot, HeadlessReadsTheDiscFolderItIsGiven) {
+    TempDir tmp;
+    tmp.Write("GameData/x.txt", "from the folder");
+    plat::testing::MemoryDiscClear();
+    plat::Options o = plattest::HeadlessOptions();
+    o.discDir = tmp.path();
+    std::string err;
+    ASSERT_TRUE(plat::Init(o, err)) << err;
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(plat::ReadDiscFile("GameData/x.txt", out, 1 << 20));
+    EXPECT_EQ(std::string(out.begin(), out.end()), "from the folder");
+    plat::testing::MemoryDiscClear();
+    plat::Shutdown();
+}
+
 TEST(DiscRoot, HeadlessDriveStatusAndMountedFolder) {
     TempDir tmp;
     tmp.Write("GameData/x.txt", "from the folder");
