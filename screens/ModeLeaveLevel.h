@@ -1,5 +1,5 @@
-// Leaving a level: shown between play and the end of the level over the level's movie, which
-// play left loaded. Until it is built it unloads that movie and leaves at once.
+// Leaving a level: the games play their level transition over the level's movie, which play
+// left loaded, and the end of the level follows once every game has finished it.
 #pragma once
 
 #include "app/State.h"
@@ -10,8 +10,11 @@ public:
     ~ModeLeaveLevel() override = default;
 
     void Enter() override;
-    void Update(float) override {}
-    void Leave() override {}
-    bool IsFinished() const override { return true; }
+    void Update(float dt) override;
+    void Leave() override;
+    bool IsFinished() const override { return m_bFinished; }
     const char* NextBranch() const override { return nullptr; }
+
+private:
+    bool m_bFinished = false;
 };
