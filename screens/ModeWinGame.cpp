@@ -1,6 +1,10 @@
 #include "screens/ModeWinGame.h"
 
+#include "audio/SoundEffectIds.h"
+#include "match/GameLevelManager.h"
 #include "match/GameManager.h"
+#include "screens/EndOfMatch.h"
+#include "screens/ScreenMedia.h"
 
 namespace {
 const char kContinue[] = "Continue";
@@ -10,6 +14,24 @@ const char kHighScore[] = "HighScore";
 const char* const ModeWinGame::Continue = kContinue;
 const char* const ModeWinGame::HighScore = kHighScore;
 
-ModeWinGame::ModeWinGame() : StandInScreen(Continue) {}
+void ModeWinGame::Load() {
+    if (GameManager::Get().GetCurrentLevel() == GameLevelManager::LEVEL_GULF) {
+        media::LoadMovie("DiscoA", true, media::kPlainMovie);
+        media::PlayMusic(eMusicDisco, true);
+    } else {
+        media::LoadMovie("GameWin", false, media::kPlainMovie);
+        media::PlayMusic(eMusicGameWin, false);
+    }
+}
 
-void ModeWinGame::StandInEnter() { GameManager::Get().DestroyGames(); }
+void ModeWinGame::NonLoadingEnter() {
+    m_pNextBranch = endofmatch::SinglePlayerQualifies() ? HighScore : Continue;
+    m_Timer.Set(kSeconds);
+}
+
+void ModeWinGame::NonLoadingUpdate(float dt) { endofmatch::MovieFrame(m_Timer, dt); }
+
+void ModeWinGame::Leave() {
+    media::UnloadMovie();
+    if (m_pNextBranch != HighScore) GameManager::Get().DestroyGames();
+}

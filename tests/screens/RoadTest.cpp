@@ -134,7 +134,7 @@ TEST_F(RoadTest, PowerOnToALevelPausedAndQuit) {
 TEST_F(RoadTest, AnUnattendedLevelIsLost) {
     ASSERT_TRUE(ToPlay()) << "still on " << GMS::ScreenName(Current());
     ASSERT_TRUE(RunTo(GMS::LOSE_GAME, 20 * 60)) << GMS::ScreenName(Current());
-    ASSERT_TRUE(RunTo(GMS::MENU, 2));
+    ASSERT_TRUE(RunTo(GMS::MENU, 13));  // the lose movie's 12 s
     EXPECT_EQ(GameManager::Get().GetGame(0), nullptr);
 }
 
