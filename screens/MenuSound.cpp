@@ -12,6 +12,7 @@ namespace {
 // The volumes while no player is there (tests without audio); the players' own otherwise.
 float s_soundVolume = 0.7f;
 float s_musicVolume = 0.7f;
+}  // namespace
 
 SoundEffectPlayer* Player() {
     if (GameManager::_pSingleton != nullptr) {
@@ -19,7 +20,6 @@ SoundEffectPlayer* Player() {
     }
     return GetSoundEffectGenerator();
 }
-}  // namespace
 
 void PlaySpot(eSpotSoundEffectID id) {
     if (SoundEffectPlayer* player = Player()) player->PlaySpot(id, eng::Vec3f{0.0f, 0.0f, 0.0f});

@@ -5,7 +5,12 @@
 
 #include "audio/SoundEffectIds.h"
 
+class SoundEffectPlayer;
+
 namespace menusound {
+
+// The player the screens' effects go through (null: none).
+SoundEffectPlayer* Player();
 
 // Spot effects play at the world origin.
 void PlaySpot(eSpotSoundEffectID id);

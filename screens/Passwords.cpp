@@ -125,3 +125,7 @@ const Password* FindPassword(const char* entry) {
 const Password* GetPassword(int index) {
     return index >= 0 && index < NUM_PASSWORDS ? s_PasswordArray[index] : nullptr;
 }
+
+void UnlockOnHighScore(int score, int threshold, GameSpeed::Speed speed) {
+    if (score >= threshold) GameSpeed::Unlock(speed);
+}

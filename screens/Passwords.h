@@ -1,6 +1,8 @@
 // The thirteen cheat codes typed on password entry: each opens speeds, levels or loads.
 #pragma once
 
+#include "match/GameSpeed.h"
+
 class Password {
 public:
     virtual const char* String() const = 0;
@@ -20,3 +22,6 @@ inline constexpr int PASSWORD_LETTERS = 10;
 const Password* FindPassword(const char* entry);
 // The table, in search order.
 const Password* GetPassword(int index);
+
+// Opens speed when a final score reached threshold (name entry's rewards for high scores).
+void UnlockOnHighScore(int score, int threshold, GameSpeed::Speed speed);

@@ -6,18 +6,11 @@
 
 #include "match/GameLevelManager.h"
 #include "match/GameSpeed.h"
+#include "tests/screens/PasswordCases.h"
 
 namespace {
 
 using GLM = GameLevelManager;
-
-struct CodeCase {
-    const char* code;
-    int speed;          // highest open speed afterwards
-    int classicSilver;  // highest open CLASSIC level on SILVER
-    int blindPlatinum;  // highest open BLIND level on PLATINUM
-    int load;           // highest open load
-};
 
 class PasswordCodes : public ::testing::TestWithParam<CodeCase> {
 protected:
@@ -45,15 +38,7 @@ TEST_P(PasswordCodes, CodeOpensItsContent) {
     EXPECT_EQ(levels->MaximumUnlockedLoad(), c.load);
 }
 
-INSTANTIATE_TEST_SUITE_P(Passwords, PasswordCodes,
-                         ::testing::Values(CodeCase{"YEFGODNUSP", 4, 2, -1, 0}, CodeCase{"WOMBRIXTEL", 5, 2, -1, 0},
-                                           CodeCase{"PLIXTHUBAW", 6, 2, -1, 0}, CodeCase{"DRUVMOLKEN", 7, 2, -1, 0},
-                                           CodeCase{"KOBWALDIMS", 8, 2, -1, 0}, CodeCase{"JUSKAVRENT", 3, 3, -1, 0},
-                                           CodeCase{"FELMOTRAZY", 3, 4, -1, 0}, CodeCase{"NIWDACHURB", 3, 5, -1, 0},
-                                           CodeCase{"BROXLEMTUF", 3, 6, -1, 0}, CodeCase{"VESKOPLANU", 3, 7, -1, 0},
-                                           CodeCase{"GRUDLIMPOX", 3, 7, 7, 2}, CodeCase{"TARNFOBWIL", 3, 2, -1, 1},
-                                           CodeCase{"QUOBDELVAK", 3, 2, -1, 2}),
-                         [](const ::testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.code); });
+INSTANTIATE_TEST_SUITE_P(Passwords, PasswordCodes, ::testing::ValuesIn(kCodeCases), CodeCaseName);
 
 TEST(Passwords, OnlyTheWholeCodeInCapitalsMatches) {
     const struct {
