@@ -23,9 +23,8 @@ const char* const ModeCredits::s_pFiles[5] = {"GameData/credits_uk.txt", "GameDa
                                               "GameData/credits_es.txt"};
 
 namespace {
-bool IsBlank(const std::string& line) { return !line.empty() && (line[0] == '\n' || line[0] == '\r'); }
+bool IsBlank(const std::string& line) { return creditsline::Parse(line.c_str()).blank; }
 bool IsTrailingSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool IsPrefix(char c) { return c == '@' || c == '%' || c == '&'; }
 }  // namespace
 
 ModeCredits::~ModeCredits() {
@@ -57,7 +56,7 @@ void ModeCredits::LoadCreditsFile(const char* fileName) {
         // one character and its newline keeps both.
         while (line.size() > 2 && IsTrailingSpace(line.back())) line.pop_back();
         // A ring text shows 80 characters; a longer line is cut, not let run past its text.
-        const size_t prefix = !line.empty() && IsPrefix(line[0]) ? 1 : 0;
+        const size_t prefix = static_cast<size_t>(creditsline::Parse(line.c_str()).text - line.c_str());
         if (line.size() - prefix > static_cast<size_t>(kTextRoom)) {
             plat::Error("%s: line %d has %d characters to show; only the first %d are shown\n", fileName, number,
                         static_cast<int>(line.size() - prefix), kTextRoom);
@@ -104,37 +103,15 @@ void ModeCredits::NonLoadingUpdate(float dt) {
 void ModeCredits::PlaceLine(const std::string& line, float y) {
     Text* text = m_apRing[m_iTail];
     m_iTail = (m_iTail + 1) % kRingTexts;
-    float scale = 1.0f;
-    const char* shown = line.c_str();
-    float r = 1.0f, g = 1.0f, b = 1.0f;
-    switch (line.empty() ? '\0' : line[0]) {
-        case '@':
-            ++shown;
-            r = 0.39453125f;
-            g = 1.0f;
-            b = 0.42578125f;
-            break;
-        case '%':
-            ++shown;
-            r = 0.4140625f;
-            g = 0.42578125f;
-            b = 1.0f;
-            break;
-        case '&':
-            // Half size, always white.
-            ++shown;
-            scale = 0.5f;
-            break;
-        default: break;
-    }
+    const creditsline::Style style = creditsline::Parse(line.c_str());
     if (text != nullptr) {
-        text->SetText(shown, scale);
-        text->SetColour(r, g, b, 1.0f);
+        text->SetText(style.text, style.scale);
+        text->SetColour(style.r, style.g, style.b, 1.0f);
         const float x = (static_cast<float>(GameParameters::GetScreenWidth()) - text->width) * 0.5f;
         text->SetPosition(eng::Vec3f(x, y, 0.0f));
         text->Show();
     }
-    m_fNextLineY = y + kLineSpacing * scale;
+    m_fNextLineY = y + kLineSpacing * style.scale;
 }
 
 void ModeCredits::ScrollCredits(float dt) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ModeLoadingState.h"
+#include "screens/CreditsLine.h"
 
 class GamePad;
 class Text;

@@ -74,6 +74,19 @@ const LineCase kLineCases[] = {
     {"LegalCentredIgnoresX", "legal_uk.txt", "600;100;1.0;1;MOXOLAR;", nullptr},
     {"LegalZeroScale", "legal_uk.txt", "0;100;0;1;MOXOLAR;", "scale must be above 0"},
     {"LegalBelowTheFrame", "legal_uk.txt", "0;500;1.0;1;MOXOLAR;", "outside the 480-high frame"},
+    // Credits: a style character or none, then a centred text in the default font.
+    {"CreditsHeading", "credits_uk.txt", "@PROGRAMMING", nullptr},
+    {"CreditsBlue", "credits_fr.txt", "%ÉQUIPE MOXOLAR", nullptr},
+    {"CreditsPlainWithADigit", "credits_uk.txt", "2026", nullptr},
+    {"CreditsBlankLine", "credits_de.txt", "", nullptr},
+    {"CreditsHalfSizeTakesTwiceTheText", "credits_uk.txt", "&" + std::string(60, 'W'), nullptr},
+    {"CreditsFullSizeTooWide", "credits_uk.txt", std::string(60, 'W'), "wider than the 640-wide frame"},
+    {"CreditsEightyToShow", "credits_uk.txt", "&" + std::string(80, 'I'), nullptr},
+    {"CreditsMoreThanATextShows", "credits_uk.txt", "&" + std::string(81, 'I'), "at most 80"},
+    {"CreditsLineOverTheBuffer", "credits_it.txt", std::string(127, 'I'), "the game reads at most 127"},
+    {"CreditsStyleAlone", "credits_es.txt", "@", "nothing to show"},
+    {"CreditsAmpersandHasNoGlyph", "credits_uk.txt", "%SOUND & MUSIC", "no glyph for '&' (U+0026)"},
+    {"CreditsLowerCase", "credits_uk.txt", "@Design", "no glyph for 'e'"},
 };
 INSTANTIATE_TEST_SUITE_P(DiscText, FormatLineTest, ::testing::ValuesIn(kLineCases),
                          [](const ::testing::TestParamInfo<LineCase>& i) { return std::string(i.param.name); });

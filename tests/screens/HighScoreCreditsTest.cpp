@@ -10,11 +10,13 @@
 #include "input/Controller.h"
 #include "input/GamePad.h"
 #include "platform/testing/disc.h"
+#include "screens/CreditsLine.h"
 #include "screens/HighScoreTable.h"
 #include "screens/ModeCredits.h"
 #include "screens/ModeHighScore.h"
 #include "screens/ScreenPads.h"
 #include "tests/screens/ScreenFixture.h"
+#include "tests/support/Prerequisites.h"
 #include "ui/Font.h"
 #include "ui/Strings.h"
 #include "ui/Text.h"
@@ -269,6 +271,43 @@ TEST_F(CreditsTest, EachLanguageReadsItsOwnFile) {
         screen_.LoadCredits();
         ASSERT_EQ(screen_.GetLines().size(), 1u);
         EXPECT_EQ(screen_.GetLines()[0], codes[language]);
+    }
+}
+
+// The credits shipped on the disc roll in about a minute in each language, every line inside
+// the frame.
+TEST_F(CreditsTest, TheShippedCreditsRollInEveryLanguage) {
+    MOXOLAR_REQUIRE(std::string(MOXOLAR_TEST_DISC_DIR).size() > 0, "the built disc");
+    plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
+    for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+        SCOPED_TRACE(ModeCredits::s_pFiles[language]);
+        Strings::SetLanguage(language);
+        if (!app_.IsStarted()) {
+            Start(screen_);
+        } else {
+            app_->m_pModeSequence->SetState(&screen_);
+        }
+        ASSERT_GE(RunUntil([&] { return screen_.GetRingText(0) != nullptr; }, 5), 0);
+        int shown = 0;
+        for (const std::string& line : screen_.GetLines()) shown += creditsline::Parse(line.c_str()).blank ? 0 : 1;
+        EXPECT_GT(shown, 80);
+        int placed = 0;
+        int tail = screen_.GetTail();
+        float t = 0;
+        while (!screen_.IsNonLoadingStateFinished() && t < 120) {
+            screen_.NonLoadingUpdate(0.05f);
+            t += 0.05f;
+            if (screen_.GetTail() == tail) continue;
+            const Text* text = Ring(tail);
+            EXPECT_GT(text->length, 0);
+            EXPECT_GE(text->position.x, 0.0f) << placed;
+            EXPECT_LE(text->position.x + text->width, 640.0f) << placed;
+            tail = screen_.GetTail();
+            ++placed;
+        }
+        EXPECT_EQ(placed, shown);
+        EXPECT_GT(t, 50.0f);
+        EXPECT_LT(t, 80.0f);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "DiscText.h"
+#include "screens/CreditsLine.h"
 #include "screens/LegalLine.h"
 #include "ui/FontLayout.h"
 #include "ui/TextLayout.h"
@@ -72,11 +73,32 @@ std::string CheckLegalFile(const std::vector<std::string>& lines, int& line) {
     return Printf("more than %.0f lines: this one would take the place of the first", legaltext::kMaxLines);
 }
 
+// Credits (credits screen): a style character ("@" green, "%" blue, "&" half size) or none,
+// then the text, centred in the default font; an empty line is a blank line of space.
+std::string CheckCreditsLine(const std::string& line) {
+    if (line.empty()) return "";
+    const creditsline::Style style = creditsline::Parse(line.c_str());
+    const size_t shown = std::strlen(style.text);
+    if (shown == 0) return "a style character with nothing to show after it";
+    if (shown > static_cast<size_t>(creditsline::kTextRoom)) {
+        return Printf("%.0f characters to show; a credits text shows at most %.0f", static_cast<double>(shown),
+                      creditsline::kTextRoom);
+    }
+    const std::string missing = MissingGlyph(style.text);
+    if (!missing.empty()) return "the font has no glyph for " + missing;
+    const float width = textlayout::TextWidth(style.text, style.scale);
+    if (width > kFrameWidth) {
+        return Printf("the text is %.1f wide, wider than the %.0f-wide frame", width, kFrameWidth);
+    }
+    return "";
+}
+
 }  // namespace
 
 const std::vector<Format>& Formats() {
     static const std::vector<Format> formats = {
         {"legal_*.txt", "legal text", legaltext::kLineBuffer, CheckLegalLine, CheckLegalFile},
+        {"credits_*.txt", "credits", creditsline::kLineBuffer, CheckCreditsLine, nullptr},
     };
     return formats;
 }
