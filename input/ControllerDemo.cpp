@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/NumberText.h"
+#include "app/TextFileLine.h"
 #include "platform/disc.h"
 #include "platform/log.h"
 
@@ -18,26 +19,6 @@ const char* SkipSpace(const char* p) {
 }
 
 bool IsBlank(const char* p) { return *SkipSpace(p) == '\0'; }
-
-// Reads one line of at most kLineLength characters into line. A longer line is consumed whole
-// and reported through tooLong. False at the end of the file.
-bool ReadLine(plat::DiscFile& file, char (&line)[ControllerDemo::kLineLength + 1], bool& tooLong) {
-    tooLong = false;
-    if (!file.Gets(line, sizeof line)) return false;
-    const size_t n = std::strlen(line);
-    if (n < static_cast<size_t>(ControllerDemo::kLineLength) || line[n - 1] == '\n') return true;
-    // The buffer is full without a newline: a line of exactly the limit ends here (an LF, a CR
-    // LF or the end of the file follows), a longer one runs on and is dropped to its end.
-    int c = file.Getc();
-    if (c == '\r') {
-        c = file.Getc();
-        if (c == '\n' || c < 0) return true;
-    }
-    if (c == '\n' || c < 0) return true;
-    tooLong = true;
-    while (c >= 0 && c != '\n') c = file.Getc();
-    return true;
-}
 
 }  // namespace
 
@@ -64,7 +45,7 @@ bool ControllerDemo::Create(const char* fileName) {
     bool tooLong = false;
     int lineNumber = 1;
     long announced = 0;
-    if (ReadLine(file, line, tooLong)) {
+    if (textfile::ReadLine(file, line, sizeof line, tooLong)) {
         if (tooLong) {
             plat::Error("%s:1: line longer than %d characters\n", fileName, kLineLength);
         }
@@ -82,7 +63,7 @@ bool ControllerDemo::Create(const char* fileName) {
         plat::Error("%s: empty recording\n", fileName);
     }
 
-    while (static_cast<long>(entries_.size()) < announced && ReadLine(file, line, tooLong)) {
+    while (static_cast<long>(entries_.size()) < announced && textfile::ReadLine(file, line, sizeof line, tooLong)) {
         ++lineNumber;
         if (tooLong) {
             plat::Error("%s:%d: line longer than %d characters; skipped\n", fileName, lineNumber, kLineLength);
