@@ -24,17 +24,4 @@ bool ReadLine(plat::DiscFile& file, char* buffer, int size, bool& tooLong) {
     return true;
 }
 
-void TrimLineEnd(char* s) {
-    size_t n = std::strlen(s);
-    while (n > 0 && (s[n - 1] == '\n' || s[n - 1] == '\r')) s[--n] = '\0';
-}
-
-bool CopyField(const char* text, size_t n, char* out, size_t capacity) {
-    const bool cut = n > capacity;
-    if (cut) n = capacity;
-    std::memcpy(out, text, n);
-    out[n] = '\0';
-    return cut;
-}
-
 }  // namespace textfile

@@ -17,11 +17,4 @@ namespace textfile {
 // False at the end of the file.
 bool ReadLine(plat::DiscFile& file, char* buffer, int size, bool& tooLong);
 
-// Removes the newline and carriage-return characters at the end of s.
-void TrimLineEnd(char* s);
-
-// Copies the n characters at text into out (room for capacity characters and a terminator),
-// cut to capacity; true when they had to be cut.
-bool CopyField(const char* text, size_t n, char* out, size_t capacity);
-
 }  // namespace textfile

@@ -22,6 +22,7 @@
 #include "screens/LevelMovies.h"
 #include "screens/ScreenMedia.h"
 #include "screens/ScreenPads.h"
+#include "screens/ScreenTextLines.h"
 #include "ui/Strings.h"
 #include "ui/Text.h"
 
@@ -34,26 +35,6 @@ const char* SkipSpace(const char* p) {
     return p;
 }
 
-bool IsKeyChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
-
-// "%f;" at p.
-bool ReadFloatField(const char*& p, float& value) {
-    char* end = nullptr;
-    const float v = std::strtof(p, &end);
-    if (end == p || *end != ';') return false;
-    value = v;
-    p = end + 1;
-    return true;
-}
-
-// "%i;" at p.
-bool ReadIntField(const char*& p, int& value) {
-    const char* end = nullptr;
-    if (!ReadCInteger(p, value, &end) || *end != ';') return false;
-    p = end + 1;
-    return true;
-}
-
 // A whole "%i" value: the number and nothing after it.
 bool ReadWholeInteger(const char* text, int& value) {
     const char* end = nullptr;
@@ -64,6 +45,10 @@ bool ReadWholeInteger(const char* text, int& value) {
 }
 
 }  // namespace
+
+static_assert(demofile::kLevels == kLevelCount, "the levels");
+static_assert(demofile::kMusicTracks == kMusicTrackCount, "the music tracks");
+static_assert(demofile::kTimedTexts == TextManager::kSlots, "the screen's texts");
 
 const char* const ModeDemo::MenuBranch = kMenuBranch;
 const char* const ModeDemo::ContinueBranch = kContinueBranch;
@@ -90,25 +75,12 @@ ModeDemo::~ModeDemo() {
 // ---- The files
 
 bool ModeDemo::ParseScriptLine(const char* line, ScriptLine& out, const char* where) {
-    if (line == nullptr) return false;
-    const char* p = SkipSpace(line);
-    const char* key = p;
-    while (IsKeyChar(*p)) ++p;
-    const size_t keyLength = static_cast<size_t>(p - key);
-    if (keyLength == 0) return false;
-    p = SkipSpace(p);
-    if (*p != '=') return false;
-    p = SkipSpace(p + 1);
-    const char* value = p;
-    while (*p != '\0' && !std::isspace(static_cast<unsigned char>(*p))) ++p;
-    const size_t valueLength = static_cast<size_t>(p - value);
-    if (valueLength == 0) return false;
-    ScriptLine l;
-    if (textfile::CopyField(key, keyLength, l.key, kFieldChars))
-        plat::Error("%s: key longer than %d characters; cut\n", where, kFieldChars);
-    if (textfile::CopyField(value, valueLength, l.value, kFieldChars))
-        plat::Error("%s: value longer than %d characters; cut\n", where, kFieldChars);
-    out = l;
+    demofile::ScriptLine l;
+    if (!demofile::ParseScriptLine(line, l)) return false;
+    if (l.keyCut) plat::Error("%s: key longer than %d characters; cut\n", where, kFieldChars);
+    if (l.valueCut) plat::Error("%s: value longer than %d characters; cut\n", where, kFieldChars);
+    std::memcpy(out.key, l.key, sizeof out.key);
+    std::memcpy(out.value, l.value, sizeof out.value);
     return true;
 }
 
@@ -130,22 +102,23 @@ bool ModeDemo::ParseHelpCount(const char* line, int& count, const char* where) {
 }
 
 bool ModeDemo::ParseHelpLine(const char* line, HelpLine& out, const char* where) {
-    if (line == nullptr) return false;
-    HelpLine l;
-    const char* p = line;
-    if (!ReadFloatField(p, l.start) || !ReadFloatField(p, l.duration) || !ReadFloatField(p, l.x) ||
-        !ReadFloatField(p, l.y) || !ReadIntField(p, l.pause) || !ReadIntField(p, l.centred))
-        return false;
-    const size_t n = std::strcspn(p, ";");
-    if (!std::isfinite(l.start) || !std::isfinite(l.duration) || !std::isfinite(l.x) || !std::isfinite(l.y)) {
-        plat::Error("%s: a time or place is not a number; skipped\n", where);
-        return false;
+    demofile::HelpLine l;
+    switch (demofile::ParseHelpLine(line, l)) {
+        case demofile::HelpLineResult::Ok: break;
+        case demofile::HelpLineResult::NotANumber:
+            plat::Error("%s: a time or place is not a number; skipped\n", where);
+            return false;
+        case demofile::HelpLineResult::NotSevenFields:
+        case demofile::HelpLineResult::NoText: return false;
     }
-    if (textfile::CopyField(p, n, l.text, kHelpTextChars))
-        plat::Error("%s: text longer than %d characters; cut\n", where, kHelpTextChars);
-    textfile::TrimLineEnd(l.text);
-    if (l.text[0] == '\0') return false;  // an entry with nothing to show
-    out = l;
+    if (l.textCut) plat::Error("%s: text longer than %d characters; cut\n", where, kHelpTextChars);
+    out.start = l.start;
+    out.duration = l.duration;
+    out.x = l.x;
+    out.y = l.y;
+    out.pause = l.pause;
+    out.centred = l.centred;
+    std::memcpy(out.text, l.text, sizeof out.text);
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "match/GameData.h"
 #include "match/GameLevelManager.h"
 #include "match/GameSpeed.h"
+#include "screens/ScreenTextLines.h"
 #include "ui/TextManager.h"
 
 class Text;
@@ -34,11 +35,11 @@ public:
     static constexpr int kScripts = 6;
     static const char* const kDemoFiles[kScripts];
     static const char* const kHelpKeys[5];
-    static constexpr int kScriptLineBuffer = 128;
-    static constexpr int kFieldChars = 63;
-    static constexpr int kHelpLineBuffer = 256;
-    static constexpr int kHelpTextChars = 79;
-    static constexpr int kMaxHelpEntries = 100;
+    static constexpr int kScriptLineBuffer = demofile::kScriptLineBuffer;
+    static constexpr int kFieldChars = demofile::kFieldChars;
+    static constexpr int kHelpLineBuffer = demofile::kHelpLineBuffer;
+    static constexpr int kHelpTextChars = demofile::kHelpTextChars;
+    static constexpr int kMaxHelpEntries = demofile::kMaxHelpEntries;
     static constexpr float kEndSeconds = 2.0f;
 
     // The script to run: 0 the tutorial, 1 to 5 the attract demonstrations.

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/NumberText.h"
 #include "app/TextFileLine.h"
 #include "audio/SoundEffectIds.h"
 #include "cube/ObjectGenerator.h"
@@ -22,6 +21,7 @@
 #include "screens/MenuSound.h"
 #include "screens/ScreenMedia.h"
 #include "screens/ScreenPads.h"
+#include "screens/ScreenTextLines.h"
 #include "ui/Strings.h"
 #include "ui/Text.h"
 #include "ui/TextMessage.h"
@@ -34,23 +34,6 @@ namespace {
 // The models' places: first, second (middle, nearer), third.
 const eng::Vec3f kModelPositions[3] = {{1.7f, 0.0f, 6.0f}, {0.0f, 0.0f, 5.0f}, {-1.7f, 0.0f, 6.0f}};
 constexpr float kSideTurnDegreesPerSecond = 180.0f;
-
-// "%i;" at p: the integer and the semicolon right after it.
-bool ReadIntField(const char*& p, int& value) {
-    const char* end = nullptr;
-    if (!ReadCInteger(p, value, &end) || *end != ';') return false;
-    p = end + 1;
-    return true;
-}
-
-// "%[^;]" at p: one character or more up to the next semicolon or the end.
-bool ReadTextField(const char*& p, const char*& begin, size_t& n) {
-    begin = p;
-    n = std::strcspn(p, ";");
-    if (n == 0) return false;
-    p += n;
-    return true;
-}
 
 ModelDefinition* DefinitionOf(int id) {
     const char* name = id >= 0 ? ObjectGenerator::GetObjectName(id) : nullptr;
@@ -66,9 +49,15 @@ ModeHelp::~ModeHelp() {
     if (m_pScene != nullptr) Leave();
 }
 
+static_assert(helpfile::kModelNames == ObjectGenerator::k_NameCount, "the model-name table");
+static_assert(helpfile::kSpotSounds == eSpotSoundEffectCount, "the spot-effect table");
+static_assert(helpfile::kTextChars == ModeHelpData::kTextChars &&
+                  helpfile::kMessageChars == ModeHelpData::kMessageChars,
+              "the page's fields");
+
 bool ModeHelp::ParseCountLine(const char* line, int& count, const char* where) {
     long n = 0;
-    if (line == nullptr || !ReadCInteger(line, n)) {
+    if (!helpfile::ParseCount(line, n)) {
         plat::Error("%s: the first line gives no page count; no pages\n", where);
         return false;
     }
@@ -84,41 +73,27 @@ bool ModeHelp::ParseCountLine(const char* line, int& count, const char* where) {
 }
 
 bool ModeHelp::ParsePageLine(const char* line, ModeHelpData& page, const char* where) {
-    if (line == nullptr) return false;
+    helpfile::Page l;
+    if (!helpfile::ParsePage(line, l)) return false;
     ModeHelpData p;
-    const char* cursor = line;
-    int ids[4] = {};
-    for (int& id : ids) {
-        if (!ReadIntField(cursor, id)) return false;
-    }
-    const char* text = nullptr;
-    size_t textLength = 0;
-    if (!ReadTextField(cursor, text, textLength) || *cursor != ';') return false;
-    ++cursor;
-    const char* message = nullptr;
-    size_t messageLength = 0;
-    if (!ReadTextField(cursor, message, messageLength)) return false;
-
     for (int i = 0; i < 3; ++i) {
-        p.objects[i] = ids[i] < 0 ? -1 : ids[i];
-        if (ids[i] >= ObjectGenerator::k_NameCount) {
-            plat::Error("%s: object %d has no model (ids are 0-%d); none shown\n", where, ids[i],
-                        ObjectGenerator::k_NameCount - 1);
+        p.objects[i] = l.ids[i] < 0 ? -1 : l.ids[i];
+        if (l.ids[i] >= helpfile::kModelNames) {
+            plat::Error("%s: object %d has no model (ids are 0-%d); none shown\n", where, l.ids[i],
+                        helpfile::kModelNames - 1);
             p.objects[i] = -1;
         }
     }
-    p.sound = ids[3] < 0 ? -1 : ids[3];
-    if (ids[3] >= eSpotSoundEffectCount) {
-        plat::Error("%s: sound %d is not a spot effect (0-%d); none played\n", where, ids[3],
-                    eSpotSoundEffectCount - 1);
+    p.sound = l.ids[3] < 0 ? -1 : l.ids[3];
+    if (l.ids[3] >= helpfile::kSpotSounds) {
+        plat::Error("%s: sound %d is not a spot effect (0-%d); none played\n", where, l.ids[3],
+                    helpfile::kSpotSounds - 1);
         p.sound = -1;
     }
-    if (textfile::CopyField(text, textLength, p.text, ModeHelpData::kTextChars))
-        plat::Error("%s: heading longer than %d characters; cut\n", where, ModeHelpData::kTextChars);
-    if (textfile::CopyField(message, messageLength, p.message, ModeHelpData::kMessageChars))
-        plat::Error("%s: message longer than %d characters; cut\n", where, ModeHelpData::kMessageChars);
-    textfile::TrimLineEnd(p.text);
-    textfile::TrimLineEnd(p.message);
+    if (l.textCut) plat::Error("%s: heading longer than %d characters; cut\n", where, ModeHelpData::kTextChars);
+    if (l.messageCut) plat::Error("%s: message longer than %d characters; cut\n", where, ModeHelpData::kMessageChars);
+    std::memcpy(p.text, l.text, sizeof p.text);
+    std::memcpy(p.message, l.message, sizeof p.message);
     p.filled = true;
     page = p;
     return true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/ModeLoadingState.h"
+#include "screens/ScreenTextLines.h"
 
 class Camera;
 class GamePad;
@@ -39,8 +40,8 @@ struct ModeHelpData {
 
 class ModeHelp : public ModeLoadingState {
 public:
-    static constexpr int kMaxPages = 64;
-    static constexpr int kLineBuffer = 256;  // a line of at most 255 characters
+    static constexpr int kMaxPages = helpfile::kMaxPages;
+    static constexpr int kLineBuffer = helpfile::kLineBuffer;
     static constexpr float kPageTurnDelay = 0.5f;
     static const char* const s_helpFiles[5];
 

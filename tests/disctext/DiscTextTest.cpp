@@ -87,6 +87,30 @@ const LineCase kLineCases[] = {
     {"CreditsStyleAlone", "credits_es.txt", "@", "nothing to show"},
     {"CreditsAmpersandHasNoGlyph", "credits_uk.txt", "%SOUND & MUSIC", "no glyph for '&' (U+0026)"},
     {"CreditsLowerCase", "credits_uk.txt", "@Design", "no glyph for 'e'"},
+    {"HelpFiveFields", "help_uk.txt", "0;1;2;3;ANIMALS", "six fields"},
+    {"HelpObjectPastTheNames", "help_uk.txt", "149;0;0;0;T;M", "object 149 has no model"},
+    {"HelpSoundPastTheSpots", "help_uk.txt", "0;0;0;69;T;M", "sound 69 is not a spot effect"},
+    {"HelpHeadingTooLong", "help_uk.txt", "0;0;0;0;" + std::string(128, 'H') + ";M", "longer than 127"},
+    {"HelpHeadingTooWide", "help_uk.txt", "0;0;0;0;" + std::string(60, 'W') + ";M", "wider than the 640-wide frame"},
+    {"HelpMessageSevenLinesOfWords", "help_uk.txt",
+     "0;0;0;0;T;AAAAAAAAAAAAAAAAAAA BBBBBBBBBBBBBBBBBBB CCCCCCCCCCCCCCCCCCC DDDDDDDDDDDDDDDDDDD "
+     "EEEEEEEEEEEEEEEEEEE FFFFFFFFFFFFFFFFFFF GGGGGGGGGGGGGGGGGGG",
+     "does not fit"},
+    {"HelpLowerCase", "help_uk.txt", "0;0;0;0;T;Merge", "no glyph for 'e'"},
+    {"HelpAfterTheMessage", "help_uk.txt", "0;0;0;0;T;M;MORE", "after the message"},
+    {"TutorialSixFields", "tutorial_uk.txt", "1;2;0;90;1;TEXT", "seven fields"},
+    {"TutorialNotANumber", "tutorial_uk.txt", "nan;2;0;90;1;1;TEXT", "not a number"},
+    {"TutorialTextTooLong", "tutorial_es.txt", "1;2;0;90;1;1;" + std::string(80, 'A'), "longer than 79"},
+    {"TutorialZeroDuration", "tutorial_uk.txt", "1;0;0;90;1;1;TEXT", "duration must be above 0"},
+    {"TutorialBelowTheFrame", "tutorial_uk.txt", "1;2;0;500;1;1;TEXT", "480-high frame"},
+    {"TutorialLeftPastTheEdge", "tutorial_uk.txt", "1;2;600;90;0;0;TURN THE CUBE", "outside the 640-wide frame"},
+    {"ScriptLevel", "demo1.ini", "sl = 1", nullptr},
+    {"ScriptHelp", "tutorial.ini", "help_fr = GameData/tutorial_fr.txt", nullptr},
+    {"ScriptCapitalKey", "demo2.ini", "SL = 1", "lower-case key"},
+    {"ScriptUnknownKey", "demo2.ini", "speed = 3", "no key speed"},
+    {"ScriptLevelOutOfTable", "demo3.ini", "sl = 8", "level must be 0-7"},
+    {"ScriptTrackOutOfTable", "demo4.ini", "music = 19", "track must be 0-18"},
+    {"ScriptValueTooLong", "demo5.ini", "ctrl = " + std::string(64, 'c'), "longer than 63"},
 };
 INSTANTIATE_TEST_SUITE_P(DiscText, FormatLineTest, ::testing::ValuesIn(kLineCases),
                          [](const ::testing::TestParamInfo<LineCase>& i) { return std::string(i.param.name); });
@@ -125,6 +149,36 @@ TEST(DiscText, ALegalTextHoldsFortyLines) {
     file += "0;41;1;1;L;\n";
     EXPECT_FALSE(disctext::Convert(file, Legal(), "legal_uk.txt", latin1, errors));
     EXPECT_NE(errors.find("legal_uk.txt:41: legal text: more than 40 lines"), std::string::npos) << errors;
+}
+
+// Whole files: the count line heads them and matches their lines; a tutorial's texts come in
+// order of start and are at most 40.
+TEST(DiscText, HelpAndTutorialFilesAreCountedAndInOrder) {
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* why;  // null: fine
+    };
+    std::string forty = "41\n";
+    for (int i = 0; i < 41; ++i) forty += std::to_string(i) + ";1;0;90;0;1;A\n";
+    const Case cases[] = {
+        {"help_uk.txt", "2\n0;0;0;0;A;B\n-1;-1;-1;-1;LE BUT;TOURNEZ LE CUBE.\n", nullptr},
+        {"help_uk.txt", "3\n0;0;0;0;A;B\n1;1;1;1;C;D\n", "3 declared, 2 lines follow"},
+        {"help_uk.txt", "0;0;0;0;A;B\n", "first line must be the number of pages"},
+        {"help_uk.txt", "0\n", "outside 1-64"},
+        {"tutorial_uk.txt", "2\n1;1;0;90;1;1;A\n2;1;0;90;0;1;B\n", nullptr},
+        {"tutorial_uk.txt", "2\n2;1;0;90;1;1;A\n1;1;0;90;0;1;B\n", "starts earlier"},
+        {"tutorial_uk.txt", forty, "outside 1-40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string latin1, errors;
+        const bool ok = disctext::Convert(c.text, *disctext::FindFormat(c.file), c.file, latin1, errors);
+        EXPECT_EQ(ok, c.why == nullptr) << errors;
+        if (c.why != nullptr) {
+            EXPECT_NE(errors.find(c.why), std::string::npos) << errors;
+        }
+    }
 }
 
 TEST(DiscText, FormatsAreChosenByFileName) {

@@ -14,6 +14,7 @@
 #include "cube/RotaCube.h"
 #include "cube/StackObject.h"
 #include "engine/engine.h"
+#include "input/Controller.h"
 #include "input/ControllerManager.h"
 #include "input/GamePad.h"
 #include "match/Game.h"
@@ -29,6 +30,7 @@
 #include "render/Camera.h"
 #include "render/ModelDefinition.h"
 #include "tests/support/HeadlessApp.h"
+#include "tools/demorec/DemoBot.h"
 #include "ui/Text.h"
 
 namespace mtest {
@@ -52,10 +54,6 @@ bool TextListed(Game& game, const Text* text) {
     return false;
 }
 
-// The button (or C-stick direction) that starts each turn of the cube, by RotaCube state:
-// up, down, left, right on the D-pad, up and down about Z on the C-stick.
-constexpr int k_TurnButtons[4] = {plat::button::UP, plat::button::DOWN, plat::button::LEFT, plat::button::RIGHT};
-
 plat::testing::ScriptedPadEvent PadEvent(uint64_t frame, plat::EventKind kind, int port, int button = 0) {
     plat::testing::ScriptedPadEvent s;
     s.frame = frame;
@@ -70,11 +68,6 @@ plat::testing::ScriptedPadEvent StickEvent(uint64_t frame, int port, float y) {
     s.event.stick = plat::stick::C;
     s.event.y = y;
     return s;
-}
-
-bool SameAnimal(const StackObject* a, const StackObject* b) {
-    return a != nullptr && b != nullptr && a->GetId() < 36 && a->GetId() == b->GetId() &&
-           a->GetPlayer() == b->GetPlayer();
 }
 
 }  // namespace
@@ -536,38 +529,14 @@ void MatchHarness::BotsPress() {
                                            -3};
             press = k_Random[random_() % (sizeof k_Random / sizeof k_Random[0])];
         } else {
-            bool grey = false;
-            for (int p = 0; p < Game::k_Positions; ++p) grey = grey || cube->GetCubeFace(p)->IsFrozen();
-            StackObject* current = game->m_pCurrentObject;
-            if (grey && game->HasSmartBomb()) {
+            // The shared bot's move, as the buttons (or C-stick) that make it.
+            static const int k_FunctionPress[] = {
+                plat::button::UP, plat::button::DOWN, plat::button::LEFT, plat::button::RIGHT, -1, -3, plat::button::A};
+            const int f = bot::ChooseFunction(*game);
+            if (f >= 0 && f <= Controller::CF_SELECT) {
+                press = k_FunctionPress[f];
+            } else if (f == Controller::CF_SMART_BOMB) {
                 press = plat::button::Z;
-            } else if (current != nullptr && !current->HasBeenDropped()) {
-                const int axis = current->GetAxis();
-                if (SameAnimal(current, cube->GetCubeFace(axis)->GetTopOfStack())) {
-                    press = plat::button::A;
-                } else {
-                    // Bring a face whose top matches, else the lowest face, under the object.
-                    int best = -1;
-                    float lowest = cube->GetCubeFace(axis)->GetStackHeight();
-                    for (int p = 0; p < Game::k_Positions && best < 0; ++p) {
-                        if (p != axis && SameAnimal(current, cube->GetCubeFace(p)->GetTopOfStack())) best = p;
-                    }
-                    if (best < 0) {
-                        for (int p = 0; p < Game::k_Positions; ++p) {
-                            if (cube->GetCubeFace(p)->GetStackHeight() + 1.0f < lowest) {
-                                lowest = cube->GetCubeFace(p)->GetStackHeight();
-                                best = p;
-                            }
-                        }
-                    }
-                    if (best >= 0) {
-                        for (int s = 0; s < 6; ++s) {
-                            if (RotaCube::m_RotationFaceArray[best][s] != axis) continue;
-                            press = s < 4 ? k_TurnButtons[s] : (s == 4 ? -1 : -3);
-                            break;
-                        }
-                    }
-                }
             }
         }
         if (press == -2) continue;

@@ -381,3 +381,37 @@ TEST_F(DemoTest, HelpTextsArePlacedInTheScreenFrameAndTheFortyFirstSharesAText) 
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The shipped scripts: each recording, replayed at either refresh rate, clears its stage.
+
+struct ShippedCase {
+    const char* name;
+    int script;
+    int rate;
+};
+
+class ShippedDemo : public DemoTest, public ::testing::WithParamInterface<ShippedCase> {};
+
+TEST_P(ShippedDemo, ClearsItsStageWithoutAGameOver) {
+    const ShippedCase& c = GetParam();
+    Open(c.script, [&] { app_->SetRefreshRate(c.rate); });
+    ASSERT_GT(demo_.GetController().GetCount(), 0) << "the recording";
+    ASSERT_GT(demo_.GetData().m_Sequence.GetTotal(), 0) << "the sequence";
+    EXPECT_EQ(demo_.GetHelpCount() > 0, c.script == 0) << "only the tutorial has help texts";
+    ASSERT_GE(RunUntil([] { return GameManager::Get().IsStageComplete() || GameManager::Get().IsGameOver(); }, 400), 0);
+    EXPECT_FALSE(GameManager::Get().IsGameOver()) << "at " << demo_.GetClock() << " s";
+    EXPECT_TRUE(GameManager::Get().IsStageComplete());
+    EXPECT_FALSE(demo_.WasKeyPressed());
+}
+
+const ShippedCase kShippedCases[] = {
+    {"Tutorial50Hz", 0, 50}, {"Tutorial60Hz", 0, 60}, {"Demo1At50Hz", 1, 50}, {"Demo1At60Hz", 1, 60},
+    {"Demo2At50Hz", 2, 50},  {"Demo2At60Hz", 2, 60},  {"Demo3At50Hz", 3, 50}, {"Demo3At60Hz", 3, 60},
+    {"Demo4At50Hz", 4, 50},  {"Demo4At60Hz", 4, 60},  {"Demo5At50Hz", 5, 50}, {"Demo5At60Hz", 5, 60},
+};
+INSTANTIATE_TEST_SUITE_P(Demo, ShippedDemo, ::testing::ValuesIn(kShippedCases),
+                         [](const ::testing::TestParamInfo<ShippedCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
