@@ -1,6 +1,7 @@
 #include "screens/EndOfMatch.h"
 
 #include "app/Timer.h"
+#include "app/ZuziDaz.h"
 #include "input/Controller.h"
 #include "input/GamePad.h"
 #include "match/Game.h"
@@ -11,6 +12,8 @@
 #include "screens/ScreenPads.h"
 
 namespace endofmatch {
+
+bool Quitting() { return ZuziDaz::_pSingleton != nullptr && ZuziDaz::_pSingleton->m_bQuit; }
 
 bool SinglePlayerQualifies() {
     GameManager& manager = GameManager::Get();

@@ -10,6 +10,7 @@
 #include "match/MatchFlags.h"
 #include "match/Statistics.h"
 #include "render/Camera.h"
+#include "screens/EndOfMatch.h"
 #include "screens/MenuSound.h"
 #include "screens/ScreenMedia.h"
 #include "screens/ScreenPads.h"
@@ -194,4 +195,5 @@ void ModeEndLevel::Leave() {
     m_pPrompt = nullptr;
     for (int i = 0; i < kRows; ++i) m_apLabels[i] = m_apValues[i] = nullptr;
     media::UnloadMovie();
+    if (endofmatch::Quitting()) GameManager::Get().DestroyGames();
 }

@@ -2,6 +2,7 @@
 
 #include "match/GameManager.h"
 #include "render/Camera.h"
+#include "screens/EndOfMatch.h"
 #include "screens/ScreenMedia.h"
 
 void ModeLeaveLevel::Enter() {
@@ -24,4 +25,5 @@ void ModeLeaveLevel::Update(float dt) {
 void ModeLeaveLevel::Leave() {
     media::UnloadMovie();
     GameManager::Get().LeaveLevelTransition();
+    if (endofmatch::Quitting()) GameManager::Get().DestroyGames();
 }

@@ -39,4 +39,5 @@ void ModeLoseGame::NonLoadingUpdate(float dt) {
 
 void ModeLoseGame::Leave() {
     if (media::IsMovieLoaded()) media::UnloadMovie();
+    if (endofmatch::Quitting()) GameManager::Get().DestroyGames();
 }

@@ -33,5 +33,5 @@ void ModeWinGame::NonLoadingUpdate(float dt) { endofmatch::MovieFrame(m_Timer, d
 
 void ModeWinGame::Leave() {
     media::UnloadMovie();
-    if (m_pNextBranch != HighScore) GameManager::Get().DestroyGames();
+    if (m_pNextBranch != HighScore || endofmatch::Quitting()) GameManager::Get().DestroyGames();
 }

@@ -112,4 +112,21 @@ TEST_F(CloseTest, TheLoseMovieRunsTwelveSecondsAndTheWinMovieFortyTwo) {
     EXPECT_NEAR(win, 42.0, 0.1);
 }
 
+// A shut-down (a reset) on a screen that keeps a qualifying player's match for name entry
+// ends the match instead.
+TEST_F(CloseTest, AShutDownEndsAMatchKeptForNameEntry) {
+    for (State* screen : {static_cast<State*>(&lose_), static_cast<State*>(&win_)}) {
+        ASSERT_NO_FATAL_FAILURE(MakeMatch(1, 6, 60000));
+        Enter(*screen);
+        ASSERT_GE(
+            RunUntil(
+                [&] { return !screen->IsFinished() && !(screen == &lose_ ? lose_.IsLoading() : win_.IsLoading()); }, 5),
+            0);
+        app_->m_bQuit = true;
+        Enter(idle_);
+        app_->m_bQuit = false;
+        EXPECT_EQ(GameManager::Get().GetGame(0), nullptr);
+    }
+}
+
 }  // namespace
