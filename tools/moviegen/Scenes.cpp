@@ -439,9 +439,11 @@ std::vector<MovieSpec> Build() {
             const float open = Ease(float(f) / 120.0f);
             for (int y = 0; y < 480; ++y)
                 for (int x = 0; x < 640; ++x) c.At(x, y) = Mix(Hex(0x040a18), Hex(0x0a1a34), float(y) / 480);
-            for (int g = 0; g < 6; ++g) {  // soft lights circling once a loop
+            // Soft lights circling once a loop round the edge of the frame, outside the middle
+            // (x 100-560, y 100-400) where the statistics stand.
+            for (int g = 0; g < 6; ++g) {
                 const float a = float(g) / 6 * 2 * kPi + tau * 2 * kPi;
-                Glow(c, 320 + std::cos(a) * 220 * open, 240 + std::sin(a) * 150 * open, 70,
+                Glow(c, 320 + std::cos(a) * 310 * open, 240 + std::sin(a) * 270 * open, 70,
                      Hex(kAnimalColours[static_cast<size_t>(g)]) * 0.16f);
             }
         };
