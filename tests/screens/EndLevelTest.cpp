@@ -137,10 +137,10 @@ protected:
 // A step of 1/8 s: 3 s of waiting end on the 25th step, each 0.3 s slide on its 3rd, at f = 1.25.
 TEST_F(EndLevelScreenTest, PhasesOnAFixedStepOvershootByTheirLastStep) {
     Open(3);
-    EXPECT_STREQ(media::Requested().movie, "Stats");
-    EXPECT_TRUE(media::Requested().looping);
-    EXPECT_EQ(media::Requested().playbackMode, media::kPlainMovie);
-    EXPECT_EQ(media::Requested().loopFrame, 120);
+    EXPECT_EQ(Asked().name, "Stats");
+    EXPECT_TRUE(Asked().looping);
+    EXPECT_EQ(Asked().playbackMode, media::kPlainMovie);
+    EXPECT_EQ(Asked().loopFrame, 120);
     EXPECT_EQ(media::Requested().track, 17);
     EXPECT_TRUE(media::Requested().trackLoops);
     EXPECT_EQ(sounds_.spots, std::vector<int>{eSpotCubeStats});

@@ -111,8 +111,7 @@ protected:
     std::vector<uint8_t> Shot(const char* name) {
         std::vector<uint8_t> rgba;
         EXPECT_TRUE(plat::ReadFrame(rgba));
-        if (rgba.size() == 640u * 480u * 4u)
-            plat::WritePng(shots_ + "/" + name + ".png", rgba.data(), 640, 480);
+        if (rgba.size() == 640u * 480u * 4u) plat::WritePng(shots_ + "/" + name + ".png", rgba.data(), 640, 480);
         return rgba;
     }
     // Pixels of the box bright in green and blue, and also in red when white is asked for.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/State.h"
@@ -11,8 +12,24 @@
 #include "match/Game.h"
 #include "match/GameLevelManager.h"
 #include "match/GameManager.h"
+#include "screens/ScreenMedia.h"
 #include "tests/screens/ScreenFixture.h"
 #include "tests/support/Prerequisites.h"
+
+// The movie the screen under test asked for last (empty name: none loaded now), with its
+// settings, and the loads asked for so far: the one place these tests read the movie calls.
+struct AskedMovie {
+    std::string name;
+    bool looping = false;
+    int playbackMode = 0;
+    int loopFrame = -1;
+    int frameRate = 0;
+    int loads = 0;
+};
+inline AskedMovie Asked() {
+    const media::Requests& r = media::Requested();
+    return AskedMovie{r.movie, r.looping, r.playbackMode, r.loopFrame, r.frameRate, r.moviesLoaded};
+}
 
 class EffectLog : public SoundEffectPlayer {
 public:

@@ -15,6 +15,7 @@
 #include "screens/ModeCredits.h"
 #include "screens/ModeHighScore.h"
 #include "screens/ScreenPads.h"
+#include "tests/screens/EndScreensSupport.h"
 #include "tests/screens/ScreenFixture.h"
 #include "tests/support/Prerequisites.h"
 #include "ui/Font.h"
@@ -52,8 +53,8 @@ protected:
 TEST_F(HighScoreScreenTest, TheNewEntryIsWhiteOnceAndTheRowsStopAtTheirColumns) {
     GetHighScoreTable().AddEntry(HighScoreEntry("ZOE", 60000), true);
     Open();
-    EXPECT_STREQ(media::Requested().movie, "Stars");
-    EXPECT_EQ(media::Requested().frameRate, 4);
+    EXPECT_EQ(Asked().name, "Stars");
+    EXPECT_EQ(Asked().frameRate, 4);
     EXPECT_EQ(GetHighScoreTable().GetHightlight(), -1) << "read and reset at once";
     for (int i = 0; i < ModeHighScore::kRows; ++i) {
         EXPECT_EQ(IsWhite(screen_.GetName(i)), i == 5) << i;
@@ -159,7 +160,7 @@ protected:
 
 TEST_F(CreditsTest, EachPrefixStylesItsLine) {
     Open("@DESIGN\n%MOXOLAR TEAM\n&SDL 2: ZLIB LICENCE\n9 LIVES\nPLAIN\n");
-    EXPECT_STREQ(media::Requested().movie, "Stars");
+    EXPECT_EQ(Asked().name, "Stars");
     EXPECT_EQ(media::Requested().track, 10);
     EXPECT_TRUE(media::Requested().trackLoops);
     ASSERT_EQ(screen_.GetLines().size(), 5u);

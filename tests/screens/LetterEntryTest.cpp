@@ -85,9 +85,9 @@ protected:
 TEST_F(LetterEntryTest, AShortNameIsPaddedAndTheEntryShownHighlighted) {
     ASSERT_NO_FATAL_FAILURE(MakeMatch(1, 2, 60000));
     Open(name_);
-    EXPECT_STREQ(media::Requested().movie, "Stars");
-    EXPECT_EQ(media::Requested().playbackMode, media::kSlideMovie);
-    EXPECT_EQ(media::Requested().frameRate, 4);
+    EXPECT_EQ(Asked().name, "Stars");
+    EXPECT_EQ(Asked().playbackMode, media::kSlideMovie);
+    EXPECT_EQ(Asked().frameRate, 4);
     EXPECT_EQ(media::Requested().track, 17);
     ASSERT_NE(name_.GetTitle(0), nullptr);
     EXPECT_EQ(name_.GetTitle(0)->position.y, 130.0f);
@@ -156,7 +156,7 @@ TEST_P(TypedCodeTest, OpensItsContentWithAFanfare) {
     StartUpGameLevelManager();
     app_->m_bProgressChanged = false;
     Open(password_);
-    EXPECT_STREQ(media::Requested().movie, "Stars");
+    EXPECT_EQ(Asked().name, "Stars");
     EXPECT_EQ(media::Requested().track, -1) << "the menu's music plays on";
     EXPECT_EQ(password_.GetEntry()->GetLength(), 10);
     Type(password_, c.code);

@@ -68,14 +68,14 @@ TEST_P(CloseTest, MovieMusicTimeAndBranch) {
     if (c.players > 1 && !c.win) {
         // Ends on its first frame without a load.
         EXPECT_NE(Current(), &screen);
-        EXPECT_EQ(media::Requested().moviesLoaded, 0);
+        EXPECT_EQ(Asked().loads, 0);
     } else {
         EXPECT_EQ(Current(), &screen);
     }
-    EXPECT_STREQ(media::Requested().movie, c.movie);
+    EXPECT_EQ(Asked().name, c.movie);
     if (*c.movie) {
-        EXPECT_EQ(media::Requested().looping, c.looping);
-        EXPECT_EQ(media::Requested().playbackMode, media::kPlainMovie);
+        EXPECT_EQ(Asked().looping, c.looping);
+        EXPECT_EQ(Asked().playbackMode, media::kPlainMovie);
     }
     EXPECT_EQ(media::Requested().track, c.track);
     if (c.track >= 0) {

@@ -27,6 +27,7 @@
 #include "screens/ModeHighScore.h"
 #include "screens/ModeMenu.h"
 #include "screens/ScreenMedia.h"
+#include "tests/screens/EndScreensSupport.h"
 #include "tests/support/Headless.h"
 #include "tests/support/Prerequisites.h"
 #include "ui/EnterText.h"
@@ -143,7 +144,7 @@ TEST_F(MatchEndRoadTest, TheLastLevelWonSignsTheTableAndTheMenuOffersToSave) {
     ModeEndLevel& stats = *seq_->m_pEndLevel;
     for (int i = 0; i < 1000 && stats.GetPhase() != ModeEndLevel::PHASE_KEY; ++i) Frame();
     ASSERT_EQ(stats.GetPhase(), ModeEndLevel::PHASE_KEY);
-    EXPECT_STREQ(media::Requested().movie, "Stats");
+    EXPECT_EQ(Asked().name, "Stats");
     ASSERT_NE(stats.GetValue(0), nullptr);
     EXPECT_EQ(stats.GetValue(0)->length, 2);  // "57"
     Press(plat::button::START);
@@ -159,7 +160,7 @@ TEST_F(MatchEndRoadTest, TheLastLevelWonSignsTheTableAndTheMenuOffersToSave) {
 
     ASSERT_TRUE(RunTo(GMS::WIN_GAME, 1));
     for (int i = 0; i < 30; ++i) Frame();
-    EXPECT_STREQ(media::Requested().movie, "GameWin");
+    EXPECT_EQ(Asked().name, "GameWin");
     Press(plat::button::START);
     ASSERT_TRUE(RunTo(GMS::ENTER_NAME, 2)) << GMS::ScreenName(Current());
     ASSERT_NE(GameManager::Get().GetGame(0), nullptr) << "the match lives on for name entry";
@@ -186,7 +187,7 @@ TEST_F(MatchEndRoadTest, ALostMatchSignsTheTableOnlyAboveTheLowestScore) {
     ASSERT_NO_FATAL_FAILURE(MatchOn(2, 2500, GMS::LOSE_GAME));
     EXPECT_EQ(GameManager::Get().GetGame(0), nullptr);
     for (int i = 0; i < 30; ++i) Frame();
-    EXPECT_STREQ(media::Requested().movie, "GameLose");
+    EXPECT_EQ(Asked().name, "GameLose");
     Press(plat::button::START);
     ASSERT_TRUE(RunTo(GMS::MENU, 2)) << GMS::ScreenName(Current());
     EXPECT_EQ(GetHighScoreTable().GetHightlight(), -1);
