@@ -2,8 +2,8 @@
 # Everything else is a thin wrapper around the CMake presets.
 #   make play [PLAY_ARGS="--windowed"]   build the optimised game and start it
 #   make test [CI=true]                  build and run every test (CI: warnings are errors, the
-#                                        ASan+UBSan build's tests, and ThreadSanitizer on the
-#                                        tests that start loader threads)
+#                                        ASan+UBSan build's tests and a two-minute soak in it,
+#                                        and ThreadSanitizer on the tests that start loader threads)
 #   make bench                           build the benchmarks (only here: play needs no benchmark
 #                                        library) and run them
 #   make fuzz [SECONDS=60] [FUZZ_JOBS=1]   build the libFuzzer targets (clang) and run them all for
@@ -42,6 +42,7 @@ ifneq ($(CI),)
 	  echo "make test: LeakSanitizer cannot run here; the sanitizer tests run without leak checks"; \
 	  ASAN_OPTIONS=detect_leaks=0 ctest --preset asan-ci; \
 	fi
+	bash scripts/soak 2 build/asan-ci
 	cmake --preset tsan
 	@# The disc tools built here run while the disc builds; their thread libraries (OpenMP under the
 	@# synthesiser) are not instrumented and would be reported, so only the tests report races.

@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/pads.h"
 #include "platform/testing/clock.h"
+#include "platform/testing/disc.h"
 
 namespace plat {
 namespace {
@@ -189,6 +190,7 @@ bool ParseArgs(int argc, char** argv, Options& out, std::string& err, bool* help
             return false;
         }
     }
+    o.fromCommandLine = true;
     out = o;
     return true;
 }
@@ -202,6 +204,7 @@ bool Init(const Options& options, std::string& err) {
         detail::ChooseBackends(true);
         return false;
     }
+    if (options.headless && options.fromCommandLine) testing::MemoryDiscMountFolder(detail::DiscRootFolder());
     testing::FakeClockSet(0);
     detail::ConsoleInit(options);
     if (!detail::DisplayInit(options, err)) {

@@ -29,8 +29,9 @@ protected:
     void SetUp() override { ASSERT_FALSE(tmp_.path().empty()); }
 
     // Runs the program with args, its settings and card kept in the temporary folder, and
-    // kills it should it run for more than a minute.
-    Outcome Start(const std::vector<std::string>& args) {
+    // kills it should it run for more than a minute. signal, when given, is sent after signalAfter.
+    Outcome Start(const std::vector<std::string>& args, int signal = 0,
+                  std::chrono::milliseconds signalAfter = std::chrono::milliseconds(0)) {
         std::string errPath = tmp_.path() + "/stderr.txt";
         pid_t pid = fork();
         if (pid == 0) {
@@ -49,8 +50,14 @@ protected:
         Outcome run;
         if (pid < 0) return run;
         int status = 0;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto started = std::chrono::steady_clock::now();
+        auto deadline = started + std::chrono::seconds(60);
+        bool signalled = signal == 0;
         while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (!signalled && std::chrono::steady_clock::now() > started + signalAfter) {
+                kill(pid, signal);
+                signalled = true;
+            }
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(pid, SIGKILL);
                 waitpid(pid, &status, 0);
@@ -107,6 +114,24 @@ TEST_F(SmokeTest, BadCommandLinesAreOneLineAndStatusTwo) {
         EXPECT_EQ(run.status, 2) << args[0] << ": " << run.err;
         ASSERT_FALSE(run.err.empty()) << args[0];
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << args[0] << ": exactly one line: " << run.err;
+    }
+}
+
+TEST_F(SmokeTest, ATerminationSignalEndsAHeadlessRunAsAWindowCloseDoes) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        // Far more frames than the run gets before the signal: only the signal can end it.
+        Outcome run = Start({"--headless", "--quit-after-frames", "100000000"}, sig, std::chrono::milliseconds(1500));
+        EXPECT_EQ(run.status, 0) << "signal " << sig << ": " << run.err;
+    }
+}
+
+TEST_F(SmokeTest, AHeadlessRunReadsTheDiscItIsGivenOrTheBuiltOne) {
+    for (const std::vector<std::string>& disc : {std::vector<std::string>{}, {"--disc", MOXOLAR_TEST_DISC_DIR}}) {
+        std::vector<std::string> args = {"--headless", "--quit-after-frames", "600"};
+        args.insert(args.end(), disc.begin(), disc.end());
+        Outcome run = Start(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("cannot"), std::string::npos) << "every file of start-up is found:\n" << run.err;
     }
 }
 

@@ -25,6 +25,10 @@ struct Options {
     int64_t quitAfterFrames = -1;  // > 0: close the program after this many presented frames
     std::string padScript;         // a file of pad events played over the pads (see platform/src/pad_script.h)
     std::string recordAudio;       // a WAV file that gets what the mixer plays (instead of the device)
+    // Set by ParseArgs: these options start the program, not a test. Then, headless, SIGINT and
+    // SIGTERM end the run as closing the window does (SDL does so for the real backend), and the
+    // disc is the one the real backend would read (a headless test puts its own files).
+    bool fromCommandLine = false;
 };
 
 // Parses the command line. On bad input returns false with a one-line message in err.

@@ -1,11 +1,20 @@
 // Headless pads: a script of events by pump number, and the ports it leaves behind.
-#include <algorithm>
+#include <signal.h>
 
+#include <algorithm>
+#include <csignal>
+
+#include "internal.h"
 #include "pads_backend.h"
 #include "platform/testing/pads.h"
 
 namespace plat {
 namespace {
+
+// Without a window, SIGINT and SIGTERM stand for closing it (SDL does the same for the real
+// backend), so a long headless run stopped from outside still ends through the game's own exit.
+volatile std::sig_atomic_t g_terminationAsked = 0;
+extern "C" void OnTerminationSignal(int) { g_terminationAsked = 1; }
 
 struct ScriptedPort {
     bool connected = false;
@@ -18,10 +27,29 @@ public:
     void Start() override {
         next_ = 0;
         for (auto& p : ports_) p = ScriptedPort{};
+        g_terminationAsked = 0;
+        if (GetOptions().fromCommandLine && !signalsTaken_) {
+            struct sigaction on = {};
+            on.sa_handler = OnTerminationSignal;
+            sigemptyset(&on.sa_mask);
+            sigaction(SIGINT, &on, &oldInt_);
+            sigaction(SIGTERM, &on, &oldTerm_);
+            signalsTaken_ = true;
+        }
     }
-    void Stop() override {}
+    void Stop() override {
+        if (signalsTaken_) {
+            sigaction(SIGINT, &oldInt_, nullptr);
+            sigaction(SIGTERM, &oldTerm_, nullptr);
+            signalsTaken_ = false;
+        }
+    }
 
     void Pump(std::vector<PadEvent>& out, uint64_t pump) override {
+        if (g_terminationAsked) {
+            g_terminationAsked = 0;
+            detail::RequestClose();
+        }
         while (next_ < script_.size() && script_[next_].frame < pump) ++next_;  // missed frames
         while (next_ < script_.size() && script_[next_].frame == pump) {
             const PadEvent& e = script_[next_++].event;
@@ -65,6 +93,9 @@ private:
     std::vector<testing::ScriptedPadEvent> script_;
     size_t next_ = 0;
     ScriptedPort ports_[kPadPorts];
+    bool signalsTaken_ = false;
+    struct sigaction oldInt_ = {};
+    struct sigaction oldTerm_ = {};
 };
 
 ScriptedPads& Scripted() {
