@@ -58,6 +58,11 @@ void StartUpSaveManager() {
     delete s_pSaveManager;
     s_pSaveManager = new GameCubeSaveManager();
 }
+void StartUpSaveManager(SaveManager* manager) {
+    if (manager == s_pSaveManager) return;
+    delete s_pSaveManager;
+    s_pSaveManager = manager;
+}
 SaveManager* GetSaveManager() { return s_pSaveManager; }
 void ShutDownSaveManager() {
     delete s_pSaveManager;

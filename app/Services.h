@@ -38,6 +38,9 @@ GameLevelManager* GetGameLevelManager();
 void ShutDownGameLevelManager();
 
 void StartUpSaveManager();
+// Makes manager the save manager (owned from now on) in place of the current one: tests script
+// the card screens with a manager of their own.
+void StartUpSaveManager(SaveManager* manager);
 SaveManager* GetSaveManager();
 void ShutDownSaveManager();
 
