@@ -104,6 +104,9 @@ bool ResetButtonDown() {
 }
 
 void SystemReset(int resetCode, bool toMenu) {
+    // The console restarts once, as first asked: the orderly end that follows a reset into the
+    // console's menu asks again and must not turn it into a restart of the game.
+    if (g_console.resetRequested) return;
     g_console.resetRequested = true;
     g_console.resetCode = resetCode;
     g_console.toMenu = toMenu;

@@ -9,6 +9,7 @@
 #include "memcard/SaveManager.h"
 #include "platform/testing/card.h"
 #include "screens/HighScoreTable.h"
+#include "tests/memcard/CardFixtures.h"
 
 using plat::testing::CardOp;
 using plat::testing::CardSetup;
@@ -16,18 +17,7 @@ using plat::testing::CardSlot;
 
 namespace {
 
-std::vector<uint8_t> GoodSave() {
-    std::vector<uint8_t> bytes(save_image::kFileBytes, 0);
-    save_image::BuildPicture(bytes.data(), 0, nullptr, nullptr);
-    save_image::PutProgress(bytes.data(), save_image::Progress{});
-    return bytes;
-}
-
-std::vector<uint8_t> DamagedSave() {
-    std::vector<uint8_t> bytes = GoodSave();
-    bytes[100] ^= 1;
-    return bytes;
-}
+using namespace cardtest;
 
 class SaveManagerTest : public ::testing::Test {
 protected:
@@ -47,31 +37,6 @@ struct Condition {
     int save;  // 0 none, 1 good, 2 damaged
     int status;
 };
-
-CardSetup With(CardSlot slot) {
-    CardSetup s;
-    s.slot = slot;
-    return s;
-}
-CardSetup Sized(int32_t memory, int32_t sector) {
-    CardSetup s;
-    s.memorySize = memory;
-    s.sectorSize = sector;
-    return s;
-}
-CardSetup Flags(bool otherMarket, bool broken, bool repairs) {
-    CardSetup s;
-    s.otherMarket = otherMarket;
-    s.broken = broken;
-    s.checkRepairs = repairs;
-    return s;
-}
-CardSetup Used(int blocks, int entries) {
-    CardSetup s;
-    s.otherBlocks = blocks;
-    s.otherEntries = entries;
-    return s;
-}
 
 const Condition kConditions[] = {
     {"Absent", With(CardSlot::Absent), 0, MEDIA_NO_CARD},

@@ -324,6 +324,9 @@ TEST(ConsoleReset, NoResetOrAResetToTheMenuEndsTheProgram) {
     ASSERT_TRUE(plat::Init(plattest::OffscreenOptions(), err)) << err;
     plat::SystemReset(0, true);
     EXPECT_TRUE(plat::testing::SystemResetToMenu());
+    // The orderly end asks for its own reset afterwards: the first request stands.
+    plat::SystemReset(0, false);
+    EXPECT_TRUE(plat::testing::SystemResetToMenu());
     plat::Shutdown();
     EXPECT_EQ(plat::FinishReset(1, argv), 0);
 }

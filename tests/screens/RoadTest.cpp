@@ -70,11 +70,12 @@ protected:
         plat::testing::PadScriptSet(script_);
         for (int i = 0; i < 5; ++i) Frame();
     }
-    // Presses START until screen s comes (skipping movies), at most n presses.
+    // Presses START until screen s comes (skipping movies; on the card screen A takes its first
+    // choice, CONTINUE WITHOUT SAVING), at most n presses.
     // (each screen's load, music included, runs on the loader only while the frames wait)
     bool StartTo(GMS::eScreen s, int n) {
         for (int i = 0; i < n && Current() != s; ++i) {
-            Press(plat::button::START);
+            Press(Current() == GMS::MEMORY ? plat::button::A : plat::button::START);
             for (int k = 0; k < 400 && Current() != s; ++k) Frame();
         }
         return Current() == s;

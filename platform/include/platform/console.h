@@ -26,7 +26,7 @@ bool ResetButtonDown();
 
 // Asks for a system reset. The program goes on through its orderly end; FinishReset (after it)
 // then restarts the program with the reset code, or ends it when toMenu was asked or the window
-// was closed. Headless: only records the request.
+// was closed. Headless: only records the request. A later request changes nothing.
 void SystemReset(int resetCode, bool toMenu);
 // Called by main last: restarts (exec) or returns the exit status for main.
 int FinishReset(int argc, char** argv);
