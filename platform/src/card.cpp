@@ -1,9 +1,11 @@
 // The card's front: channel and argument checks, the detach queue, and the backend choice.
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
 #include "backends.h"
 #include "card_backend.h"
+#include "platform/testing/card.h"
 
 namespace plat {
 namespace detail {
@@ -14,7 +16,9 @@ bool g_detachPending = false;
 int g_detachResult = 0;
 CardDetachHandler g_onDetach = nullptr;
 
-CardBackend& Card() { return Headless() ? HeadlessCard() : SdlCard(); }
+std::atomic<bool> g_useHeadlessCard{false};
+
+CardBackend& Card() { return Headless() || g_useHeadlessCard ? HeadlessCard() : SdlCard(); }
 
 // Runs a queued detach on the caller's (main) thread before the call it precedes.
 void RunQueuedDetach() {
@@ -155,5 +159,9 @@ int CardFreeBlocks(int channel, int32_t* bytesFree, int32_t* entriesFree) {
     }
     return r;
 }
+
+namespace testing {
+void UseHeadlessCard(bool use) { detail::g_useHeadlessCard = use; }
+}  // namespace testing
 
 }  // namespace plat

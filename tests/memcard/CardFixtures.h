@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "memcard/SaveImage.h"
+#include "memcard/SaveManager.h"
 #include "platform/testing/card.h"
 
 namespace cardtest {
@@ -54,5 +55,39 @@ inline std::vector<uint8_t> DamagedSave() {
     bytes[100] ^= 1;
     return bytes;
 }
+
+// A card in the slot: its set-up and the save on it (0 none, 1 good, 2 damaged).
+struct Card {
+    CardSetup setup;
+    int save = 0;
+};
+
+// A damaged card: its save is there, and the next read of it answers an input/output error.
+inline void SetDamaged() { plat::testing::ScriptCardAnswer(plat::testing::CardOp::Read, plat::CARD_IO_ERROR); }
+
+// Every condition a card can be found in, and the card screen each leads to at start-up, for a
+// save and for a load.
+struct CardCondition {
+    const char* name;
+    Card card;  // for MEDIA_DAMAGED, with SetDamaged
+    int status;
+    const char* screen[3];
+};
+
+inline const CardCondition kCardConditions[] = {
+    {"NoCard", {With(CardSlot::Absent)}, MEDIA_NO_CARD, {"no card", "no card", "no card"}},
+    {"WrongDevice",
+     {With(CardSlot::OtherDevice)},
+     MEDIA_WRONG_DEVICE,
+     {"wrong device", "wrong device", "wrong device"}},
+    {"Incompatible", {Sized(0, 8192)}, MEDIA_INCOMPATIBLE, {"incompatible", "incompatible", "incompatible"}},
+    {"OtherMarket", {Flags(true, false, true)}, MEDIA_OTHER_MARKET, {"wrong format", "wrong format", "wrong format"}},
+    {"Damaged", {CardSetup{}, 1}, MEDIA_DAMAGED, {"broken device", "broken device", "broken device"}},
+    {"Corrupt", {Flags(false, true, false)}, MEDIA_CORRUPT, {"corrupt device", "corrupt device", "corrupt device"}},
+    {"Full", {Used(127, 1)}, MEDIA_FULL, {"device full", "device full", "auto load"}},
+    {"Empty", {CardSetup{}}, MEDIA_ROOM, {"request create save", "save", "auto load"}},
+    {"SaveCorrupt", {CardSetup{}, 2}, MEDIA_SAVE_CORRUPT, {"save corrupt", "save corrupt", "save corrupt"}},
+    {"ValidSave", {CardSetup{}, 1}, MEDIA_SAVE_VALID, {"auto load", "save", "auto load"}},
+};
 
 }  // namespace cardtest

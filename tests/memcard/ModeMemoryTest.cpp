@@ -53,12 +53,6 @@ std::map<const State*, std::string> Names(const InitialMemoryCardSequence& s) {
             {s.formatAreYouSure, "format are-you-sure"}};
 }
 
-// A card in the slot: its setup and the save on it (0 none, 1 good, 2 damaged).
-struct Card {
-    CardSetup setup;
-    int save = 0;
-};
-
 class ModeMemoryTest : public ScreenTest {
 protected:
     void SetUp() override {
@@ -146,38 +140,14 @@ protected:
 
 // ---- Every condition at every purpose
 
-struct Condition {
-    const char* name;
-    Card card;
-    int status;
-    // The screen detection leads to at start-up, save and load.
-    const char* screen[3];
-};
-
-const Condition kConditions[] = {
-    {"NoCard", {With(CardSlot::Absent)}, MEDIA_NO_CARD, {"no card", "no card", "no card"}},
-    {"WrongDevice",
-     {With(CardSlot::OtherDevice)},
-     MEDIA_WRONG_DEVICE,
-     {"wrong device", "wrong device", "wrong device"}},
-    {"Incompatible", {Sized(0, 8192)}, MEDIA_INCOMPATIBLE, {"incompatible", "incompatible", "incompatible"}},
-    {"OtherMarket", {Flags(true, false, true)}, MEDIA_OTHER_MARKET, {"wrong format", "wrong format", "wrong format"}},
-    {"Damaged", {CardSetup{}, 1}, MEDIA_DAMAGED, {"broken device", "broken device", "broken device"}},
-    {"Corrupt", {Flags(false, true, false)}, MEDIA_CORRUPT, {"corrupt device", "corrupt device", "corrupt device"}},
-    {"Full", {Used(127, 1)}, MEDIA_FULL, {"device full", "device full", "auto load"}},
-    {"Empty", {CardSetup{}}, MEDIA_ROOM, {"request create save", "save", "auto load"}},
-    {"SaveCorrupt", {CardSetup{}, 2}, MEDIA_SAVE_CORRUPT, {"save corrupt", "save corrupt", "save corrupt"}},
-    {"ValidSave", {CardSetup{}, 1}, MEDIA_SAVE_VALID, {"auto load", "save", "auto load"}},
-};
-
 struct ConditionCase {
-    Condition condition;
+    CardCondition condition;
     int purpose;
 };
 
 std::vector<ConditionCase> AllConditionCases() {
     std::vector<ConditionCase> all;
-    for (const Condition& c : kConditions)
+    for (const CardCondition& c : kCardConditions)
         for (int purpose = 0; purpose < 3; ++purpose) all.push_back({c, purpose});
     return all;
 }
@@ -187,8 +157,7 @@ class ScreenConditionTest : public ModeMemoryTest, public ::testing::WithParamIn
 TEST_P(ScreenConditionTest, DetectionLeadsToTheConditionsScreen) {
     const ConditionCase& c = GetParam();
     Insert(c.condition.card);
-    // A damaged card: the save's read answers an input/output error.
-    if (c.condition.status == MEDIA_DAMAGED) plat::testing::ScriptCardAnswer(CardOp::Read, plat::CARD_IO_ERROR);
+    if (c.condition.status == MEDIA_DAMAGED) SetDamaged();
     Begin(c.purpose);
     EXPECT_EQ(CurrentName(), c.condition.screen[c.purpose]);
     // The card's status, asked again, is the same; a damaged card stays damaged.

@@ -65,4 +65,8 @@ bool CardMounted();
 enum class WriteFault { None, TempWrite, Sync, Rename };
 void FailNextFileWrite(WriteFault step);
 
+// The in-memory card also under the real backends (the card screens drawn by the GL renderer in
+// every condition). Off at first; the choice stays until changed.
+void UseHeadlessCard(bool use);
+
 }  // namespace plat::testing
