@@ -144,8 +144,10 @@ static bool RunLoadersOnce() {
 }
 
 ThreadsBackend& HeadlessThreads() {
-    static BatonThreads threads;
-    return threads;
+    // Never destroyed: a detached thread started just before the program ends may only reach
+    // its backend after static destruction.
+    static BatonThreads* threads = new BatonThreads;
+    return *threads;
 }
 
 }  // namespace plat::detail

@@ -136,8 +136,10 @@ TokenReleased::~TokenReleased() {
 }
 
 ThreadsBackend& SdlThreads() {
-    static TokenThreads threads;
-    return threads;
+    // Never destroyed: a detached thread started just before the program ends may only reach
+    // its backend after static destruction.
+    static TokenThreads* threads = new TokenThreads;
+    return *threads;
 }
 
 }  // namespace plat::detail
