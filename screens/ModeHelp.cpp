@@ -1,5 +1,6 @@
 #include "screens/ModeHelp.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -24,6 +25,7 @@
 #include "screens/ScreenTextLines.h"
 #include "ui/Strings.h"
 #include "ui/Text.h"
+#include "ui/TextLayout.h"
 #include "ui/TextMessage.h"
 
 const char* const ModeHelp::s_helpFiles[5] = {"GameData/help_uk.txt", "GameData/help_fr.txt", "GameData/help_de.txt",
@@ -34,6 +36,18 @@ namespace {
 // The models' places: first, second (middle, nearer), third.
 const eng::Vec3f kModelPositions[3] = {{1.7f, 0.0f, 6.0f}, {0.0f, 0.0f, 5.0f}, {-1.7f, 0.0f, 6.0f}};
 constexpr float kSideTurnDegreesPerSecond = 180.0f;
+
+// The message box starts 80 lines above the bottom; a message of more than four lines starts
+// higher, so that its last line still ends inside the frame.
+float MessageTop(const char* message) {
+    constexpr float kLineHeight = 24.0f;
+    constexpr float kBottomMargin = 12.0f;
+    textlayout::WrappedMessage wrapped;
+    textlayout::WrapMessage(message, wrapped);
+    const float height = static_cast<float>(GameParameters::GetScreenHeight());
+    const float lowest = height - kBottomMargin - static_cast<float>(wrapped.lineCount - 1) * kLineHeight;
+    return std::fmin(height - 80.0f, lowest);
+}
 
 ModelDefinition* DefinitionOf(int id) {
     const char* name = id >= 0 ? ObjectGenerator::GetObjectName(id) : nullptr;
@@ -203,7 +217,7 @@ void ModeHelp::GetHelp() {
     }
     if (m_pMessage != nullptr) {
         m_pMessage->SetMessage(page->Message());
-        m_pMessage->SetPosition(GameParameters::GetScreenWidth() * 0.5f, GameParameters::GetScreenHeight() - 80.0f);
+        m_pMessage->SetPosition(GameParameters::GetScreenWidth() * 0.5f, MessageTop(page->Message()));
     }
     if (page->filled && page->sound >= 0) menusound::PlaySpot(static_cast<eSpotSoundEffectID>(page->sound));
 }

@@ -284,6 +284,23 @@ TEST_F(HelpTest, APageNoLineFilledShowsNothingAndPlaysNothing) {
     EXPECT_EQ(sounds_.spots, std::vector<int>{5});
 }
 
+TEST_F(HelpTest, ALongMessageStaysInsideTheFrame) {
+    Open(
+        "2\n0;0;0;0;SHORT;ONE LINE.\n"
+        "0;0;0;0;LONG;AAAAAAAAAAAAAAAAAAAAAAAAAAAAA BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB CCCCCCCCCCCCCCCCCCCCCCCCCCCCC "
+        "DDDDDDDDDDDDDDDDDDDDDDDDDDDDD EEEEEEEEEEEEEEEEEEEEEEEEEEEEEE FFFFFFFFFFFFFFFFFFFFFFFFFFFFF\n");
+    EXPECT_FLOAT_EQ(help_.GetMessage()->GetLine(0)->position.y, 400.0f);  // 80 above the bottom
+    Wait();
+    Press(plat::button::RIGHT);
+    ASSERT_EQ(Page(), 1);
+    for (int i = 0; i < TextMessage::kLines; ++i) {
+        const Text* line = help_.GetMessage()->GetLine(i);
+        ASSERT_NE(line, nullptr);
+        EXPECT_GT(line->length, 1) << "line " << i << " holds a word";
+        EXPECT_LE(line->position.y, 480.0f) << "line " << i << " ends inside the frame";
+    }
+}
+
 TEST_F(HelpTest, TheFileOfTheCurrentLanguageIsRead) {
     plat::testing::MemoryDiscPut("GameData/help_de.txt", "1\n0;0;0;0;TIERE;DEUTSCH\n");
     Open("1\n0;0;0;0;ANIMALS;ENGLISH\n", [] { Strings::SetLanguage(LANGUAGE_GERMAN); });

@@ -18,90 +18,13 @@
 #include "screens/ModeStartGame.h"
 #include "screens/ModeStartLevel.h"
 #include "screens/ScreenMedia.h"
+#include "tests/screens/RoadFixture.h"
 #include "tests/support/Headless.h"
 #include "tests/support/Prerequisites.h"
 
 namespace {
 
 using GMS = GameModeSequence;
-
-class RoadTest : public HeadlessTest {
-protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        MOXOLAR_REQUIRE(std::string(MOXOLAR_TEST_DISC_DIR).size() > 0, "the built disc");
-        plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
-        media::ForgetRequests();
-        plat::testing::PadScriptSet({ScriptedEvent(0, plat::EventKind::Connected, 0)});
-        app_ = std::make_unique<ZuziDaz>();
-        app_->SetControllerManager(pads_);
-        app_->create();
-        seq_ = new GameModeSequence();
-        seq_->Start();
-        ASSERT_TRUE(app_->BeginRun(seq_));
-    }
-    void TearDown() override {
-        if (app_) {
-            app_->m_bQuit = true;  // as a reset leaves it for the shut-down
-            if (!plat::testing::SystemResetRequested()) app_->EndRun();
-            app_->Destroy();
-            app_.reset();
-        }
-        HeadlessTest::TearDown();
-    }
-    GMS::eScreen Current() const { return seq_->ScreenOf(seq_->GetCurrentState()); }
-    void Frame() {
-        app_->RunFrame();
-        t_ += app_->GetLastTimeStep();
-    }
-    // Frames until screen s is current (at most seconds); false if it never came.
-    bool RunTo(GMS::eScreen s, double seconds) {
-        const double end = t_ + seconds;
-        while (Current() != s) {
-            if (t_ > end || app_->m_bQuit) return false;
-            Frame();
-        }
-        return true;
-    }
-    void Press(int button) {
-        const uint64_t next = plat::testing::PadPumpCount();
-        script_.push_back(ScriptedEvent(next, plat::EventKind::ButtonDown, 0, button));
-        script_.push_back(ScriptedEvent(next + 3, plat::EventKind::ButtonUp, 0, button));
-        plat::testing::PadScriptSet(script_);
-        for (int i = 0; i < 5; ++i) Frame();
-    }
-    // Presses START until screen s comes (skipping movies; on the card screen A takes its first
-    // choice, CONTINUE WITHOUT SAVING), at most n presses.
-    // (each screen's load, music included, runs on the loader only while the frames wait)
-    bool StartTo(GMS::eScreen s, int n) {
-        for (int i = 0; i < n && Current() != s; ++i) {
-            Press(Current() == GMS::MEMORY ? plat::button::A : plat::button::START);
-            for (int k = 0; k < 400 && Current() != s; ++k) Frame();
-        }
-        return Current() == s;
-    }
-    // Chooses the highlighted menu entry until screen s comes (START GAME, CLASSIC, the first
-    // level), at most n choices.
-    bool SelectTo(GMS::eScreen s, int n) {
-        for (int i = 0; i < n && Current() != s; ++i) {
-            Press(plat::button::A);
-            for (int k = 0; k < 400 && Current() != s; ++k) Frame();
-        }
-        return Current() == s;
-    }
-    bool ToPlay() {
-        if (!RunTo(GMS::SPLASH, 30)) return false;
-        if (!RunTo(GMS::MENU, 0) && !StartTo(GMS::MENU, 10)) return false;
-        if (!SelectTo(GMS::START_GAME, 5)) return false;
-        return StartTo(GMS::PLAY_LEVEL, 6);
-    }
-
-    ControllerManager pads_;
-    std::unique_ptr<ZuziDaz> app_;
-    GameModeSequence* seq_ = nullptr;  // owned by the application
-    std::vector<plat::testing::ScriptedPadEvent> script_ = {ScriptedEvent(0, plat::EventKind::Connected, 0)};
-    double t_ = 0;
-};
 
 TEST_F(RoadTest, PowerOnToALevelPausedAndQuit) {
     ASSERT_TRUE(RunTo(GMS::SPLASH, 30)) << "still on " << GMS::ScreenName(Current());
