@@ -36,6 +36,8 @@ namespace {
 // The models' places: first, second (middle, nearer), third.
 const eng::Vec3f kModelPositions[3] = {{1.7f, 0.0f, 6.0f}, {0.0f, 0.0f, 5.0f}, {-1.7f, 0.0f, 6.0f}};
 constexpr float kSideTurnDegreesPerSecond = 180.0f;
+// Behind the camera: where the models of the other pages wait.
+const eng::Vec3f kOutOfSight{0.0f, 0.0f, -50.0f};
 
 // The message box starts 80 lines above the bottom; a message of more than four lines starts
 // higher, so that its last line still ends inside the frame.
@@ -168,17 +170,19 @@ void ModeHelp::NonLoadingEnter() {
 
     ModelDefinition* dummy = nullptr;
     ModelDefinitionManager::Get().Find("dummy", dummy);
-    // The disc's models stand on +Y facing +Z and the camera looks along +Z: a half turn about
-    // Y shows each one upright from the front.
-    eng::Matrix4f facing;
-    facing.MakeRotationRadians(0.0f, eng::kPi, 0.0f);
     for (int i = 0; i < 3; ++i) {
         m_aShownObjects[i] = -1;
-        m_apModels[i] = ModelFactory::_pSingleton != nullptr ? ModelFactory::_pSingleton->Create(dummy) : nullptr;
-        if (m_apModels[i] == nullptr) continue;
-        m_apModels[i]->SetMatrix(facing);
-        m_apModels[i]->SetPosition(&kModelPositions[i]);
-        m_pScene->AddModelToRoot(*m_apModels[i], false);
+        m_apDummies[i] = MakeModel(dummy);
+        m_apModels[i] = m_apDummies[i];
+        if (m_apModels[i] != nullptr) m_apModels[i]->SetPosition(&kModelPositions[i]);
+        // Every object the pages show is made now, out of sight, so that a page turn only moves
+        // models (and allocates nothing).
+        m_aCache[i].assign(static_cast<size_t>(helpfile::kModelNames), nullptr);
+        for (const ModeHelpData& page : m_Pages) {
+            const int id = page.filled ? page.objects[i] : -1;
+            if (id >= 0 && m_aCache[i][static_cast<size_t>(id)] == nullptr)
+                m_aCache[i][static_cast<size_t>(id)] = MakeModel(DefinitionOf(id));
+        }
     }
 
     m_pMessage = new TextMessage("X", nullptr);
@@ -186,6 +190,27 @@ void ModeHelp::NonLoadingEnter() {
     m_pHeading = new Text(ModeHelpData::kTextChars + 1, 1.0f, nullptr);
     GetHelp();
     media::PrepareBlend();
+}
+
+Model* ModeHelp::MakeModel(ModelDefinition* definition) {
+    if (ModelFactory::_pSingleton == nullptr || m_pScene == nullptr) return nullptr;
+    Model* model = ModelFactory::_pSingleton->Create(definition);
+    if (model == nullptr) return nullptr;
+    // The disc's models stand on +Y facing +Z and the camera looks along +Z: a half turn about
+    // Y shows each one upright from the front.
+    eng::Matrix4f facing;
+    facing.MakeRotationRadians(0.0f, eng::kPi, 0.0f);
+    model->SetMatrix(facing);
+    model->SetPosition(&kOutOfSight);
+    m_pScene->AddModelToRoot(*model, false);
+    return model;
+}
+
+void ModeHelp::DropModel(Model*& model) {
+    if (model == nullptr) return;
+    if (m_pScene != nullptr) m_pScene->RemoveModel(*model);
+    if (ModelFactory::_pSingleton != nullptr) ModelFactory::_pSingleton->Destroy(model);
+    model = nullptr;
 }
 
 const ModeHelpData* ModeHelp::GetPage(int i) const {
@@ -203,11 +228,14 @@ void ModeHelp::GetHelp() {
     for (int i = 0; i < 3; ++i) {
         const int id = page->filled ? page->objects[i] : -1;
         m_aShownObjects[i] = id;
-        Model* model = m_apModels[i];
-        if (model == nullptr) continue;
+        Model* model = id >= 0 ? m_aCache[i][static_cast<size_t>(id)] : m_apDummies[i];
+        if (model != m_apModels[i]) {
+            if (m_apModels[i] != nullptr) m_apModels[i]->SetPosition(&kOutOfSight);
+            if (model != nullptr) model->SetPosition(&kModelPositions[i]);
+            m_apModels[i] = model;
+        }
         ModelDefinition* definition = DefinitionOf(id);
-        model->SwapGeometry(definition);
-        if (i == 1 && definition != nullptr) model->ResetAnimation(definition);
+        if (i == 1 && model != nullptr && definition != nullptr) model->ResetAnimation(definition);
     }
     if (m_pHeading != nullptr) {
         const char* text = page->Text();
@@ -270,20 +298,18 @@ void ModeHelp::Render() {
 
 void ModeHelp::Leave() {
     media::UnloadMovie();
-    if (m_pScene != nullptr) {
-        for (Model* model : m_apModels) {
-            if (model != nullptr) m_pScene->RemoveModel(*model);
-        }
-        m_pScene->RemoveCamera();
+    for (int i = 0; i < 3; ++i) {
+        DropModel(m_apDummies[i]);
+        for (Model*& model : m_aCache[i]) DropModel(model);
+        m_aCache[i].clear();
+        m_aCache[i].shrink_to_fit();
+        m_apModels[i] = nullptr;
     }
+    if (m_pScene != nullptr) m_pScene->RemoveCamera();
     delete m_pMessage;
     m_pMessage = nullptr;
     delete m_pHeading;
     m_pHeading = nullptr;
-    for (Model*& model : m_apModels) {
-        if (model != nullptr && ModelFactory::_pSingleton != nullptr) ModelFactory::_pSingleton->Destroy(model);
-        model = nullptr;
-    }
     if (m_pCamera != nullptr) Camera::Destroy(m_pCamera);
     m_pCamera = nullptr;
     delete m_pScene;

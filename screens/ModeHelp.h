@@ -19,6 +19,7 @@
 class Camera;
 class GamePad;
 class Model;
+class ModelDefinition;
 class Scene;
 class Text;
 class TextMessage;
@@ -89,7 +90,12 @@ private:
     float m_fPageDelay = 0.0f;
     int m_CurrentPage = 0;
     int m_PagesShown = 0;
-    Model* m_apModels[3] = {};
+    Model* MakeModel(ModelDefinition* definition);
+    void DropModel(Model*& model);
+
+    Model* m_apModels[3] = {};        // the models shown now
+    Model* m_apDummies[3] = {};       // shown when a page has no object there
+    std::vector<Model*> m_aCache[3];  // each slot's model of every object the pages show
     int m_aShownObjects[3] = {-1, -1, -1};
     TextMessage* m_pMessage = nullptr;
     Text* m_pHeading = nullptr;
