@@ -404,6 +404,7 @@ TEST_P(ShippedDemo, ClearsItsStageWithoutAGameOver) {
     EXPECT_FALSE(GameManager::Get().IsGameOver()) << "at " << demo_.GetClock() << " s";
     EXPECT_TRUE(GameManager::Get().IsStageComplete());
     EXPECT_FALSE(demo_.WasKeyPressed());
+    EXPECT_GT(Game0()->m_pRecord->m_Score.GetPoints(), 0) << "animals merged";
 }
 
 const ShippedCase kShippedCases[] = {
