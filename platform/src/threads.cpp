@@ -40,22 +40,44 @@ void* Trampoline(void* p) {
     return nullptr;
 }
 
+// A finished thread is joined (by Join or the destructor), so none is still on its way out when
+// the program ends: the leak check at exit stops every thread and can crash on one that is
+// exiting. A thread unfinished when its object goes (stopped for ever) is left detached.
 class ThreadImpl final : public Thread {
 public:
-    explicit ThreadImpl(std::shared_ptr<LoaderThread> st) : st_(std::move(st)) {}
+    ThreadImpl(std::shared_ptr<LoaderThread> st, pthread_t id) : st_(std::move(st)), id_(id) {}
     ~ThreadImpl() override {
-        if (!st_->done) st_->backend->Dismiss(st_);
+        if (st_->done) {
+            Reap();
+        } else {
+            st_->backend->Dismiss(st_);
+            pthread_detach(id_);
+        }
     }
     bool Poll(int* result) override {
         if (!st_->done) return false;
         if (result) *result = st_->result;
         return true;
     }
-    bool Join() override { return st_->backend->Join(*st_); }
+    bool Join() override {
+        if (!st_->backend->Join(*st_)) return false;
+        Reap();
+        return true;
+    }
     bool IsStopped() const override { return st_->stopped; }
 
 private:
+    // Waits for the last steps of a thread whose function has returned: it has handed the CPU
+    // back already and only unwinds.
+    void Reap() {
+        if (joined_) return;
+        joined_ = true;
+        pthread_join(id_, nullptr);
+    }
+
     std::shared_ptr<LoaderThread> st_;
+    pthread_t id_;
+    bool joined_ = false;
 };
 
 }  // namespace
@@ -76,7 +98,6 @@ std::unique_ptr<Thread> Thread::Start(ThreadFunction fn, void* argument, size_t 
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, std::max(stackHint, kSafeStackBytes));
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     st->backend->Admit(st);
     auto* handoff = new std::shared_ptr<LoaderThread>(st);
     pthread_t id;
@@ -88,7 +109,7 @@ std::unique_ptr<Thread> Thread::Start(ThreadFunction fn, void* argument, size_t 
         Error("moxolar: cannot start thread \"%s\"\n", st->name.c_str());
         return nullptr;
     }
-    return std::make_unique<ThreadImpl>(std::move(st));
+    return std::make_unique<ThreadImpl>(std::move(st), id);
 }
 
 void StopThisThread(const char* why) {
