@@ -8,6 +8,7 @@
 #                                        library) and run them
 #   make fuzz [SECONDS=60] [FUZZ_JOBS=1]   build the libFuzzer targets (clang) and run them all for
 #                                        SECONDS in all, FUZZ_JOBS at once (CI: a minute)
+#             [DISC_FROM=build/ci/disc]   seeds from that built disc; the fuzz build builds none
 #   make install [PREFIX=/usr/local] [DESTDIR=/staging]
 
 JOBS ?= $(shell nproc)
@@ -16,6 +17,10 @@ PLAY_ARGS ?=
 PREFIX ?=
 SECONDS ?= 60
 FUZZ_JOBS ?= 1
+DISC_FROM ?=
+# Under CI the sanitizer and fuzz builds read the disc the ci build made instead of building and
+# running the disc tools under instrumentation (MOXOLAR_DISC_FROM).
+CI_DISC := $(CURDIR)/build/ci/disc
 
 .PHONY: play test deps build bench fuzz install clean
 
@@ -34,7 +39,7 @@ build: deps
 test: build
 	ctest --preset $(PRESET_TEST)
 ifneq ($(CI),)
-	cmake --preset asan-ci
+	cmake --preset asan-ci -DMOXOLAR_DISC_FROM=$(CI_DISC)
 	cmake --build --preset asan-ci -j $(JOBS)
 	@if bash scripts/lsan-works; then \
 	  ctest --preset asan-ci; \
@@ -43,12 +48,11 @@ ifneq ($(CI),)
 	  ASAN_OPTIONS=detect_leaks=0 ctest --preset asan-ci; \
 	fi
 	bash scripts/soak 2 build/asan-ci
-	cmake --preset tsan
-	@# The disc tools built here run while the disc builds; their thread libraries (OpenMP under the
-	@# synthesiser) are not instrumented and would be reported, so only the tests report races.
+	cmake --preset tsan -DMOXOLAR_DISC_FROM=$(CI_DISC)
+	@# The build tools built here (fonts, strings) run during the build; only the tests report races.
 	TSAN_OPTIONS=report_bugs=0 cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan
-	$(MAKE) fuzz SECONDS=60
+	$(MAKE) fuzz SECONDS=60 DISC_FROM=$(CI_DISC)
 endif
 
 bench: deps
@@ -57,7 +61,7 @@ bench: deps
 	@for b in build/bench/bench/*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done; true
 
 fuzz: deps
-	cmake --preset fuzz
+	cmake --preset fuzz $(if $(DISC_FROM),-DMOXOLAR_DISC_FROM=$(abspath $(DISC_FROM)))
 	cmake --build --preset fuzz -j $(JOBS)
 	bash scripts/fuzz $(SECONDS) $(FUZZ_JOBS)
 

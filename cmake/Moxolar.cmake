@@ -16,7 +16,8 @@ endfunction()
 
 # moxolar_test(NAME SOURCES... [LIBS ...] [DISC]): one GoogleTest executable registered with CTest.
 # Its cases are named "NAME.Suite.Case", so `ctest -R test_app` runs one folder's tests.
-#   DISC  its tests read the built disc: building the program builds the disc first.
+#   DISC  its tests read the built disc: building the program builds the disc first (or checks
+#         that the disc named by MOXOLAR_DISC_FROM is there).
 function(moxolar_test name)
   cmake_parse_arguments(T "DISC" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
@@ -24,12 +25,12 @@ function(moxolar_test name)
   # Tests include the shared helpers as "tests/support/...".
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   if(T_DISC)
-    add_dependencies(${name} disc)
+    add_dependencies(${name} disc_in_use)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     MOXOLAR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    MOXOLAR_TEST_DISC_DIR="${MOXOLAR_DISC_DIR}")
+    MOXOLAR_TEST_DISC_DIR="${MOXOLAR_READ_DISC_DIR}")
   include(GoogleTest)
   # Parameterised cases are named by their name generator alone ("Suite.Case/plain_file"), never by
   # a printed parameter value.
@@ -55,7 +56,7 @@ function(moxolar_fuzz name)
     if(IS_ABSOLUTE ${pattern})
       list(APPEND disc_seeds ${pattern})
     else()
-      list(APPEND disc_seeds ${MOXOLAR_DISC_DIR}/${pattern})
+      list(APPEND disc_seeds ${MOXOLAR_READ_DISC_DIR}/${pattern})
     endif()
   endforeach()
   if(MOXOLAR_FUZZ)
