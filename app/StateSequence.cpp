@@ -25,5 +25,6 @@ void StateSequence::Update(float dt) {
     const char* branch = left->NextBranch();
     left->Leave();
     current_ = GetLinkedState(left, branch);
+    if (observer_) observer_->Moved(left, branch, current_);
     if (current_) current_->Enter();
 }

@@ -43,7 +43,17 @@ public:
     // The target linked to (from, branch), or null.
     State* GetLinkedState(State* from, const char* branch) const;
 
+    // Told of each move Update makes along a link (or off the graph, to null): the state left,
+    // the branch it left by and the state entered. For following a run through the graph.
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        virtual void Moved(State* from, const char* branch, State* to) = 0;
+    };
+    void SetObserver(Observer* observer) { observer_ = observer; }
+
 private:
     State* current_ = nullptr;
+    Observer* observer_ = nullptr;
     std::map<StateLinkKey, State*> links_;
 };

@@ -15,61 +15,14 @@
 #include "screens/ModeMenu.h"
 #include "screens/ModePlayLevel.h"
 #include "screens/ModeWinGame.h"
+#include "tests/screens/ModeGraph.h"
 
 namespace {
 
 using GMS = GameModeSequence;
 
-// The graph as the game's designers drew it: from, branch text (null: unconditional), to.
-struct Row {
-    GMS::eScreen from;
-    const char* branch;  // the branch pointer the screen leaves by
-    const char* text;
-    GMS::eScreen to;
-};
-
-std::vector<Row> Graph() {
-    return {
-        {GMS::LOAD_GAME_DATA, ModeLoadGameData::SelectRefresh, "SelectRefresh", GMS::SELECT_REFRESH},
-        {GMS::SELECT_REFRESH, nullptr, nullptr, GMS::SPLASH},
-        {GMS::LOAD_GAME_DATA, ModeLoadGameData::SplashScreen, "SplashScreen", GMS::SPLASH},
-        {GMS::SPLASH, nullptr, nullptr, GMS::MEMORY},
-        {GMS::MEMORY, nullptr, nullptr, GMS::MENU},
-        {GMS::MENU, ModeMenu::PlayBranch, "Play", GMS::START_GAME},
-        {GMS::MENU, ModeMenu::CreditsBranch, "Credits", GMS::CREDITS},
-        {GMS::MENU, ModeMenu::HelpBranch, "Help", GMS::HELP},
-        {GMS::MENU, ModeMenu::HighScoreBranch, "HighScore", GMS::HIGH_SCORE},
-        {GMS::MENU, ModeMenu::ResetMenu, "ResetMenu", GMS::MENU},
-        {GMS::MENU, ModeMenu::EnterPassword, "EnterPassword", GMS::ENTER_PASSWORD},
-        {GMS::MENU, ModeMenu::DemoBranch, "DemoLanguage", GMS::DEMO},
-        {GMS::MENU, ModeMenu::SaveBranch, "Save", GMS::MEMORY},
-        {GMS::MENU, ModeMenu::LoadBranch, "Load", GMS::MEMORY},
-        {GMS::CREDITS, nullptr, nullptr, GMS::MENU},
-        {GMS::HELP, nullptr, nullptr, GMS::MENU},
-        {GMS::HIGH_SCORE, nullptr, nullptr, GMS::MENU},
-        {GMS::ENTER_PASSWORD, nullptr, nullptr, GMS::MENU},
-        {GMS::DEMO, ModeDemo::MenuBranch, "Menu", GMS::MENU},
-        {GMS::DEMO, ModeDemo::ContinueBranch, "Continue", GMS::HIGH_SCORE},
-        {GMS::START_GAME, nullptr, nullptr, GMS::START_LEVEL},
-        {GMS::START_LEVEL, nullptr, nullptr, GMS::PLAY_LEVEL},
-        {GMS::LEAVE_LEVEL, nullptr, nullptr, GMS::END_LEVEL},
-        {GMS::PLAY_LEVEL, ModePlayLevel::WinBranch, "Win", GMS::END_LEVEL},
-        {GMS::PLAY_LEVEL, ModePlayLevel::LoseBranch, "Lose", GMS::LOSE_GAME},
-        {GMS::PLAY_LEVEL, ModePlayLevel::QuitBranch, "Quit", GMS::MENU},
-        {GMS::PLAY_LEVEL, ModePlayLevel::BonusBranch, "Bonus", GMS::BONUS},
-        {GMS::PLAY_LEVEL, ModePlayLevel::LeaveLevelBranch, "LeaveLevel", GMS::LEAVE_LEVEL},
-        {GMS::BONUS, ModeBonus::QuitBranch, "Quit", GMS::MENU},
-        {GMS::BONUS, ModeBonus::WinBranch, "Win", GMS::END_LEVEL},
-        {GMS::BONUS, ModeBonus::ContinueBranch, "Continue", GMS::PLAY_LEVEL},
-        {GMS::LOSE_GAME, ModeLoseGame::Continue, "Continue", GMS::MENU},
-        {GMS::LOSE_GAME, ModeLoseGame::HighScore, "HighScore", GMS::ENTER_NAME},
-        {GMS::END_LEVEL, ModeEndLevel::NextLevelBranch, "NextLevel", GMS::START_LEVEL},
-        {GMS::END_LEVEL, ModeEndLevel::WinGame, "WinGame", GMS::WIN_GAME},
-        {GMS::WIN_GAME, ModeWinGame::Continue, "Continue", GMS::MENU},
-        {GMS::WIN_GAME, ModeWinGame::HighScore, "HighScore", GMS::ENTER_NAME},
-        {GMS::ENTER_NAME, nullptr, nullptr, GMS::HIGH_SCORE},
-    };
-}
+using Row = GraphRow;
+std::vector<Row> Graph() { return TheGraph(); }
 
 TEST(GameModeSequence, EveryLinkOfTheGraphLeadsWhereItShould) {
     GameModeSequence seq;
