@@ -25,16 +25,23 @@ namespace {
 void BM_TitleFrame(benchmark::State& state) {
     ModeSplash splash;
     App app(splash);
+    // The title up and idle: every screen before it skipped, its movie and music loaded (no
+    // thread preparing a screen) and no key left pending. Its 15 s timeout starts the logos
+    // again, and the benchmark brings the title back outside the measured frames.
     auto toTitle = [&] {
-        for (int i = 0; i < 20000 && splash.GetScreen() != ModeSplash::kTitleScreen; ++i) {
-            if (splash.GetScreen() >= 2) app.Press(Controller::CF_START);
+        if (splash.IsFinished()) app.seq->SetState(&splash);
+        for (int i = 0; i < 20000 && (splash.GetScreen() != ModeSplash::kTitleScreen || splash.IsPreparing()); ++i) {
+            if (splash.GetScreen() >= 2 && splash.GetScreen() < ModeSplash::kTitleScreen && !splash.IsPreparing())
+                app.Press(Controller::CF_START);
             app.Frame();
         }
         for (int i = 0; i < 5; ++i) app.Frame();  // the title's first frames
     };
     toTitle();
     RunSteady(
-        state, app, [&] { return splash.GetScreen() == ModeSplash::kTitleScreen && !splash.IsFinished(); }, toTitle);
+        state, app,
+        [&] { return splash.GetScreen() == ModeSplash::kTitleScreen && !splash.IsFinished() && !splash.IsPreparing(); },
+        toTitle);
 }
 BENCHMARK(BM_TitleFrame)->Iterations(500);
 

@@ -43,6 +43,8 @@ public:
     const char* NextBranch() const override { return nullptr; }
 
     int GetScreen() const { return m_Screen; }
+    // A thread is loading the legal text or preparing the next screen (the frame draws nothing).
+    bool IsPreparing() const { return m_pIdleThread != nullptr || m_pIdleNextScreenThread != nullptr; }
     float GetTimer() const { return m_fTimer; }
     const TextManager& GetTexts() const { return m_Texts; }
 

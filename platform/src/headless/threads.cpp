@@ -126,7 +126,10 @@ bool HeadlessRunLoaders() {
 static bool RunLoadersOnce() {
     Scheduler& s = Sched();
     std::unique_lock<std::mutex> lock(s.m);
-    std::vector<std::shared_ptr<LoaderThread>> round = s.threads;
+    // The threads of this round, in a list the calling thread keeps from round to round so that
+    // a poll allocates nothing.
+    thread_local std::vector<std::shared_ptr<LoaderThread>> round;
+    round.assign(s.threads.begin(), s.threads.end());
     bool ran = false;
     for (const auto& st : round) {
         if (st->done || st->stopped) continue;
@@ -137,6 +140,7 @@ static bool RunLoadersOnce() {
         s.cv.wait(lock, [&] { return s.running == nullptr; });
         ran = true;
     }
+    round.clear();
     s.threads.erase(std::remove_if(s.threads.begin(), s.threads.end(),
                                    [](const std::shared_ptr<LoaderThread>& st) { return st->done || st->stopped; }),
                     s.threads.end());
