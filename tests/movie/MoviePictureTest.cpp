@@ -42,7 +42,8 @@ protected:
         }
     }
     // One frame with the movie at alpha (or as the player blends it when alpha < 0), read back.
-    void Draw(float alpha, std::vector<uint8_t>& rgba) {
+    // Draws a frame; reads it back into rgba unless read is false (a read waits for the GL).
+    void Draw(float alpha, std::vector<uint8_t>& rgba, bool read = true) {
         Camera::BeginRender();
         m_pContext->SetClearColor({1, 0, 1, 1});
         m_pContext->ClearRenderDestination(eng::kClearColour);
@@ -52,7 +53,9 @@ protected:
         else
             THPSimpleDrawCurrentFrame(640, 480, 0, 0, 640, 480, alpha);
         Camera::EndRender();
-        ASSERT_TRUE(plat::ReadFrame(rgba));
+        if (read) {
+            ASSERT_TRUE(plat::ReadFrame(rgba));
+        }
     }
     static const uint8_t* Pixel(const std::vector<uint8_t>& rgba, int x, int y) {
         return &rgba[(size_t(y) * 640 + x) * 4];
@@ -131,9 +134,11 @@ TEST_F(MoviePictureTest, ShippedMoviesPlayFullScreen) {
         m_pPlayer->SetPlaybackMode(s.mode);
         m_pPlayer->PrepareBlend();
         std::vector<uint8_t> rgba;
-        for (float t = 0; t < s.seconds; t += 1.0f / 30) {
+        // Every frame is decoded and drawn; only the last is read back and looked at.
+        const int frames = static_cast<int>(s.seconds * 30);
+        for (int f = 0; f < frames; ++f) {
             m_pPlayer->Advance(1.0f / 30);
-            Draw(-1, rgba);
+            Draw(-1, rgba, f == frames - 1);
         }
         // The movie covers the screen: no clear colour (magenta) shows anywhere.
         int magenta = 0;
