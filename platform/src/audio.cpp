@@ -251,6 +251,16 @@ void Mix(int16_t* out, int frames) {
     float mix[2 * kChunk];
     while (frames > 0) {
         int n = std::min(frames, kChunk);
+        // Silence (most frames of a headless run) is zeros, without mixing or rounding each.
+        bool sounding = false;
+        for (int v = 0; v < s.voiceCount && !sounding; ++v) sounding = s.voices[v].source >= 0;
+        for (const Tail& t : s.tails) sounding = sounding || t.position < t.length;
+        if (!sounding) {
+            std::fill(out, out + 2 * n, int16_t{0});
+            out += 2 * n;
+            frames -= n;
+            continue;
+        }
         std::fill(mix, mix + 2 * n, 0.0f);
         for (int v = 0; v < s.voiceCount; ++v) {
             Voice& voice = s.voices[v];
