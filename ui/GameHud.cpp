@@ -121,6 +121,7 @@ void GameHud::Create() {
 
     Destroy();
     m_pScoreText = new Text(24, 1.0f, nullptr);
+    m_ScoreTextPoints = -1;
     SetScore(0);
     m_pBombText = new Text(2, 1.0f, nullptr);
     m_ShownBombs = -1;
@@ -240,7 +241,8 @@ void GameHud::UpdateScore(float dt) {
             m_ShownPoints = std::clamp(shown, m_ShownPoints, m_TargetPoints);
         }
     }
-    SetScore(m_ShownPoints);
+    // The text is made again only when the shown figure changes.
+    if (m_ScoreTextPoints != m_ShownPoints) SetScore(m_ShownPoints);
 }
 
 void GameHud::SetScore(unsigned points) {
@@ -249,6 +251,7 @@ void GameHud::SetScore(unsigned points) {
     std::snprintf(buffer, sizeof buffer, "%u", points);
     m_pScoreText->SetText(buffer, -1.0f);
     m_pScoreText->SetPosition({m_ScoreAt[0] - m_pScoreText->width, m_ScoreAt[1], 0});
+    m_ScoreTextPoints = points;
 }
 
 void GameHud::SetBombs(int bombs) {

@@ -105,7 +105,8 @@ private:
     unsigned m_TargetPoints = 0;
     unsigned m_StartPoints = 0;
     unsigned m_ShownPoints = 0;
-    float m_RollUpTime = 0.0f;  // since the total last changed
+    long long m_ScoreTextPoints = -1;  // the figure the score Text shows; -1: none yet
+    float m_RollUpTime = 0.0f;         // since the total last changed
     int m_ShownBombs = -1;
     Text* m_pScoreText = nullptr;
     Text* m_pBombText = nullptr;
