@@ -246,7 +246,8 @@ void ModelAlchemy::SetColor(float /*red*/, float /*green*/, float /*blue*/, floa
 
 void ModelAlchemy::Update(float dt) {
     m_Velocity += m_Acceleration * dt;
-    m_pRoot->MutableMatrix().PostTranslation(m_Velocity * dt);
+    // Most models stand still (stacked objects, the cube): no move to add.
+    if (m_Velocity != eng::Vec3f{}) m_pRoot->MutableMatrix().PostTranslation(m_Velocity * dt);
 
     if (m_Up.rotating) RotateAroundUp(m_Up.rate * dt);
     if (m_At.rotating) RotateAroundAt(m_At.rate * dt);

@@ -41,7 +41,8 @@ Matrix4f& Matrix4f::MakeRotationRadians(float x, float y, float z) {
 
 Matrix4f& Matrix4f::MakeRotationRadians(float angle, const Vec3f& axisIn) {
     MakeIdentity();
-    Vec3f a = axisIn.Normalized();
+    // A unit axis (the usual X, Y or Z) is its own normal: no square root.
+    Vec3f a = axisIn.Dot(axisIn) == 1.0f ? axisIn : axisIn.Normalized();
     if (a == Vec3f{}) return *this;
     float c = std::cos(angle), s = std::sin(angle), t = 1 - c;
     // Row-vector form: the transpose of the usual column-vector rotation.
@@ -110,10 +111,16 @@ void Matrix4f::PreTranslation(const Vec3f& t) {
     Multiply(op, *this);
 }
 
+// The rotation touches only the upper three rows: each becomes a mix of the old three (the
+// product op x M without its terms in the rotation's zeros).
 void Matrix4f::PreRotationRadians(float angle, const Vec3f& axis) {
     Matrix4f op;
     op.MakeRotationRadians(angle, axis);
-    Multiply(op, *this);
+    float r[3][4];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) r[i][j] = op.m[i][0] * m[0][j] + op.m[i][1] * m[1][j] + op.m[i][2] * m[2][j];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) m[i][j] = r[i][j];
 }
 
 void Matrix4f::PreScale(const Vec3f& s) {
@@ -122,10 +129,13 @@ void Matrix4f::PreScale(const Vec3f& s) {
     Multiply(op, *this);
 }
 
+// M x translation: each row's last column carries the translation into its first three.
 void Matrix4f::PostTranslation(const Vec3f& t) {
-    Matrix4f op;
-    op.MakeTranslation(t);
-    Multiply(*this, op);
+    for (int i = 0; i < 4; ++i) {
+        m[i][0] += m[i][3] * t.x;
+        m[i][1] += m[i][3] * t.y;
+        m[i][2] += m[i][3] * t.z;
+    }
 }
 
 void Matrix4f::PostRotationRadians(float angle, const Vec3f& axis) {
