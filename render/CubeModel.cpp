@@ -1,5 +1,6 @@
 #include "render/CubeModel.h"
 
+#include "engine/nodes.h"
 #include "render/MatchLinks.h"
 #include "render/Model.h"
 #include "render/ModelDefinition.h"
@@ -32,6 +33,9 @@ const char* CubeModel::BodyName(int stackLoad) {
 }
 
 CubeModel::CubeModel(Model& parent) : m_Parent(parent) {
+    // The stacks' objects hang under the cube's model while no shader holds them: room for
+    // all of them, so that re-hanging one allocates nothing.
+    if (eng::Transform* root = m_Parent.GetRootNode()) root->ReserveChildren(128);
     if (const char* body = BodyName(MatchLinks::CurrentStackLoad())) m_pBody = CreateAndAttachModel(body, m_Parent);
     m_pLights = CreateAndAttachModel("cubelights", m_Parent);
     m_pShader = new ShaderChrome(0);

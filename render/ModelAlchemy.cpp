@@ -43,6 +43,9 @@ void SetRowLength(eng::Matrix4f& m, int row, float s) {
 ModelAlchemy::ModelAlchemy(ModelDefinition* definition) : m_pDefinition(definition) {
     m_pRoot = eng::Transform::Create();
     m_pRoot->SetMatrix(eng::Matrix4f::Identity());
+    // A model hangs under one parent at a time (the scene, the cube, a shader): made here, that
+    // room keeps a launch or a landing from allocating.
+    m_pRoot->ReserveParents(1);
     if (m_pDefinition != nullptr) {
         MakeFadeNode();
         MakeGroupUnderAlphaShader(m_pGeometryGroup, m_pDefinition, m_pFadeNode);

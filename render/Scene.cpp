@@ -19,6 +19,9 @@ const eng::Vec3f Scene::s_PlatinumExits[2] = {{-5.6f, 5.0f, 0.0f}, {5.6f, 5.0f, 
 
 namespace {
 
+// More models than a game's cube, stacks, flights, goodies and heads hold at once.
+constexpr int kReservedModels = 128;
+
 void UpdateModel(Model& model, float dt) { model.Update(dt); }
 bool IsModelDead(Model* model) { return !model->IsAlive(); }
 bool IsHead(Model* model) { return model->IsType(ModelHead::s_pType); }
@@ -26,9 +29,11 @@ bool IsHead(Model* model) { return model->IsType(ModelHead::s_pType); }
 }  // namespace
 
 Scene::Scene() {
+    m_Members.reserve(kReservedModels);
     m_pRoot = eng::AttrSet::Create();
     m_pRoot->SetName("Root of Graph");
     m_pCubeFrame = eng::Transform::Create();
+    m_pCubeFrame->ReserveChildren(kReservedModels);
     m_pWorld = eng::Transform::Create();
     ResetCubeFrame();
 
@@ -48,7 +53,7 @@ Scene::Scene() {
 Scene::~Scene() {
     Clear();
     // Models their owners keep (added without update) stay alive; they no longer name it.
-    while (!m_Members.empty()) (*m_Members.begin())->SetNoScene();
+    while (!m_Members.empty()) m_Members.back()->SetNoScene();
     eng::LightStateSet* switches = AlchemyLightingRig::GetLightSwitches(m_pRig);
     m_pWorld->RemoveChild(m_pCubeFrame);
     if (switches != nullptr) {

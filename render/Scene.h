@@ -12,8 +12,9 @@
 //         the camera's frame, models that do not turn with the cube
 #pragma once
 
+#include <algorithm>
 #include <list>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/math.h"
 
@@ -85,8 +86,13 @@ public:
 private:
     // Kept by Model::SetScene and SetNoScene.
     friend class Model;
-    void AddMember(Model& model) { m_Members.insert(&model); }
-    void ForgetMember(Model& model) { m_Members.erase(&model); }
+    void AddMember(Model& model) { m_Members.push_back(&model); }
+    void ForgetMember(Model& model) {
+        auto it = std::find(m_Members.begin(), m_Members.end(), &model);
+        if (it == m_Members.end()) return;
+        *it = m_Members.back();
+        m_Members.pop_back();
+    }
 
     Game* m_pOwner = nullptr;
     eng::AttrSet* m_pRoot = nullptr;
@@ -98,6 +104,8 @@ private:
     LightingRig* m_pRig = nullptr;
     int m_iExitIndex = 0;
     std::list<ParticleEffect*> m_Effects;
-    // Every model whose scene link names this scene, listed or not.
-    std::unordered_set<Model*> m_Members;
+    // Every model whose scene link names this scene, listed or not, once each (SetScene adds
+    // a model only when its link changes). Room for a match's models is kept from the start,
+    // so that objects coming and going allocate nothing.
+    std::vector<Model*> m_Members;
 };

@@ -20,6 +20,8 @@ ShaderChrome::ShaderChrome(int kind) {
     m_pTexture = ShaderManager::TextureOfKind(kind);
     m_pNode = eng::EnvironmentMapShader::Create();
     if (m_pNode == nullptr) return;
+    // Room for every object of a cube under one tint, so that tinting allocates nothing.
+    m_pNode->ReserveChildren(64);
 
     eng::TextureCubeAttr* reflection = eng::TextureCubeAttr::Create();
     reflection->SetImage(m_pImage, 0);

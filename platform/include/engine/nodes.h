@@ -30,6 +30,8 @@ public:
     void SetFlags(uint32_t flags) { flags_ = flags; }
     int GetParentCount() const { return static_cast<int>(parents_.size()); }
     Group* GetParent(int i) const;  // null when out of range
+    // Room for that many parents, so that hanging the node under them allocates nothing.
+    void ReserveParents(int count) { parents_.reserve(static_cast<size_t>(count > 0 ? count : 0)); }
 
 protected:
     explicit Node(const Kind& kind) : Object(kind) {}
@@ -60,6 +62,8 @@ public:
     // Removes the child at index and hands its reference to the caller (null when out of range).
     Ref<Node> RemoveChild(int index);
     void RemoveAllChildren();
+    // Room for that many children, so that appending up to them allocates nothing.
+    void ReserveChildren(int count) { children_.reserve(static_cast<size_t>(count > 0 ? count : 0)); }
 
 protected:
     explicit Group(const Kind& k = StaticKind()) : Node(k) {}
