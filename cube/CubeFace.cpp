@@ -194,7 +194,17 @@ void CubeFace::Shake(float dx, float dy, float dz) {
 
 void CubeFace::TakeOut(StackList::iterator it) {
     (*it)->BreakMerge();
-    m_Stack.erase(it);
+    *it = nullptr;
+    m_SpareNodes.splice(m_SpareNodes.begin(), m_Stack, it);
+}
+
+void CubeFace::PutIn(StackList::iterator at, StackObject* o) {
+    if (m_SpareNodes.empty()) {
+        m_Stack.insert(at, o);
+        return;
+    }
+    m_SpareNodes.front() = o;
+    m_Stack.splice(at, m_SpareNodes, m_SpareNodes.begin());
 }
 
 void CubeFace::SetStackRangeToFreeFall(StackList::iterator from) {
@@ -203,7 +213,7 @@ void CubeFace::SetStackRangeToFreeFall(StackList::iterator from) {
 
 void CubeFace::AddToStack(StackObject* o) {
     o->SetStacked(*this);
-    m_Stack.push_back(o);
+    PutIn(m_Stack.end(), o);
 }
 
 void CubeFace::Push(StackObject* o) {
@@ -237,7 +247,7 @@ void CubeFace::AddExpander() {
     for (StackObject* s : m_Stack) {
         if (IsStacked(*s)) s->IncreaseHeight();
     }
-    m_Stack.push_front(o);
+    PutIn(m_Stack.begin(), o);
     o->SetFaceIndex(m_iIndex);
     o->SetAxis(m_iIndex);
     o->SetStacked(*this);
@@ -587,7 +597,8 @@ void CubeFace::ExplodeStack(int pieces) {
         score.IncObjectsExploded(1);
         o->Explode(false, true, pieces, 0.08f, 1);
     }
-    DeleteAndClear(m_Stack);
+    DeleteEach(m_Stack);
+    m_SpareNodes.splice(m_SpareNodes.begin(), m_Stack);
 }
 
 // ---------------------------------------------------------------------------------------------

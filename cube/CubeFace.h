@@ -159,6 +159,8 @@ private:
     void SetStackRangeToFreeFall(StackList::iterator from);
     // The object leaves the stack: a merge it was in is broken first.
     void TakeOut(StackList::iterator it);
+    // Puts o into the stack before at, in a list node the stack has used before when there is one.
+    void PutIn(StackList::iterator at, StackObject* o);
     void LifeSaved(const eng::Vec3f& where);
     void PlaySpot(int id, const eng::Vec3f& where) const;
     void PlayStereo(int id) const;
@@ -170,6 +172,7 @@ private:
     float m_fJuggleTime = 0.0f;
     float m_fSwingProgress = 0.0f;
     StackList m_Stack;
+    StackList m_SpareNodes;  // nodes of objects taken out, for the next ones put in
     JuggleBall* m_pJuggleBall = nullptr;
     Model* m_pStar = nullptr;
     float m_fStarBase = 0.0f;
