@@ -38,6 +38,47 @@ struct TextPool {
 };
 TextPool g_Pool;
 
+// The engine attributes a pool block's last Text drew with, kept when it was deleted so that the
+// block's next Text (a floating score, a caption) reuses them instead of making new ones. Each
+// pointer holds one reference; closing the pool releases them.
+struct KeptLooks {
+    eng::DisplayListAttr* displayList = nullptr;
+    eng::ColorAttr* colour = nullptr;
+    eng::TextureBindAttr* textureBind = nullptr;
+    eng::TextureStateAttr* textureState = nullptr;
+    eng::BlendStateAttr* blendState = nullptr;
+    eng::GeometryAttr* geometry = nullptr;
+};
+KeptLooks g_Kept[kBlocks];
+
+// The pool block of a Text, or -1 for one outside the pool.
+int BlockOf(const Text* text) {
+    const auto* first = &g_Pool.blocks[0][0];
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    if (p < first || p >= first + sizeof(g_Pool.blocks)) return -1;
+    return static_cast<int>((p - first) / static_cast<std::ptrdiff_t>(sizeof(Text)));
+}
+
+template <class T> T* Keep(eng::Ref<T>& ref) {
+    T* p = ref.Get();
+    if (p != nullptr) p->AddRef();
+    ref = nullptr;
+    return p;
+}
+
+void ReleaseKept(KeptLooks& k) {
+    eng::ReleaseRef(k.displayList);
+    eng::ReleaseRef(k.colour);
+    eng::ReleaseRef(k.textureBind);
+    eng::ReleaseRef(k.textureState);
+    eng::ReleaseRef(k.blendState);
+    eng::ReleaseRef(k.geometry);
+}
+
+void ReleaseKept() {
+    for (KeptLooks& k : g_Kept) ReleaseKept(k);
+}
+
 constexpr eng::Vec4f kWhite{1, 1, 1, 1};
 
 }  // namespace
@@ -54,6 +95,7 @@ void Text::FreeTextPool() {
         plat::Error("text pool: %d text(s) still alive at shut-down", live);
         return;
     }
+    ReleaseKept();
     g_Pool.open = false;
 }
 
@@ -88,6 +130,25 @@ void Text::operator delete(void* block) noexcept {
 
 void Text::Initialise(Font* f) {
     font = f ? f : FontManager::GetDefaultFont();
+    const int block = BlockOf(this);
+    if (block >= 0 && g_Kept[block].displayList != nullptr) {
+        // The block's kept attributes, set as new ones start.
+        KeptLooks& k = g_Kept[block];
+        m_displayList = eng::Ref<eng::DisplayListAttr>::Adopt(k.displayList);
+        m_colour = eng::Ref<eng::ColorAttr>::Adopt(k.colour);
+        m_textureBind = eng::Ref<eng::TextureBindAttr>::Adopt(k.textureBind);
+        m_textureState = eng::Ref<eng::TextureStateAttr>::Adopt(k.textureState);
+        m_blendState = eng::Ref<eng::BlendStateAttr>::Adopt(k.blendState);
+        m_geometry = eng::Ref<eng::GeometryAttr>::Adopt(k.geometry);
+        k = KeptLooks{};
+        m_colour->SetColor(kWhite);
+        m_textureBind->SetTexture(font ? font->GetTexture() : nullptr);
+        m_textureState->SetState(true);
+        m_blendState->SetState(true);
+        m_geometry->GetVertexArray()->Resize(0);
+        m_geometry->ConfigurePrimitive(eng::PrimitiveType::Triangles, 0, 0);
+        return;
+    }
     m_displayList = eng::Ref<eng::DisplayListAttr>::Adopt(eng::DisplayListAttr::Create());
     m_colour = eng::Ref<eng::ColorAttr>::Adopt(eng::ColorAttr::Create());
     m_colour->SetColor(kWhite);
@@ -126,7 +187,18 @@ Text::Text(int cap, float /*scale*/, Font* f) {
     height = 0.0f;
 }
 
-Text::~Text() = default;
+Text::~Text() {
+    const int block = BlockOf(this);
+    if (block < 0 || !g_Pool.open || m_displayList.Get() == nullptr) return;
+    KeptLooks& k = g_Kept[block];
+    ReleaseKept(k);
+    k.displayList = Keep(m_displayList);
+    k.colour = Keep(m_colour);
+    k.textureBind = Keep(m_textureBind);
+    k.textureState = Keep(m_textureState);
+    k.blendState = Keep(m_blendState);
+    k.geometry = Keep(m_geometry);
+}
 
 void Text::GrowStorage(int characters) {
     if (characters <= capacity) return;

@@ -61,6 +61,36 @@ TEST_F(TextPoolTest, ShutDownLeavesTheStorageOfLiveTextsAlone) {
     Text::InitialiseTextPool();
 }
 
+// A block's next Text reuses the engine attributes its last one drew with: none of that
+// Text's glyphs, colour or fade may show in the new one.
+TEST_F(TextPoolTest, ANewTextInAUsedBlockStartsAsANewOneDoes) {
+    Text* old = new Text("ABCDEFGH", 2.0f, nullptr);
+    ASSERT_NE(old, nullptr);
+    old->SetColour(1, 0, 0, 0.25f);
+    old->age = 0;
+    old->Update(0.5f);
+    delete old;
+
+    Text* text = new Text("B", 1.0f, nullptr);
+    ASSERT_EQ(text, old) << "the freed block is handed out first";
+    EXPECT_EQ(text->GetColour(), (eng::Vec4f{1, 1, 1, 1}));
+    text->SetPosition({50, 100, 0});
+    std::vector<eng::QuadRecord> drawn = Drawn(Frame([&] {
+        Text::BeginRender();
+        text->Render();
+        Text::EndRender();
+    }));
+    ASSERT_EQ(drawn.size(), 1u) << "only the new glyph";
+    EXPECT_FLOAT_EQ(drawn[0].right - drawn[0].left, textlayout::TextWidth("B"));
+    delete text;
+
+    Text* empty = new Text(4, 1.0f, nullptr);
+    ASSERT_EQ(empty, old);
+    EXPECT_EQ(empty->capacity, 4);
+    EXPECT_TRUE(Drawn(Frame([&] { empty->Render(); })).empty()) << "an empty Text draws nothing";
+    delete empty;
+}
+
 using TextTest = UiTest;
 
 TEST_F(TextTest, AgesDriftsAndFadesOnlyOnceItsAgeIsSet) {
