@@ -293,8 +293,11 @@ void MatchHarness::ScreenUpdate(float dt) {
     if (setup_.checks && !setup_.drawn && std::fabs(dt - setup_.step) > 0.0001f)
         Fault(Format("a step of %.4f s, not %.4f", dt, setup_.step));
     SendAttacks();
-    gameTime_ += dt;
-    manager.Update(dt);
+    // A drawn match plays at the fixed step too: the real clock of its frames would make the
+    // play depend on how fast the machine draws.
+    const float step = setup_.drawn ? setup_.step : dt;
+    gameTime_ += step;
+    manager.Update(step);
     const int players = manager.GetNumPlayers();
     const bool collaborative = (manager.m_iMatchFlags & MATCH_COLLABORATIVE) != 0;
 

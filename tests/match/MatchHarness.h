@@ -104,7 +104,7 @@ public:
 
     Outcome GetOutcome() const { return outcome_; }
     int GetFrame() const { return frame_; }
-    // Seconds of play: the sum of the frames' steps (a drawn match steps by the real clock).
+    // Seconds of play: the sum of the frames' steps (drawn or not, at the fixed step).
     double GetGameTime() const { return gameTime_; }
     const std::vector<std::string>& GetLog() const { return log_; }
     std::string LogText() const;

@@ -57,7 +57,7 @@ protected:
         HeadlessTest::TearDown();
     }
 
-    // Plays a drawn match for seconds and reads its last frame. The level is quick, so that
+    // Plays a drawn match for seconds of play and reads its last frame. The level is quick, so that
     // stacks stand on the faces within seconds.
     Picture Play(int players, GameLevelManager::eGameType type, int kinds, float seconds, const char* file) {
         mtest::MatchSetup setup;
@@ -69,8 +69,8 @@ protected:
         harness.UseLevels(GameLevelManager::SILVER,
                           std::vector<GameLevel>(8, mtest::MakeLevel({kinds, kinds}, "YZXzxy", 5, 3, 2.5f, 0.6f, 7)));
         harness.Start(setup);
-        // The drawn frame loop steps by the real clock: the picture is taken after that much
-        // play, however slowly the machine draws.
+        // The match plays at the fixed step, so the picture shows the same frame of play
+        // however slowly a busy machine draws.
         EXPECT_TRUE(harness.RunUntil([&] { return harness.GetGameTime() >= seconds; }, setup.frameCap));
         EXPECT_TRUE(harness.GetFaults().empty()) << (harness.GetFaults().empty() ? "" : harness.GetFaults().front());
         Picture picture;
