@@ -244,23 +244,30 @@ bool MixVoice(Voice& v, float* out, int frames) {
     return true;
 }
 
+// Under g_lock: whether a voice or a fade tail has samples left to mix.
+bool Sounding(const State& s) {
+    for (int v = 0; v < s.voiceCount; ++v) {
+        if (s.voices[v].source >= 0) return true;
+    }
+    for (const Tail& t : s.tails) {
+        if (t.position < t.length) return true;
+    }
+    return false;
+}
+
 // Under g_lock: the mixing core.
 void Mix(int16_t* out, int frames) {
     State& s = S();
     constexpr int kChunk = 256;
     float mix[2 * kChunk];
     while (frames > 0) {
-        int n = std::min(frames, kChunk);
-        // Silence (most frames of a headless run) is zeros, without mixing or rounding each.
-        bool sounding = false;
-        for (int v = 0; v < s.voiceCount && !sounding; ++v) sounding = s.voices[v].source >= 0;
-        for (const Tail& t : s.tails) sounding = sounding || t.position < t.length;
-        if (!sounding) {
-            std::fill(out, out + 2 * n, int16_t{0});
-            out += 2 * n;
-            frames -= n;
-            continue;
+        // Silence (most frames of a headless run) is zeros, without mixing or rounding each;
+        // nothing starts sounding while this mixes.
+        if (!Sounding(s)) {
+            std::fill(out, out + 2 * frames, int16_t{0});
+            return;
         }
+        int n = std::min(frames, kChunk);
         std::fill(mix, mix + 2 * n, 0.0f);
         for (int v = 0; v < s.voiceCount; ++v) {
             Voice& voice = s.voices[v];
