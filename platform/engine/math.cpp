@@ -114,6 +114,18 @@ void Matrix4f::PreTranslation(const Vec3f& t) {
 // The rotation touches only the upper three rows: each becomes a mix of the old three (the
 // product op x M without its terms in the rotation's zeros).
 void Matrix4f::PreRotationRadians(float angle, const Vec3f& axis) {
+    if (axis == Vec3f::ZVector) {
+        // The spin of most models: the rotation's rows are (c, s, 0), (-s, c, 0) and
+        // (0, 0, (1 - c) + c), as the general form makes them.
+        const float c = std::cos(angle), s = std::sin(angle), z = (1 - c) + c;
+        for (int j = 0; j < 4; ++j) {
+            const float x = m[0][j], y = m[1][j];
+            m[0][j] = c * x + s * y;
+            m[1][j] = -s * x + c * y;
+            m[2][j] = z * m[2][j];
+        }
+        return;
+    }
     Matrix4f op;
     op.MakeRotationRadians(angle, axis);
     float r[3][4];
