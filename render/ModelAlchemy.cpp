@@ -295,13 +295,13 @@ void ModelAlchemy::SetMorphing(float dt) {
 }
 
 void ModelAlchemy::ClearMorph() {
+    // Called every frame for every stacked animal: the search only once a pulse runs.
+    if (!m_bPulsing) return;
     eng::MorphInstance* morph = FindMorphInstance();
     if (morph == nullptr) return;
-    if (m_bPulsing) {
-        m_bPulsing = false;
-        m_fMorphTime = 0.0f;
-        morph->SetWeight(m_iMorphTarget, 0.0f);
-    }
+    m_bPulsing = false;
+    m_fMorphTime = 0.0f;
+    morph->SetWeight(m_iMorphTarget, 0.0f);
 }
 
 // ---- Joint animation

@@ -36,6 +36,7 @@ void TextManager::DestroyAll() {
 }
 
 void TextManager::Update(float dt) {
+    if (m_slots.Count() == 0) return;  // most frames of a game float no text
     for (size_t i = 0; i < kSlots; ++i) {
         if (Text* text = m_slots.At(i)) text->Update(dt);
     }
