@@ -16,11 +16,6 @@ constexpr float k_UngreyCoolDown = 1.0f;
 
 }  // namespace
 
-const ClassType& Animal::GetClassType() {
-    static const ClassType type{"Animal"};
-    return type;
-}
-
 Animal::~Animal() {
     BreakMerge();
     delete m_pGoodie;

@@ -12,7 +12,10 @@ public:
     Animal(const char* name, int id) : StackObject(name, id) {}
     ~Animal() override;
 
-    static const ClassType& GetClassType();
+    static const ClassType& GetClassType() {
+        static constexpr ClassType type{"Animal"};
+        return type;
+    }
     bool IsKindOf(const ClassType& type) const override { return &type == &GetClassType(); }
     // The same object seen as an animal (callers test IsKindOf first).
     static Animal* Cast(StackObject* object) { return static_cast<Animal*>(object); }

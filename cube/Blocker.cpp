@@ -3,11 +3,6 @@
 #include "audio/SoundEffectPlayer.h"
 #include "render/Model.h"
 
-const ClassType& Blocker::GetClassType() {
-    static const ClassType type{"Blocker"};
-    return type;
-}
-
 void Blocker::UpdateLogic(float dt) {
     if (m_State == STACKED) {
         m_fLife -= dt;

@@ -26,11 +26,6 @@ bool IsTimed(int id) { return id >= k_FirstTime && id < k_FirstAllSided; }
 
 }  // namespace
 
-const ClassType& Bomb::GetClassType() {
-    static const ClassType type{"Bomb"};
-    return type;
-}
-
 int Bomb::GetBombPower() const {
     const int id = GetId();
     if (IsPlain(id)) return id - k_FirstPlain + 1;

@@ -10,7 +10,10 @@ class Bomb : public StackObject {
 public:
     Bomb(const char* name, int id) : StackObject(name, id) {}
 
-    static const ClassType& GetClassType();
+    static const ClassType& GetClassType() {
+        static constexpr ClassType type{"Bomb"};
+        return type;
+    }
     bool IsKindOf(const ClassType& type) const override { return &type == &GetClassType(); }
     void UpdateLogic(float dt) override;
     void PlayNewObjectSoundEffect(SoundEffectPlayer* player) override;

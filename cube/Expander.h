@@ -8,7 +8,10 @@ class Expander : public StackObject {
 public:
     Expander(const char* name, int id) : StackObject(name, id) {}
 
-    static const ClassType& GetClassType();
+    static const ClassType& GetClassType() {
+        static constexpr ClassType type{"Expander"};
+        return type;
+    }
     bool IsKindOf(const ClassType& type) const override { return &type == &GetClassType(); }
     // Only the life: the face placed it, and it keeps its look.
     void UpdateLogic(float dt) override;

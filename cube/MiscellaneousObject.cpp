@@ -3,11 +3,6 @@
 #include "cube/StackCube.h"
 #include "cube/StackFace.h"
 
-const ClassType& MiscellaneousObject::GetClassType() {
-    static const ClassType type{"Misc"};
-    return type;
-}
-
 void MiscellaneousObject::UpdateLogic(float dt) {
     if (m_State == STACKED) {
         // The balance is asked for, not run: it moves objects between the faces, and this

@@ -8,7 +8,10 @@ class MiscellaneousObject : public StackObject {
 public:
     MiscellaneousObject(const char* name, int id) : StackObject(name, id) {}
 
-    static const ClassType& GetClassType();
+    static const ClassType& GetClassType() {
+        static constexpr ClassType type{"Misc"};
+        return type;
+    }
     bool IsKindOf(const ClassType& type) const override { return &type == &GetClassType(); }
     void UpdateLogic(float dt) override;
 

@@ -18,11 +18,6 @@ constexpr int k_Gravity = 50, k_FireBullets = 51, k_Rotation = 52, k_Juggle = 53
 
 Pickup::Pickup(const char* name, int id) : StackObject(name, id) { m_Timer.Set(k_LifeOnStack); }
 
-const ClassType& Pickup::GetClassType() {
-    static const ClassType type{"Pickup"};
-    return type;
-}
-
 void Pickup::UpdateLogic(float dt) {
     if (m_State == ABSORBING) {
         m_Timer.Advance(dt);

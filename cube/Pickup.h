@@ -12,7 +12,10 @@ class Pickup : public StackObject {
 public:
     Pickup(const char* name, int id);
 
-    static const ClassType& GetClassType();
+    static const ClassType& GetClassType() {
+        static constexpr ClassType type{"Pickup"};
+        return type;
+    }
     bool IsKindOf(const ClassType& type) const override { return &type == &GetClassType(); }
     void UpdateLogic(float dt) override;
     void PlayNewObjectSoundEffect(SoundEffectPlayer* player) override;
