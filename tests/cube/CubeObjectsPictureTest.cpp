@@ -16,11 +16,9 @@
 #include "CubeTestSupport.h"
 #include "cube/ObjectGenerator.h"
 #include "cube/StackObject.h"
-#include "match/MatchFlags.h"
 #include "platform/display.h"
 #include "render/Camera.h"
 #include "render/CubeModel.h"
-#include "render/MatchLinks.h"
 #include "render/ModelDefinition.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
@@ -28,21 +26,9 @@
 
 namespace {
 
-int Collaborative() { return MATCH_COLLABORATIVE; }
-
-class ObjectPicture : public GlPictureTest {
+class ObjectPicture : public ChromePictureTest {
 protected:
-    ObjectPicture() : GlPictureTest("Moxolar cube objects test", "igb/chrome.igb") {}
-    void SetUp() override {
-        GlPictureTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        MatchLinks::SetMatchFlagsSource(Collaborative);
-    }
-    void TearDown() override {
-        MatchLinks::SetMatchFlagsSource(nullptr);
-        ShaderManager::Close();
-        GlPictureTest::TearDown();
-    }
+    ObjectPicture() : ChromePictureTest("Moxolar cube objects test", "igb/chrome.igb") {}
 };
 
 // The pixels that changed between two frames.

@@ -19,7 +19,9 @@
 #include "render/Camera.h"
 #include "render/MatchLinks.h"
 #include "render/ModelDefinition.h"
+#include "render/ParticleSystem.h"
 #include "render/Scene.h"
+#include "render/ShaderManager.h"
 #include "tests/support/Prerequisites.h"
 
 namespace rtest {
@@ -285,6 +287,23 @@ void GlPictureTest::TearDown() {
         plat::DisplayClose();
         plat::Shutdown();
     }
+}
+
+namespace {
+int Collaborative() { return ShaderManager::kMatchCollaborative; }
+}  // namespace
+
+void ChromePictureTest::SetUp() {
+    GlPictureTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    MatchLinks::SetMatchFlagsSource(Collaborative);
+}
+
+void ChromePictureTest::TearDown() {
+    MatchLinks::SetMatchFlagsSource(nullptr);
+    ParticleSystem::Close();
+    ShaderManager::Close();
+    GlPictureTest::TearDown();
 }
 
 void GlPictureTest::Render(Scene& scene, Camera& camera, std::vector<uint8_t>& rgba) {

@@ -108,3 +108,13 @@ private:
     const char* m_Title;
     const char* m_Required;
 };
+
+// A GlPictureTest of chrome-shaded models with the match flags of collaborative play, so that
+// a game's shader slots include the partner's two. At the end the flags source is taken back
+// and the chrome images and particle textures are released.
+class ChromePictureTest : public GlPictureTest {
+protected:
+    using GlPictureTest::GlPictureTest;
+    void SetUp() override;
+    void TearDown() override;
+};

@@ -17,7 +17,6 @@
 #include "platform/platform.h"
 #include "render/Camera.h"
 #include "render/CubeModel.h"
-#include "render/MatchLinks.h"
 #include "render/ModelAlchemy.h"
 #include "render/ModelDefinition.h"
 #include "render/ModelFactory.h"
@@ -28,22 +27,9 @@
 
 namespace {
 
-int Collaborative() { return ShaderManager::kMatchCollaborative; }
-
-class ShaderPicture : public GlPictureTest {
+class ShaderPicture : public ChromePictureTest {
 protected:
-    ShaderPicture() : GlPictureTest("Moxolar shader test", "igb/chrome.igb") {}
-    void SetUp() override {
-        GlPictureTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        MatchLinks::SetMatchFlagsSource(Collaborative);
-    }
-    void TearDown() override {
-        MatchLinks::SetMatchFlagsSource(nullptr);
-        ParticleSystem::Close();
-        ShaderManager::Close();
-        GlPictureTest::TearDown();
-    }
+    ShaderPicture() : ChromePictureTest("Moxolar shader test", "igb/chrome.igb") {}
 };
 
 ModelAlchemy* Make(const char* name) {
