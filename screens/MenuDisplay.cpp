@@ -25,8 +25,8 @@ int s_MenuTextureUse = 0;
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDegrees = kPi / 180.0f;
-constexpr float kGreyY = -3.45f;
-constexpr float kYellowY = -5.4f;
+constexpr float kGreyY = kMenuGreyStick.y;
+constexpr float kYellowY = kMenuYellowStick.y;
 
 // Which row each held button lights, in the order they are tested.
 struct ButtonLight {
@@ -59,26 +59,8 @@ void DropStick(Scene& scene, Model*& model) {
 }
 }  // namespace
 
-const MenuDisplay::LightRow MenuDisplay::s_LightData[kLightCount] = {
-    {485, 310, 72, 61, 0, 1, 0.2812f, -0.2383f},              // A
-    {486, 296, 49, 33, 0.4375f, 1, 0.1914f, -0.1289f},        // Y
-    {524, 308, 43, 40, 0.6289f, 1, 0.1680f, -0.1562f},        // X
-    {472, 339, 40, 39, 0.2812f, 1, 0.1562f, -0.1523f},        // B
-    {275, 359, 97, 95, 0, 0.7617f, 0.3789f, -0.3711f},        // START
-    {136, 361, 50, 50, 0.1992f, 0.3906f, 0.1953f, -0.1953f},  // D-pad left
-    {136, 362, 50, 50, 0, 0.3906f, 0.1953f, -0.1953f},        // D-pad right
-    {136, 361, 50, 50, 0.3984f, 0.3906f, 0.1953f, -0.1953f},  // D-pad up
-    {136, 361, 50, 50, 0.5977f, 0.3906f, 0.1953f, -0.1953f},  // D-pad down
-    {209, 349, 37, 34, 0.3789f, 0.7109f, 0.1445f, -0.1328f},  // list position 0
-    {244, 336, 37, 34, 0.7969f, 0.8438f, 0.1445f, -0.1328f},  // 1
-    {284, 329, 35, 34, 0.6602f, 0.8438f, 0.1367f, -0.1328f},  // 2
-    {323, 329, 37, 34, 0.5156f, 0.8438f, 0.1445f, -0.1328f},  // 3
-    {362, 336, 35, 34, 0.3789f, 0.8438f, 0.1367f, -0.1328f},  // 4
-    {401, 351, 28, 30, 0.7969f, 1, 0.1094f, -0.1172f},        // 5
-};
-
-eng::Vec3f MenuDisplay::s_GreyJoystickPos{6.9f, kGreyY, 25.0f};
-eng::Vec3f MenuDisplay::s_YellowJoystickPos{-5.7f, kYellowY, 25.0f};
+eng::Vec3f MenuDisplay::s_GreyJoystickPos{kMenuGreyStick.x, kGreyY, kMenuGreyStick.z};
+eng::Vec3f MenuDisplay::s_YellowJoystickPos{kMenuYellowStick.x, kYellowY, kMenuYellowStick.z};
 
 MenuDisplay::MenuDisplay(Option& menu) : m_pShown(&menu) {
     const float scale = static_cast<float>(GameParameters::GetScreenHeight()) / 480.0f;
@@ -87,7 +69,7 @@ MenuDisplay::MenuDisplay(Option& menu) : m_pShown(&menu) {
 
     m_pDrum = new ScrollingTextMenu();
     m_pDrum->pulse = true;
-    m_pDrum->centreY = 190.0f * scale;
+    m_pDrum->centreY = kMenuDrumY * scale;
     m_pDrum->font = FontManager::GetFont(FontManager::FONT_BUILT_IN);
     m_pDrum->SetOption(menu);
 
@@ -104,7 +86,7 @@ MenuDisplay::MenuDisplay(Option& menu) : m_pShown(&menu) {
 
     m_pScene = new Scene();
     m_pCamera = Camera::Create();
-    m_pCamera->CreateFrustum(50.0f, 20.0f, 30.0f);
+    m_pCamera->CreateFrustum(kMenuStickFieldOfView, kMenuStickNear, kMenuStickFar);
     m_pScene->SetCamera(*m_pCamera);
     m_pGreyStick = MakeStick(*m_pScene, "analoggray");
     m_pYellowStick = MakeStick(*m_pScene, "analogyellow");
@@ -185,9 +167,11 @@ void MenuDisplay::Render() {
     for (int i = 0; i < lit; ++i) m_aLights[rows[i]].Render(vc);
     if (const GamePad* pad = screens::Pad0()) {
         if (m_pGreyStick != nullptr)
-            m_pGreyStick->SetMatrix(StickMatrix(pad->MainStickX(), pad->MainStickY(), 20.0f, s_GreyJoystickPos));
+            m_pGreyStick->SetMatrix(
+                StickMatrix(pad->MainStickX(), pad->MainStickY(), kMenuGreyStick.maxDegrees, s_GreyJoystickPos));
         if (m_pYellowStick != nullptr)
-            m_pYellowStick->SetMatrix(StickMatrix(pad->CStickX(), pad->CStickY(), 30.0f, s_YellowJoystickPos));
+            m_pYellowStick->SetMatrix(
+                StickMatrix(pad->CStickX(), pad->CStickY(), kMenuYellowStick.maxDegrees, s_YellowJoystickPos));
     }
     Text::EndRender();
     m_pCamera->Draw(m_pScene);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/math.h"
+#include "screens/MenuLightTable.h"
 #include "ui/HudObject.h"
 
 namespace eng {
@@ -17,18 +18,14 @@ class ScrollingTextMenu;
 
 class MenuDisplay {
 public:
-    static constexpr int kLightCount = 15;
+    static constexpr int kLightCount = kMenuLightCount;
     // The first of the six lamps of the list positions.
-    static constexpr int kFirstListLamp = 9;
-    static constexpr int kListLamps = 6;
+    static constexpr int kFirstListLamp = kMenuFirstListLamp;
+    static constexpr int kListLamps = kMenuListLamps;
 
-    // One light: its place in the 640 x 480 frame, then its window of igb/lights.png (dv
-    // negative: the window runs down from v).
-    struct LightRow {
-        float x, y, w, h, u, v, du, dv;
-    };
-    // Rows 0-3 A, Y, X, B; 4 START; 5-8 D-pad left, right, up, down; 9-14 list positions 0-5.
-    static const LightRow s_LightData[kLightCount];
+    // The lights' table is shared with the tools that paint the lights and the pad under them.
+    using LightRow = MenuLightRow;
+    static constexpr const LightRow (&s_LightData)[kLightCount] = kMenuLightData;
 
     explicit MenuDisplay(Option& menu);
     ~MenuDisplay();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "screens/MenuLightTable.h"
 #include "tools/discgen/Catalogue.h"
 #include "tools/discgen/Kit.h"
 
@@ -53,23 +54,12 @@ std::vector<TextureWindow> MakeWindows() {
         {kHud2p, "post right", 0, 0.99219f, 0.07813f, -0.125f},
         {kHud2p, "corner left", 0.375f, 0.9375f, 0.07813f, -0.07813f},
         {kHud2p, "corner right", 0.3125f, 0.9375f, 0.07813f, -0.07813f},
-        // Menu display lights, rows 0 to 14.
-        {kLights, "A", 0, 1, 0.2812f, -0.2383f},
-        {kLights, "Y", 0.4375f, 1, 0.1914f, -0.1289f},
-        {kLights, "X", 0.6289f, 1, 0.1680f, -0.1562f},
-        {kLights, "B", 0.2812f, 1, 0.1562f, -0.1523f},
-        {kLights, "START", 0, 0.7617f, 0.3789f, -0.3711f},
-        {kLights, "pad left", 0.1992f, 0.3906f, 0.1953f, -0.1953f},
-        {kLights, "pad right", 0, 0.3906f, 0.1953f, -0.1953f},
-        {kLights, "pad up", 0.3984f, 0.3906f, 0.1953f, -0.1953f},
-        {kLights, "pad down", 0.5977f, 0.3906f, 0.1953f, -0.1953f},
-        {kLights, "list 0", 0.3789f, 0.7109f, 0.1445f, -0.1328f},
-        {kLights, "list 1", 0.7969f, 0.8438f, 0.1445f, -0.1328f},
-        {kLights, "list 2", 0.6602f, 0.8438f, 0.1367f, -0.1328f},
-        {kLights, "list 3", 0.5156f, 0.8438f, 0.1445f, -0.1328f},
-        {kLights, "list 4", 0.3789f, 0.8438f, 0.1367f, -0.1328f},
-        {kLights, "list 5", 0.7969f, 1, 0.1094f, -0.1172f},
     };
+    // The menu display's lights, rows 0 to 14, from the table the game draws them by.
+    for (int i = 0; i < kMenuLightCount; ++i) {
+        const MenuLightRow& r = kMenuLightData[i];
+        w.push_back({kLights, kMenuLightNames[i], r.u, r.v, r.du, r.dv});
+    }
     // The beam-up sheet: 4 by 4 frames played row by row from the top.
     static const char* const kFrames[16] = {"frame 0",  "frame 1",  "frame 2",  "frame 3", "frame 4",  "frame 5",
                                             "frame 6",  "frame 7",  "frame 8",  "frame 9", "frame 10", "frame 11",
@@ -358,9 +348,10 @@ Image BeamUp() {
     return c.ToImage();
 }
 
+// Each light is its button (or lamp) lit, drawn in its window where the screen quad puts it
+// over the menu movie's unlit pad: the shapes come from the table both read.
 Image Lights() {
     Canvas c(256, 256);
-    auto win = [&](const char* what) { return c.Window(*FindWindow(kLights, what)); };
     auto glow = [&](const Rect& r, const Col& col, const std::function<float(float, float)>& sdf) {
         c.Shape(
             r, [&](float x, float y) { return sdf(x, y) - 5; },
@@ -373,42 +364,23 @@ Image Lights() {
             return Mix(col, Mix(col, pal::kWhite, 0.7f), d);
         });
     };
-    Rect a = win("A");
-    glow(a, Rgb(40, 230, 90),
-         [&](float x, float y) { return SdCircle(x, y, a.cx(), a.cy(), std::min(a.w(), a.h()) * 0.36f); });
-    Rect b = win("B");
-    glow(b, Rgb(250, 50, 40),
-         [&](float x, float y) { return SdCircle(x, y, b.cx(), b.cy(), std::min(b.w(), b.h()) * 0.34f); });
-    for (const char* k : {"X", "Y"}) {
-        Rect r = win(k);
-        glow(r, Rgb(230, 230, 240), [&](float x, float y) {
-            return SdSegment(x, y, r.x0 + r.w() * 0.3f, r.cy(), r.x1 - r.w() * 0.3f, r.cy(),
-                             std::min(r.w(), r.h()) * 0.28f);
-        });
-    }
-    Rect start = win("START");
-    glow(start, Rgb(220, 220, 230), [&](float x, float y) { return SdCircle(x, y, start.cx(), start.cy(), 14); });
-    // D-pad: the whole cross dim, the held arm bright.
-    const char* arms[4] = {"pad left", "pad right", "pad up", "pad down"};
-    for (int i = 0; i < 4; ++i) {
-        Rect r = win(arms[i]);
-        float cx = r.cx(), cy = r.cy(), arm = r.w() * 0.42f, half = r.w() * 0.14f;
-        auto cross = [=](float x, float y) {
-            float hbar = SdRoundBox(x, y, {cx - arm, cy - half, cx + arm, cy + half}, 3);
-            float vbar = SdRoundBox(x, y, {cx - half, cy - arm, cx + half, cy + arm}, 3);
-            return std::min(hbar, vbar);
-        };
-        c.Shape(r, cross, Flat({0.8f, 0.8f, 0.85f, 0.35f}));
-        float ex = cx + (i == 0 ? -arm : i == 1 ? arm : 0), ey = cy + (i == 2 ? -arm : i == 3 ? arm : 0);
-        glow(r, Rgb(255, 230, 80), [=](float x, float y) {
-            return SdSegment(x, y, cx + (ex - cx) * 0.35f, cy + (ey - cy) * 0.35f, ex - (ex - cx) * 0.15f,
-                             ey - (ey - cy) * 0.15f, half - 1);
-        });
-    }
-    for (int i = 0; i < 6; ++i) {
-        Rect r = win(("list " + std::to_string(i)).c_str());
-        glow(r, Rgb(255, 180, 40),
-             [&](float x, float y) { return SdCircle(x, y, r.cx(), r.cy(), std::min(r.w(), r.h()) * 0.3f); });
+    // Button colours by row: A green, Y and X white, B red, START white, the D-pad gold, the
+    // lamps amber.
+    const Col colours[kMenuLightCount] = {Rgb(40, 230, 90),   Rgb(230, 230, 240), Rgb(230, 230, 240), Rgb(250, 50, 40),
+                                          Rgb(220, 220, 230), Rgb(255, 230, 80),  Rgb(255, 230, 80),  Rgb(255, 230, 80),
+                                          Rgb(255, 230, 80),  Rgb(255, 180, 40),  Rgb(255, 180, 40),  Rgb(255, 180, 40),
+                                          Rgb(255, 180, 40),  Rgb(255, 180, 40),  Rgb(255, 180, 40)};
+    for (int i = 0; i < kMenuLightCount; ++i) {
+        const MenuLightRow& row = kMenuLightData[i];
+        const Rect r = c.Window(*FindWindow(kLights, kMenuLightNames[i]));
+        // Window pixels to screen pixels: the window has the quad's size.
+        const float ox = row.x - r.x0, oy = row.y - r.y0;
+        const MenuLightShape& shape = kMenuLightShapes[i];
+        if (shape.kind == MenuLightShape::kArm)  // the rest of the cross shows faintly around the held arm
+            c.Shape(
+                r, [&](float x, float y) { return MenuPadCrossDistance(x + ox, y + oy); },
+                Flat({0.8f, 0.8f, 0.85f, 0.35f}));
+        glow(r, colours[i], [&](float x, float y) { return MenuLightShapeDistance(shape, x + ox, y + oy); });
     }
     return c.ToImage();
 }

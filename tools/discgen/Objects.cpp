@@ -3,6 +3,7 @@
 // Stack objects rest on z = 0 and face +Z like the animals; floating things are centred.
 #include <map>
 
+#include "screens/MenuLightTable.h"
 #include "tools/discgen/Builders.h"
 #include "tools/discgen/Kit.h"
 
@@ -634,8 +635,9 @@ Mesh Stick(const Col& c, float capR) {
     Mesh m;
     AddEllipsoid(m, {0, 0, 0}, {0.55f, 0.3f, 0.55f}, S(Shade(c, 0.6f)), Xf{}, 20, 12);
     AddCone(m, {0, 0, 0}, {0, -0.85f, 0}, 0.2f, 0.18f, S(Shade(c, 0.75f)), 16);
-    AddCone(m, {0, -0.8f, 0}, {0, -1.05f, 0}, capR, capR, S(c), 32);
-    AddTorus(m, Translate({0, -1.05f, 0}) * Rotate({1, 0, 0}, 90), capR * 0.85f, 0.07f, S(Shade(c, 1.1f)), 360, 32, 8);
+    AddCone(m, {0, -0.8f, 0}, {0, -kMenuStickLength, 0}, capR, capR, S(c), 32);
+    AddTorus(m, Translate({0, -kMenuStickLength, 0}) * Rotate({1, 0, 0}, 90), capR * 0.85f, 0.07f, S(Shade(c, 1.1f)),
+             360, 32, 8);
     for (int i = 0; i < 12; ++i) {
         float a = kPi * i / 6;
         AddBox(m, Translate({capR * std::cos(a), -0.92f, capR * std::sin(a)}) * Rotate({0, 1, 0}, -a * 180 / kPi),
@@ -711,8 +713,8 @@ const std::map<std::string, std::function<Mesh()>>& Table() {
         t["cubesilver"] = [] { return CubeBody(Rgb(196, 200, 212)); };
         t["cubegold"] = [] { return CubeBody(Rgb(226, 178, 60)); };
         t["cubelights"] = CubeLights;
-        t["analoggray"] = [] { return Stick(Rgb(150, 150, 158), 0.75f); };
-        t["analogyellow"] = [] { return Stick(Rgb(250, 206, 30), 0.55f); };
+        t["analoggray"] = [] { return Stick(Rgb(150, 150, 158), kMenuGreyStick.capRadius); };
+        t["analogyellow"] = [] { return Stick(Rgb(250, 206, 30), kMenuYellowStick.capRadius); };
         return t;
     }();
     return table;

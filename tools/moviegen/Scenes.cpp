@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "tools/moviegen/MenuPad.h"
 #include "tools/moviegen/Seas.h"
 
 namespace moviegen {
@@ -456,13 +457,8 @@ std::vector<MovieSpec> Build() {
     // ---- Slides.
     {
         MovieSpec m = Looping("Menu", 32, 0, 4, 80);
-        m.darkRows = {{150, 330}};  // the menu drum
-        m.paint = [](Canvas& c, int f) {
-            View v = Slide(f, 0);
-            PaintSea(c, kFull, Region::Night, v);
-            Cube(c, 320, 240, 110, kPi / 4 + float(f) / 32 * kPi / 2, 0.5f, 0.9f);
-            c.DarkBand(kFull, 150, 330, 0.45f, 30);
-        };
+        m.darkRows = {{100, 275}};  // the menu drum
+        m.paint = PaintMenu;
         all.push_back(m);
     }
     {
