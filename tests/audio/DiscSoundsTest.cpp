@@ -1,6 +1,8 @@
 // The sounds of the built disc: every file the game asks for opens and decodes, loops do not
 // click, peaks and loudness are even, everything fits in audio memory, and the tool makes the
 // same bytes again.
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -181,6 +183,125 @@ TEST_F(DiscSoundsTest, LoopingTracksStepAcrossTheirSeamNoMoreThanWithin) {
             EXPECT_EQ(end, d.pcm.size() - 1) << name;
         }
     }
+}
+
+// What a listener tells animals apart by, as numbers: how the call's spectrum moves over its
+// length. Each call becomes a grid of band levels (20 bands, 60 Hz to 12 kHz, spaced evenly in
+// pitch) over 16 slices of its length, in dB below its loudest cell; two calls differ by the
+// root-mean-square of their grids' difference, and by their lengths.
+struct CallPrint {
+    static constexpr int kBands = 20, kSlices = 16;
+    double seconds = 0;
+    double level[kSlices][kBands] = {};
+};
+
+void Fft(std::vector<double>& re, std::vector<double>& im) {
+    const size_t n = re.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(re[i], re[j]), std::swap(im[i], im[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const double a = -2 * 3.14159265358979 / double(len);
+        for (size_t i = 0; i < n; i += len)
+            for (size_t k = 0; k < len / 2; ++k) {
+                const double wr = std::cos(a * double(k)), wi = std::sin(a * double(k));
+                const size_t p = i + k, q = i + k + len / 2;
+                const double xr = re[q] * wr - im[q] * wi, xi = re[q] * wi + im[q] * wr;
+                re[q] = re[p] - xr, im[q] = im[p] - xi;
+                re[p] += xr, im[p] += xi;
+            }
+    }
+}
+
+CallPrint PrintOf(const std::vector<int16_t>& pcm) {
+    constexpr size_t kWindow = 1024, kHop = 256;
+    CallPrint print;
+    print.seconds = double(pcm.size()) / 32000.0;
+    std::vector<std::array<double, CallPrint::kBands>> frames;
+    for (size_t at = 0; at + kWindow <= pcm.size() || frames.empty(); at += kHop) {
+        std::vector<double> re(kWindow, 0), im(kWindow, 0);
+        for (size_t i = 0; i < kWindow && at + i < pcm.size(); ++i)
+            re[i] = pcm[at + i] / 32768.0 * (0.5 - 0.5 * std::cos(2 * 3.14159265358979 * double(i) / kWindow));
+        Fft(re, im);
+        std::array<double, CallPrint::kBands> bands{};
+        for (size_t k = 1; k < kWindow / 2; ++k) {
+            const double hz = double(k) * 32000.0 / kWindow;
+            const int band =
+                static_cast<int>(std::floor(std::log2(hz / 60.0) / std::log2(12000.0 / 60.0) * CallPrint::kBands));
+            if (band >= 0 && band < CallPrint::kBands)
+                bands[static_cast<size_t>(band)] += re[k] * re[k] + im[k] * im[k];
+        }
+        frames.push_back(bands);
+        if (at + kWindow > pcm.size()) break;
+    }
+    double loudest = 1e-12;
+    for (int s = 0; s < CallPrint::kSlices; ++s) {
+        const size_t a = frames.size() * size_t(s) / CallPrint::kSlices,
+                     b = std::max(a + 1, frames.size() * size_t(s + 1) / CallPrint::kSlices);
+        for (int k = 0; k < CallPrint::kBands; ++k) {
+            double sum = 0;
+            for (size_t f = a; f < b; ++f) sum += frames[f][static_cast<size_t>(k)];
+            print.level[s][k] = sum / double(b - a);
+            loudest = std::max(loudest, print.level[s][k]);
+        }
+    }
+    for (auto& slice : print.level)
+        for (double& cell : slice) cell = std::max(-40.0, 10 * std::log10(cell / loudest + 1e-12));
+    return print;
+}
+
+double Difference(const CallPrint& a, const CallPrint& b) {
+    double sum = 0;
+    for (int s = 0; s < CallPrint::kSlices; ++s)
+        for (int k = 0; k < CallPrint::kBands; ++k) sum += std::pow(a.level[s][k] - b.level[s][k], 2);
+    return std::sqrt(sum / (CallPrint::kSlices * CallPrint::kBands));
+}
+
+// No two animals sound nearly alike: every pair of calls differs in the shape of its spectrum
+// over time by several dB, or in length by a good part of a second. A copy of a call, slightly
+// quieter and with a little noise, is the "nearly alike" the bound is measured against.
+TEST_F(DiscSoundsTest, NoTwoAnimalCallsAreNearlyAlike) {
+    constexpr int kAnimals = 36;
+    std::vector<CallPrint> prints;
+    std::vector<std::string> names;
+    for (int id = 0; id < kAnimals; ++id) {
+        std::string name;
+        SoundEffectGenerator::GetSpotSoundFileName(static_cast<eSpotSoundEffectID>(id), name);
+        Decoded d;
+        ASSERT_TRUE(DecodeFile(disc_ / name, d)) << name;
+        prints.push_back(PrintOf(d.pcm));
+        names.push_back(fs::path(name).stem().string());
+        if (id == 0) {  // the bound's yardstick
+            std::vector<int16_t> copy = d.pcm;
+            uint32_t noise = 1;
+            for (int16_t& v : copy) {
+                noise = noise * 1664525u + 1013904223u;
+                v = static_cast<int16_t>(v * 0.8 + double(int(noise >> 24) - 128) / 2);
+            }
+            EXPECT_LT(Difference(prints[0], PrintOf(copy)), 2.0) << "a copy of the tiger's call should count as alike";
+        }
+    }
+    double closest = 1e9;
+    for (int a = 0; a < kAnimals; ++a) {
+        int nearest = -1;
+        double best = 1e9;
+        for (int b = 0; b < kAnimals; ++b) {
+            if (a == b) continue;
+            const double d = Difference(prints[a], prints[b]);
+            const double lengths = std::fabs(prints[a].seconds - prints[b].seconds);
+            // A difference in length counts too: 0.5 s apart is as telling as 6 dB.
+            const double apart = std::hypot(d, lengths * 12);
+            if (apart < best) best = apart, nearest = b;
+        }
+        std::printf("%-11s %.2f s, nearest %-11s %.1f\n", names[a].c_str(), prints[a].seconds,
+                    names[static_cast<size_t>(nearest)].c_str(), best);
+        closest = std::min(closest, best);
+        EXPECT_GE(best, 6.0) << names[a] << " is nearly alike " << names[static_cast<size_t>(nearest)];
+    }
+    std::printf("closest pair apart by %.1f\n", closest);
 }
 
 TEST_F(DiscSoundsTest, TheToolMakesTheSameBytesAgain) {

@@ -96,13 +96,15 @@ Signal Animal(int id, Random& rng) {
                        rng);
             break;
         }
-        case 3: {  // crocodile: a rumbling bellow under a hiss
-            out = Call({1.1, Points({{0, 45}, {0.5, 52}, {1.1, 40}}), Morph(kO, kAw, 1.1, 0.5, 4, 0.3),
-                        Ahr(0.1, 0.55, 0.45), 0.35, 0.35, 0, 0, 3.0},
-                       rng);
-            Signal hiss = HighPass(Noise(0.8, rng), Const(3200));
-            Shape(hiss, Ahr(0.03, 0.3, 0.45));
-            MixInto(out, hiss, 0.0, 0.35);
+        case 3: {  // crocodile: the open-jawed threat hiss, then a bellow that rumbles like the water
+            Signal hiss = HighPass(Noise(0.6, rng), Const(2600));
+            Shape(hiss, Ahr(0.02, 0.3, 0.25));
+            Signal bellow = Call({0.9, Points({{0, 45}, {0.4, 52}, {0.9, 40}}), Morph(kO, kAw, 0.9, 0.5, 4, 0.3),
+                                  Ahr(0.1, 0.45, 0.35), 0.35, 0.35, 0, 0, 3.0},
+                                 rng);
+            Tremolo(bellow, 8, 0.5);
+            MixInto(out, hiss, 0.0, 0.8);
+            MixInto(out, bellow, 0.45, 1.0);
             break;
         }
         case 4: {  // elephant: a brassy trumpet blast
@@ -260,11 +262,23 @@ Signal Animal(int id, Random& rng) {
             }
             break;
         }
-        case 15: {  // camel: a gurgling grumble
-            out = Call({1.25, Points({{0, 80}, {0.4, 140}, {0.9, 120}, {1.25, 85}}), Morph(kAw, kO, 1.25, 0.8, 4),
-                        Ahr(0.1, 0.7, 0.45), 0.25, 0.3, 0, 0, 3.0},
+        case 15: {  // camel: a nasal groan climbing into a bellow, gurgling, then blubbering lips
+            out = Call({0.95, Points({{0, 105}, {0.45, 185}, {0.95, 150}}), Morph(kM, kA, 0.6, 0.9, 5, 0.6),
+                        Ahr(0.06, 0.6, 0.3), 0.2, 0.15, 4.5, 0.03, 1.5},
                        rng);
-            Tremolo(out, 17, 0.7);
+            // Bubbles of the gurgle break through the groan at uneven moments.
+            std::vector<double> pops;
+            for (double t = 0.08; t < 0.9; t += 0.05 + 0.07 * rng.Uniform()) pops.push_back(t);
+            Shape(out, [pops](double t) {
+                double g = 1;
+                for (double p : pops) g -= 0.55 * std::exp(-std::pow((t - p) / 0.012, 2));
+                return std::max(0.2, g);
+            });
+            Signal lips = Call({0.55, Points({{0, 75}, {0.55, 58}}), Morph(kU, kU, 0.55, 0.7, 4), Ahr(0.03, 0.3, 0.22),
+                                0.3, 0.2, 0, 0, 2.0},
+                               rng);
+            Tremolo(lips, 31, 0.9);
+            MixInto(out, lips, 0.8, 0.8);
             break;
         }
         case 16: {  // panda: soft nasal honks ending in a squeak
