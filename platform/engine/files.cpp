@@ -13,7 +13,7 @@
 #include <set>
 
 #include <png.h>
-#include <stb/stb_image.h>
+#include <turbojpeg.h>
 #include <tiny_gltf.h>
 
 #include "engine/attrs.h"
@@ -156,27 +156,37 @@ bool DecodePng(const unsigned char* bytes, size_t size, int& w, int& h, std::vec
     return true;
 }
 
-// A JPEG through stb, once its signature and its declared size are checked.
+// A JPEG through libjpeg-turbo, once its signature and its declared size are checked: it reports
+// a broken file as an error (stb's decoder read far outside its buffers on some).
 bool DecodeJpeg(const unsigned char* bytes, size_t size, int& w, int& h, std::vector<uint8_t>& rgba, std::string& why) {
-    int comp = 0;
-    int n = static_cast<int>(size);
-    if (!stbi_info_from_memory(bytes, n, &w, &h, &comp)) {
-        why = "is no readable JPEG";
+    tjhandle tj = tjInitDecompress();
+    if (tj == nullptr) {
+        why = "cannot be decoded (no JPEG decoder)";
         return false;
     }
-    if (!AllowedImageSize(w, h)) {
+    int subsampling = 0, colourspace = 0;
+    bool ok = false;
+    if (tjDecompressHeader3(tj, bytes, static_cast<unsigned long>(size), &w, &h, &subsampling, &colourspace) != 0) {
+        why = "is no readable JPEG";
+    } else if (!AllowedImageSize(w, h)) {
         why = "is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than " + std::to_string(kMaxImageSide) +
               "x" + std::to_string(kMaxImageSide);
-        return false;
+    } else {
+        rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+        // Warnings (corrupt data) are errors, and a progressive file may not make endless scans.
+        int flags = TJFLAG_STOPONWARNING;
+#ifdef TJFLAG_LIMITSCANS
+        flags |= TJFLAG_LIMITSCANS;
+#endif
+        if (tjDecompress2(tj, bytes, static_cast<unsigned long>(size), rgba.data(), w, 0, h, TJPF_RGBA, flags) != 0) {
+            why = std::string("is a broken JPEG (") + tjGetErrorStr2(tj) + ")";
+            rgba.clear();
+        } else {
+            ok = true;
+        }
     }
-    unsigned char* px = stbi_load_from_memory(bytes, n, &w, &h, &comp, 4);
-    if (px == nullptr) {
-        why = "is a broken JPEG";
-        return false;
-    }
-    rgba.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(px);
-    return true;
+    tjDestroy(tj);
+    return ok;
 }
 
 // An image is a PNG or a JPEG whose bytes begin as its declared type says; anything else is

@@ -356,9 +356,17 @@ std::vector<uint8_t> PngHeaderOnly(uint32_t w, uint32_t h) {
 // size is allowed; anything else is refused before a decoder sees its pixels.
 TEST(Files, AnImageIsAPngOrAJpegOfAnAllowedSize) {
     const std::vector<uint8_t> png = Glb::PngBytes(2, 2, std::vector<uint8_t>(16, 200));
-    std::ifstream in(std::string(MOXOLAR_SOURCE_DIR) + "/tests/fuzz/seeds/image/baseline-16x8.jpg", std::ios::binary);
-    const std::vector<uint8_t> jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto fileBytes = [](const std::string& path) {
+        std::ifstream in(std::string(MOXOLAR_SOURCE_DIR) + "/tests/fuzz/" + path, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::vector<uint8_t> jpeg = fileBytes("seeds/image/baseline-16x8.jpg");
+    const std::vector<uint8_t> progressive = fileBytes("seeds/image/progressive-16x8.jpg");
+    // A broken progressive JPEG on which stb's decoder read far outside its buffers.
+    const std::vector<uint8_t> brokenProgressive = fileBytes("regressions/image/progressive-jpeg-stb-overread");
     ASSERT_FALSE(jpeg.empty());
+    ASSERT_FALSE(progressive.empty());
+    ASSERT_FALSE(brokenProgressive.empty());
     // An 18-byte TGA header: true colour, 4096 x 4096.
     const std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x10, 0x00, 0x10, 32, 8};
     // libpng reads past an empty first image-data chunk; stb handed memcpy a null pointer there.
@@ -374,6 +382,8 @@ TEST(Files, AnImageIsAPngOrAJpegOfAnAllowedSize) {
     const Case cases[] = {
         {"png", png, "image/png", 2, 2},
         {"jpeg", jpeg, "image/jpeg", 16, 8},
+        {"progressive jpeg", progressive, "image/jpeg", 16, 8},
+        {"broken progressive jpeg", brokenProgressive, "image/jpeg", 0, 0},
         {"png with an empty first data chunk", emptyFirstIdat, "image/png", 2, 2},
         {"widest png", Glb::PngBytes(4096, 1, std::vector<uint8_t>(4096 * 4, 1)), "image/png", 4096, 1},
         {"tga marked png", tga, "image/png", 0, 0},
