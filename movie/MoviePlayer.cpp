@@ -1,6 +1,7 @@
 #include "movie/MoviePlayer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "app/AlignedMemoryBlock.h"
@@ -19,9 +20,12 @@ MoviePlayer::~MoviePlayer() {
 
 void MoviePlayer::LoadMovie(const char* name) {
     const std::string path = std::string("movies/") + (name ? name : "") + ".thp";
-    if (THPSimpleOpen(path.c_str()) &&
-        !THPSimpleSetBuffer(m_pWorkBlock->Pointer(), static_cast<uint64_t>(m_pWorkBlock->Size()))) {
-        THPSimpleClose();  // too large for the block: the player stays closed
+    if (THPSimpleOpen(path.c_str())) {
+        if (THPSimpleSetBuffer(m_pWorkBlock->Pointer(), static_cast<uint64_t>(m_pWorkBlock->Size()))) {
+            std::snprintf(m_MovieName, sizeof m_MovieName, "%s", name ? name : "");
+        } else {
+            THPSimpleClose();  // too large for the block: the player stays closed
+        }
     }
     THPSimplePreLoad(1);
     m_bLoaded = true;
@@ -33,7 +37,10 @@ void MoviePlayer::UnloadMovie() {
     THPSimpleLoadStop();
     THPSimpleClose();
     m_bLoaded = false;
+    m_MovieName[0] = '\0';
 }
+
+bool MoviePlayer::IsOpen() const { return THPSimpleIsOpen(); }
 
 void MoviePlayer::SetLoopFrame(int frame) { THPSimpleSetLoopFrame(frame); }
 

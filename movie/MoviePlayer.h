@@ -27,6 +27,11 @@ public:
     void LoadMovie(const char* name);
     void UnloadMovie();
     bool IsLoaded() const { return m_bLoaded; }
+    // A movie is open and playing (false after a load that did not open one).
+    bool IsOpen() const;
+    // The name the open movie was loaded by (cut to 31 characters), or empty when none is open.
+    const char* GetMovieName() const { return m_MovieName; }
+    bool IsLooping() const { return m_bLooping; }
     // Read by Advance; the stream's own loop flag is set only by the load, so turning looping
     // on again waits for the next load.
     void SetLoopingMode(bool looping) { m_bLooping = looping; }
@@ -47,6 +52,9 @@ public:
     // The blend alpha RenderFrame draws the newer frame with.
     float BlendAlpha() const;
 
+    // The name kept for GetMovieName: 31 characters and the terminator.
+    static constexpr int kMovieNameBytes = 32;
+
 private:
     bool m_bLoaded = false;
     bool m_bLooping = false;
@@ -55,4 +63,5 @@ private:
     float m_fFrameRate = 30.0f;
     float m_fDecodedClock = 0.0f;
     float m_fElapsedClock = 0.0f;
+    char m_MovieName[kMovieNameBytes] = {};
 };

@@ -1,15 +1,15 @@
 #include "screens/ScreenMedia.h"
 
-#include <cstdio>
-
 #include "app/Services.h"
 #include "audio/MusicGenerator.h"
 #include "engine/visual_context.h"
+#include "movie/MoviePlayer.h"
 #include "render/Camera.h"
 
 // The movie player (movie/) and the music generator (audio/) are reached through their
-// services; until those subsystems are in the build, the calls below each name the one call
-// they will make, and the screens run without a backdrop or music.
+// services; a service that is absent leaves the screens without a backdrop or music.
+
+static_assert(media::kPlainMovie == eMoviePlaybackMode_Plain && media::kSlideMovie == eMoviePlaybackMode_Slides);
 
 namespace media {
 namespace {
@@ -17,41 +17,36 @@ Requests s_requests;
 }  // namespace
 
 void LoadMovie(const char* name, bool looping, int playbackMode) {
-    std::snprintf(s_requests.movie, sizeof s_requests.movie, "%s", name ? name : "");
-    s_requests.looping = looping;
-    s_requests.playbackMode = playbackMode;
-    s_requests.loopFrame = -1;
-    s_requests.frameRate = 0;
-    ++s_requests.moviesLoaded;
-    // movie/: GetMoviePlayer()->LoadMovie(name), SetLoopingMode(looping), SetPlaybackMode(mode).
+    MoviePlayer* player = GetMoviePlayer();
+    if (!player) return;
+    player->LoadMovie(name);
+    player->SetLoopingMode(looping);
+    player->SetPlaybackMode(static_cast<eMoviePlaybackMode>(playbackMode));
 }
 
 void UnloadMovie() {
-    s_requests.movie[0] = '\0';
-    // movie/: GetMoviePlayer()->UnloadMovie().
+    if (MoviePlayer* player = GetMoviePlayer()) player->UnloadMovie();
 }
 
 bool IsMovieLoaded() {
-    // movie/: GetMoviePlayer()->IsLoaded().
-    return s_requests.movie[0] != '\0';
+    const MoviePlayer* player = GetMoviePlayer();
+    return player && player->IsLoaded();
 }
 
 void SetLoopFrame(int frame) {
-    s_requests.loopFrame = frame;
-    // movie/: GetMoviePlayer()->SetLoopFrame(frame).
+    if (MoviePlayer* player = GetMoviePlayer()) player->SetLoopFrame(frame);
 }
 
 void SetFrameRate(int framesPerSecond) {
-    s_requests.frameRate = framesPerSecond;
-    // movie/: GetMoviePlayer()->SetFrameRate(framesPerSecond).
+    if (MoviePlayer* player = GetMoviePlayer()) player->SetFrameRate(framesPerSecond);
 }
 
 void PrepareBlend() {
-    // movie/: GetMoviePlayer()->PrepareBlend().
+    if (MoviePlayer* player = GetMoviePlayer()) player->PrepareBlend();
 }
 
-void AdvanceMovie(float) {
-    // movie/: GetMoviePlayer()->Advance(dt).
+void AdvanceMovie(float dt) {
+    if (MoviePlayer* player = GetMoviePlayer()) player->Advance(dt);
 }
 
 void ClearToBlack() {
@@ -59,14 +54,16 @@ void ClearToBlack() {
 }
 
 void RenderMovie() {
-    // The backdrop covers the whole frame: black where no movie frame is drawn.
+    // The backdrop covers the whole frame: black where no movie frame is drawn (no movie open,
+    // or fewer than two frames decoded yet).
     ClearToBlack();
-    // movie/: GetMoviePlayer()->RenderFrame().
+    if (MoviePlayer* player = GetMoviePlayer()) player->RenderFrame();
 }
 
 bool IsPastLoopPoint() {
-    // movie/: a player with a movie open answers IsPastLoopPoint(); no movie open is past it.
-    return true;
+    const MoviePlayer* player = GetMoviePlayer();
+    if (!player || !player->IsOpen()) return true;
+    return player->IsPastLoopPoint();
 }
 
 void PlayMusic(int track, bool looping) {

@@ -1,7 +1,7 @@
 // The screens' one way to the movie player and the music: what each screen asks of them goes
 // through here, so that a screen keeps working (drawing nothing behind itself, playing no
-// music) when a service is absent. Safe to call from a screen's loader thread while the main
-// thread waits.
+// music) when a service is absent or its movie is not on the disc. Safe to call from a
+// screen's loader thread while the main thread waits.
 #pragma once
 
 namespace media {
@@ -29,17 +29,11 @@ bool IsPastLoopPoint();
 // nothing.
 void PlayMusic(int track, bool looping);
 
-// What the screens last asked for, as the screens see it (the name of the movie loaded, or
-// empty; its settings; the track last asked for, -1 before any).
+// The music the screens last asked for, whether or not the music generator is there to play
+// it (the track, -1 before any, and its loop flag). The movie's own state is the player's.
 struct Requests {
-    char movie[32] = {};
-    bool looping = false;
-    int playbackMode = 0;
-    int loopFrame = -1;
-    int frameRate = 0;
     int track = -1;
     bool trackLoops = false;
-    int moviesLoaded = 0;  // LoadMovie calls so far
 };
 const Requests& Requested();
 void ForgetRequests();

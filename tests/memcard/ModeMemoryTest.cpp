@@ -211,9 +211,9 @@ TEST_F(ModeMemoryTest, EachMessageScreenOffersItsChoicesUnderItsText) {
 
 TEST_F(ModeMemoryTest, StartUpOnAnEmptyCardCreatesASave) {
     Begin(ModeMemory::START_UP, [] { ZuziDaz::_pSingleton->m_bProgressChanged = true; });
-    EXPECT_STREQ(media::Requested().movie, "Stars");
-    EXPECT_EQ(media::Requested().playbackMode, media::kSlideMovie);
-    EXPECT_EQ(media::Requested().frameRate, 4);
+    EXPECT_EQ(OpenMovie(), "Stars");
+    EXPECT_EQ(MovieNow().playbackMode, media::kSlideMovie);
+    EXPECT_EQ(MovieNow().frameRate, 4);
     ASSERT_EQ(CurrentName(), "request create save");
     Choose(2);  // CREATE SAVE
     ASSERT_EQ(CurrentName(), "save");
@@ -231,7 +231,7 @@ TEST_F(ModeMemoryTest, StartUpOnAnEmptyCardCreatesASave) {
     Frames(2);
     EXPECT_EQ(memory_.GetInnerSequence(), nullptr) << "left: the screens are gone";
     EXPECT_EQ(MemoryCard::LoadSaveData(), nullptr) << "and the image buffer";
-    EXPECT_TRUE(media::Requested().movie[0] == '\0') << "and the movie";
+    EXPECT_EQ(OpenMovie(), "") << "and the movie";
 }
 
 TEST_F(ModeMemoryTest, StartUpWithAValidSaveLoadsIt) {

@@ -110,6 +110,8 @@ TEST_F(MoviePlayerTest, NothingIsDrawnBeforeTwoFramesAreDecoded) {
 TEST_F(MoviePlayerTest, MissingMovieIsLoadedButDrawsNothing) {
     player.LoadMovie("Missing");
     EXPECT_TRUE(player.IsLoaded());
+    EXPECT_FALSE(player.IsOpen());
+    EXPECT_STREQ(player.GetMovieName(), "");
     player.PrepareBlend();
     for (int i = 0; i < 10; ++i) Frame(0.1f);
     EXPECT_TRUE(Drawn().empty());
@@ -124,12 +126,17 @@ TEST_F(MoviePlayerTest, LoadOverAPlayingMovieKeepsItAndRestartsOnlyTheClocks) {
     player.PrepareBlend();
     for (int i = 0; i < 5; ++i) Frame(0.1f);
     const int before = Newest();
+    EXPECT_STREQ(player.GetMovieName(), "Long");
     player.LoadMovie("Other");
+    EXPECT_STREQ(player.GetMovieName(), "Long");
     EXPECT_EQ(player.GetElapsedClock(), 0.0f);
     EXPECT_EQ(player.GetDecodedClock(), 0.0f);
     EXPECT_EQ(THPSimpleFrameCount(), 60);
     Frame(0.1f);
     EXPECT_EQ(Newest(), before + 3);  // the same movie goes on
+    player.UnloadMovie();
+    EXPECT_FALSE(player.IsOpen());
+    EXPECT_STREQ(player.GetMovieName(), "");
 }
 
 TEST_F(MoviePlayerTest, StarvedStreamStillMovesTheClock) {

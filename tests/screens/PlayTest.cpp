@@ -7,6 +7,7 @@
 #include "match/GameManager.h"
 #include "screens/LevelMovies.h"
 #include "screens/ModeStartLevel.h"
+#include "tests/screens/ScreenFixture.h"
 
 namespace {
 
@@ -102,6 +103,21 @@ TEST(StartLevel, TimeAndLoopFrameByLevel) {
         EXPECT_EQ(ModeStartLevel::SecondsFor(c.level), c.seconds) << c.level;
         EXPECT_EQ(ModeStartLevel::LoopFrameFor(c.level), c.loopFrame) << c.level;
     }
+}
+
+class StartLevelTest : public ScreenTest {
+protected:
+    ModeStartLevel screen_;
+};
+
+// A level whose introduction is not on the disc still shows its name, at once: no open movie
+// counts as past its loop point.
+TEST_F(StartLevelTest, WithoutItsMovieTheNameShowsAtOnce) {
+    Start(screen_);
+    ASSERT_GE(RunUntil([&] { return screen_.GetLevelName() != nullptr; }, 2), 0);
+    Frames(1);
+    EXPECT_EQ(OpenMovie(), "");
+    EXPECT_TRUE(screen_.WasNameDrawn());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/ModeLoadingState.h"
 #include "app/ZuziDaz.h"
 #include "input/ControllerManager.h"
 #include "platform/testing/console.h"
@@ -47,14 +48,24 @@ protected:
         app_->RunFrame();
         t_ += app_->GetLastTimeStep();
     }
-    // Frames until screen s is current (at most seconds); false if it never came.
+    // Frames until screen s is current (at most seconds) and has loaded; false if it never came.
     bool RunTo(GameModeSequence::eScreen s, double seconds) {
         const double end = t_ + seconds;
         while (Current() != s) {
             if (t_ > end || app_->m_bQuit) return false;
             Frame();
         }
+        Settle();
         return true;
+    }
+    // Frames until the current screen's load (its movie, read a little each frame, and its
+    // music) has run: keys pressed meanwhile go unread.
+    void Settle() {
+        for (int i = 0; i < 400; ++i) {
+            const auto* loading = dynamic_cast<const ModeLoadingState*>(seq_->GetCurrentState());
+            if (!loading || !loading->IsLoading()) return;
+            Frame();
+        }
     }
     void Press(int button) {
         const uint64_t next = plat::testing::PadPumpCount();
@@ -71,6 +82,7 @@ protected:
             Press(Current() == GameModeSequence::MEMORY ? plat::button::A : plat::button::START);
             for (int k = 0; k < 400 && Current() != s; ++k) Frame();
         }
+        Settle();
         return Current() == s;
     }
     // Chooses the highlighted menu entry until screen s comes (START GAME, CLASSIC, the first
@@ -80,6 +92,7 @@ protected:
             Press(plat::button::A);
             for (int k = 0; k < 400 && Current() != s; ++k) Frame();
         }
+        Settle();
         return Current() == s;
     }
     bool ToPlay() {

@@ -9,6 +9,7 @@
 #include "input/ControllerManager.h"
 #include "input/GamePad.h"
 #include "match/GameManager.h"
+#include "movie/MoviePlayer.h"
 #include "platform/testing/console.h"
 #include "platform/testing/disc.h"
 #include "platform/testing/pads.h"
@@ -19,6 +20,7 @@
 #include "screens/ModeStartLevel.h"
 #include "screens/ScreenMedia.h"
 #include "tests/screens/RoadFixture.h"
+#include "tests/screens/ScreenFixture.h"
 #include "tests/support/Headless.h"
 #include "tests/support/Prerequisites.h"
 
@@ -30,13 +32,14 @@ TEST_F(RoadTest, PowerOnToALevelPausedAndQuit) {
     ASSERT_TRUE(RunTo(GMS::SPLASH, 30)) << "still on " << GMS::ScreenName(Current());
     ASSERT_TRUE(StartTo(GMS::MENU, 10)) << "still on " << GMS::ScreenName(Current());
     ASSERT_TRUE(SelectTo(GMS::START_GAME, 5));
-    EXPECT_STREQ(media::Requested().movie, "GameIntro");
+    EXPECT_EQ(OpenMovie(), "GameIntro");
     EXPECT_EQ(media::Requested().track, ModeStartGame::kIntroTrack);
     ASSERT_TRUE(StartTo(GMS::START_LEVEL, 3));
     EXPECT_NE(GameManager::Get().GetGame(0), nullptr);  // the match is made
+    EXPECT_EQ(OpenMovie(), "ChinaIntro");
     ASSERT_TRUE(StartTo(GMS::PLAY_LEVEL, 3));
-    EXPECT_STREQ(media::Requested().movie, "China");
-    EXPECT_EQ(media::Requested().playbackMode, media::kSlideMovie);
+    EXPECT_EQ(OpenMovie(), "China");
+    EXPECT_EQ(MovieNow().playbackMode, media::kSlideMovie);
     EXPECT_EQ(media::Requested().track, 0);
 
     for (int i = 0; i < 100; ++i) Frame();
@@ -53,6 +56,27 @@ TEST_F(RoadTest, PowerOnToALevelPausedAndQuit) {
     pad->ActivateFunction(Controller::CF_QUIT);
     ASSERT_TRUE(RunTo(GMS::MENU, 2)) << GMS::ScreenName(Current());
     EXPECT_EQ(GameManager::Get().GetGame(0), nullptr);  // quitting ended the match
+}
+
+// The level's name comes over its introduction once the movie has played to its loop frame
+// (ChinaIntro's frame 240, 8 s in at 30 frames a second) and stays until the screen ends.
+TEST_F(RoadTest, TheLevelNameWaitsForTheIntroductionsLoopFrame) {
+    ASSERT_TRUE(RunTo(GMS::SPLASH, 30));
+    ASSERT_TRUE(StartTo(GMS::MENU, 10));
+    ASSERT_TRUE(SelectTo(GMS::START_GAME, 5));
+    ASSERT_TRUE(StartTo(GMS::START_LEVEL, 3));
+    auto* screen = static_cast<ModeStartLevel*>(seq_->GetCurrentState());
+    EXPECT_EQ(OpenMovie(), "ChinaIntro");
+    const MoviePlayer* movie = GetMoviePlayer();
+    ASSERT_NE(movie, nullptr);
+    while (!screen->WasNameDrawn() && Current() == GMS::START_LEVEL) {
+        EXPECT_FALSE(movie->IsPastLoopPoint());
+        Frame();
+    }
+    ASSERT_TRUE(screen->WasNameDrawn());
+    EXPECT_NEAR(movie->GetElapsedClock(), 8.0f, 0.1f);
+    ASSERT_TRUE(RunTo(GMS::PLAY_LEVEL, 3));
+    EXPECT_EQ(OpenMovie(), "China");
 }
 
 TEST_F(RoadTest, AnUnattendedLevelIsLost) {

@@ -9,10 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "app/Services.h"
 #include "app/State.h"
+#include "movie/MoviePlayer.h"
 #include "screens/ScreenMedia.h"
 #include "tests/support/Headless.h"
 #include "tests/support/HeadlessApp.h"
+
+// The movie the application's player has open: "" for none (a movie missing from the disc
+// leaves none open).
+inline std::string OpenMovie() {
+    const MoviePlayer* player = GetMoviePlayer();
+    return player ? player->GetMovieName() : "(no movie player)";
+}
 
 class ScreenTest : public HeadlessTest {
 protected:

@@ -7,6 +7,7 @@
 #include "app/ZuziDaz.h"
 #include "platform/console.h"
 #include "tests/screens/ScreenFixture.h"
+#include "tests/support/Prerequisites.h"
 #include "ui/Strings.h"
 #include "ui/Text.h"
 #include "ui/TextMessage.h"
@@ -16,6 +17,8 @@ namespace {
 class SelectRefreshTest : public ScreenTest {
 protected:
     void Begin() {
+        MOXOLAR_REQUIRE(std::string(MOXOLAR_TEST_DISC_DIR).size() > 0, "the built disc");
+        plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
         Start(screen_, [] {
             plat::SetConsoleEuRgb60(false);
             ZuziDaz::_pSingleton->SetRefreshRate(50);
@@ -28,8 +31,10 @@ protected:
 
 TEST_F(SelectRefreshTest, WithoutAnAnswerYesIsTakenAfterTenSeconds) {
     Begin();
-    EXPECT_STREQ(media::Requested().movie, "Stars");
-    EXPECT_EQ(media::Requested().frameRate, 4);
+    EXPECT_EQ(OpenMovie(), "Stars");
+    ASSERT_NE(GetMoviePlayer(), nullptr);
+    EXPECT_EQ(GetMoviePlayer()->GetPlaybackMode(), eMoviePlaybackMode_Slides);
+    EXPECT_EQ(GetMoviePlayer()->GetFrameRate(), 4.0f);
     const double t = RunUntil([&] { return screen_.IsAnswered(); }, 11);
     EXPECT_NEAR(t, 10.0, 0.05);
     EXPECT_EQ(Rate(), 60);

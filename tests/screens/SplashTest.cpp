@@ -66,14 +66,23 @@ class SplashTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        // The built disc's movies, with legal texts of the tests' own over its files.
+        MOXOLAR_REQUIRE(std::string(MOXOLAR_TEST_DISC_DIR).size() > 0, "the built disc");
+        plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
         plat::testing::MemoryDiscPut("GameData/legal_uk.txt", "0;100;1.0;1;MOXOLAR;\n10;200;1.0;0;LEFT;\n");
         plat::testing::MemoryDiscPut("GameData/legal_fr.txt", "0;100;1.0;1;FRANCAIS;\n");
     }
     int Screen() const { return splash_.GetScreen(); }
     // Seconds until the splash shows screen n (-1 if not within limit seconds).
-    double Until(int n, double limit = 60) {
+    double Reached(int n, double limit = 60) {
         return RunUntil([&] { return Screen() == n; }, limit);
     }
+    // Seconds until screen n runs: shown, and its movie's first frames read (the splash's own
+    // thread reads them, a little each frame, and keys pressed meanwhile go unread).
+    double Until(int n, double limit = 60) {
+        return RunUntil([&] { return Screen() == n && (!HasMovie(n) || media::IsMovieLoaded()); }, limit);
+    }
+    static bool HasMovie(int n) { return n >= 0 && n < ModeSplash::kScreenCount && ModeSplash::s_SplashScreens[n].movie; }
     ModeSplash splash_;
 };
 
@@ -94,14 +103,17 @@ TEST_F(SplashTest, IdleRunShowsEachScreenForItsTimeWithItsMovieAndMusic) {
                           {2, "Vorlane", 13, 15.0}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.movie);
-        const double t = Until(s.screen);
+        const double t = Reached(s.screen);
         ASSERT_GE(t, 0);
         EXPECT_NEAR(t, s.seconds, 0.1);
-        EXPECT_STREQ(media::Requested().movie, s.movie);
+        // The screen's time starts once its movie's first frames are in.
+        EXPECT_GE(Until(s.screen, 1), 0);
+        EXPECT_EQ(OpenMovie(), s.movie);
+        ASSERT_NE(GetMoviePlayer(), nullptr);
+        EXPECT_EQ(GetMoviePlayer()->IsLooping(), s.screen == 5);
+        EXPECT_EQ(GetMoviePlayer()->GetPlaybackMode(), eMoviePlaybackMode_Plain);
         EXPECT_EQ(media::Requested().track, s.track);
-        EXPECT_EQ(media::Requested().looping, s.screen == 5);
         EXPECT_EQ(media::Requested().trackLoops, s.screen == 5);
-        EXPECT_EQ(media::Requested().playbackMode, media::kPlainMovie);
         EXPECT_EQ(splash_.GetTexts().Count(), s.screen == 5 ? 1 : 0);
         EXPECT_FALSE(splash_.IsFinished());
     }
@@ -116,7 +128,7 @@ TEST_F(SplashTest, KeysOnTheLegalTextAreSwallowed) {
     GamePad* pad = screens::Pad0();
     ASSERT_NE(pad, nullptr);
     EXPECT_FALSE(pad->IsAnyFunctionActive());
-    EXPECT_NEAR(Until(2), 2.5 - 4 * 0.02, 0.1);
+    EXPECT_NEAR(Reached(2), 2.5 - 4 * 0.02, 0.1);
 }
 
 // START sets two functions at once (start and pause): one press moves on by one screen.
@@ -130,6 +142,7 @@ TEST_F(SplashTest, OnePressOfStartSkipsOneScreen) {
         Start(splash_);
         ASSERT_GE(Until(c.on), 0);
         Press(plat::button::START);
+        EXPECT_GE(Until(c.then, 1), 0);
         Frames(10);
         EXPECT_EQ(Screen(), c.then);
         EXPECT_FALSE(splash_.IsFinished());
@@ -152,10 +165,11 @@ TEST_F(SplashTest, TheLegalTextComesInTheLanguageOfTheConsole) {
 
 TEST_F(SplashTest, AMissingLegalTextIsAnEmptyScreen) {
     plat::testing::MemoryDiscRemove("GameData/legal_uk.txt");
+    plat::testing::MemoryDiscMountFolder("");  // nor the built disc's
     Start(splash_);
     ASSERT_GE(Until(1), 0);
     EXPECT_EQ(splash_.GetTexts().Count(), 0);
-    EXPECT_NEAR(Until(2), 2.5, 0.1);
+    EXPECT_NEAR(Reached(2), 2.5, 0.1);
 }
 
 TEST_F(SplashTest, CentredLinesAreCentredAndMoreThanFortyReuseTheFirst) {

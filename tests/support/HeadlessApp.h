@@ -30,12 +30,15 @@ public:
         app_->create();
         auto* sequence = new StateSequence();
         sequence->SetState(&screen);
+        resetBefore_ = plat::testing::SystemResetRequested();
         ASSERT_TRUE(app_->BeginRun(sequence));
     }
-    // The orderly end after the loop (unless a reset has run it already), then Destroy.
+    // The orderly end after the loop (unless a reset has run it already), then Destroy. The
+    // platform's reset flag stays set once any run has ended, so only a reset asked for during
+    // this run counts.
     void Stop() {
         if (!app_) return;
-        if (!plat::testing::SystemResetRequested()) app_->EndRun();
+        if (resetBefore_ || !plat::testing::SystemResetRequested()) app_->EndRun();
         app_->Destroy();
         app_.reset();
         pads_.reset();
@@ -59,4 +62,5 @@ public:
 private:
     std::unique_ptr<ControllerManager> pads_;
     std::unique_ptr<ZuziDaz> app_;
+    bool resetBefore_ = false;
 };
