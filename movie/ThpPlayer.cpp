@@ -387,5 +387,6 @@ bool THPSimpleIsPastLoopFrame() {
 const THPTextureSet& THPSimpleTextureSet(int index) { return C().textureSets[index == 0 ? 0 : 1]; }
 int THPSimpleLastDecoded() { return C().lastDecoded; }
 bool THPSimpleIsOpen() { return C().open; }
+int THPSimpleLoopFrame() { return C().open ? C().loopFrame : -1; }
 bool THPSimpleHasDiscError() { return C().discError; }
 int THPSimpleFrameCount() { return C().open ? C().frameCount : 0; }

@@ -63,5 +63,6 @@ bool THPSimpleIsPastLoopFrame();
 const THPTextureSet& THPSimpleTextureSet(int index);  // 0 set A, 1 set B
 int THPSimpleLastDecoded();                           // 1: set B received the last decode
 bool THPSimpleIsOpen();
+int THPSimpleLoopFrame();  // -1 when closed
 bool THPSimpleHasDiscError();
 int THPSimpleFrameCount();  // 0 when closed

@@ -330,7 +330,7 @@ TEST_F(DemoTest, ThePlayersSettingsComeBackAndLeftOverFlagsDoNotPlay) {
     EXPECT_FALSE(Game0()->m_bBlind);
     EXPECT_EQ(Game0()->m_pRecord, &demo_.GetData()) << "the demonstration's own record and sequence";
     EXPECT_EQ(Game0()->m_pRecord->m_Level, 4);
-    EXPECT_STREQ(media::Requested().movie, "Arctic") << "the level's movie for one player";
+    EXPECT_EQ(OpenMovie(), "Arctic") << "the level's movie for one player";
     Press(plat::button::B);
     ASSERT_TRUE(demo_.IsFinished());
     Frames(1);  // the sequence leaves the screen
@@ -354,9 +354,9 @@ TEST_F(DemoTest, TheScriptSetsTheBackgroundMusicAndLevelAndSkipsWhatIsOutOfItsTa
     Open(5);
     EXPECT_EQ(demo_.GetStartLevel(), 5);
     EXPECT_EQ(Game0()->m_pRecord->m_Level, 5);
-    EXPECT_STREQ(media::Requested().movie, "ArkHot") << "the background plays instead of the level's movie";
+    EXPECT_EQ(OpenMovie(), "ArkHot") << "the background plays instead of the level's movie";
     EXPECT_EQ(media::Requested().track, 5);
-    EXPECT_EQ(media::Requested().playbackMode, media::kSlideMovie);
+    EXPECT_EQ(MovieNow().playbackMode, media::kSlideMovie);
 }
 
 TEST_F(DemoTest, HelpTextsArePlacedInTheScreenFrameAndTheFortyFirstSharesAText) {

@@ -136,6 +136,7 @@ protected:
 
 // A step of 1/8 s: 3 s of waiting end on the 25th step, each 0.3 s slide on its 3rd, at f = 1.25.
 TEST_F(EndLevelScreenTest, PhasesOnAFixedStepOvershootByTheirLastStep) {
+    plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);  // its movie
     Open(3);
     EXPECT_EQ(Asked().name, "Stats");
     EXPECT_TRUE(Asked().looping);

@@ -16,20 +16,9 @@
 #include "tests/screens/ScreenFixture.h"
 #include "tests/support/Prerequisites.h"
 
-// The movie the screen under test asked for last (empty name: none loaded now), with its
-// settings, and the loads asked for so far: the one place these tests read the movie calls.
-struct AskedMovie {
-    std::string name;
-    bool looping = false;
-    int playbackMode = 0;
-    int loopFrame = -1;
-    int frameRate = 0;
-    int loads = 0;
-};
-inline AskedMovie Asked() {
-    const media::Requests& r = media::Requested();
-    return AskedMovie{r.movie, r.looping, r.playbackMode, r.loopFrame, r.frameRate, r.moviesLoaded};
-}
+// The movie the screen under test plays (empty name: none open now), with its settings, as
+// the movie player holds them: the one place these tests read the movie.
+inline PlayerMovie Asked() { return MovieNow(); }
 
 class EffectLog : public SoundEffectPlayer {
 public:

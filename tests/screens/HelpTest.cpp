@@ -302,12 +302,13 @@ TEST_F(HelpTest, ALongMessageStaysInsideTheFrame) {
 }
 
 TEST_F(HelpTest, TheFileOfTheCurrentLanguageIsRead) {
+    plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);  // its movie
     plat::testing::MemoryDiscPut("GameData/help_de.txt", "1\n0;0;0;0;TIERE;DEUTSCH\n");
     Open("1\n0;0;0;0;ANIMALS;ENGLISH\n", [] { Strings::SetLanguage(LANGUAGE_GERMAN); });
     EXPECT_STREQ(help_.GetShownPage()->Text(), "TIERE");
-    EXPECT_STREQ(media::Requested().movie, "ArkHot");
-    EXPECT_TRUE(media::Requested().looping);
-    EXPECT_EQ(media::Requested().playbackMode, media::kSlideMovie);
+    EXPECT_EQ(OpenMovie(), "ArkHot");
+    EXPECT_TRUE(MovieNow().looping);
+    EXPECT_EQ(MovieNow().playbackMode, media::kSlideMovie);
     EXPECT_EQ(media::Requested().track, -1);  // the music is not changed
 }
 

@@ -52,6 +52,7 @@ protected:
 
 TEST_F(HighScoreScreenTest, TheNewEntryIsWhiteOnceAndTheRowsStopAtTheirColumns) {
     GetHighScoreTable().AddEntry(HighScoreEntry("ZOE", 60000), true);
+    plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);  // its movie
     Open();
     EXPECT_EQ(Asked().name, "Stars");
     EXPECT_EQ(Asked().frameRate, 4);
@@ -159,6 +160,7 @@ protected:
 };
 
 TEST_F(CreditsTest, EachPrefixStylesItsLine) {
+    plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);  // its movie
     Open("@DESIGN\n%MOXOLAR TEAM\n&SDL 2: ZLIB LICENCE\n9 LIVES\nPLAIN\n");
     EXPECT_EQ(Asked().name, "Stars");
     EXPECT_EQ(media::Requested().track, 10);

@@ -68,7 +68,7 @@ TEST_P(CloseTest, MovieMusicTimeAndBranch) {
     if (c.players > 1 && !c.win) {
         // Ends on its first frame without a load.
         EXPECT_NE(Current(), &screen);
-        EXPECT_EQ(Asked().loads, 0);
+        EXPECT_FALSE(Asked().loaded);
     } else {
         EXPECT_EQ(Current(), &screen);
     }
@@ -103,11 +103,14 @@ INSTANTIATE_TEST_SUITE_P(EndOfMatch, CloseTest, ::testing::ValuesIn(kCloseCases)
 
 TEST_F(CloseTest, TheLoseMovieRunsTwelveSecondsAndTheWinMovieFortyTwo) {
     ASSERT_NO_FATAL_FAILURE(MakeMatch(1, 3, 0));
+    // Each screen's time runs once its load (the movie's first frames) is in.
     Enter(lose_);
+    ASSERT_GE(RunUntil([] { return media::IsMovieLoaded(); }, 2), 0);
     const double lose = RunUntil([&] { return Current() != &lose_; }, 20);
     EXPECT_NEAR(lose, 12.0, 0.1);
     ASSERT_NO_FATAL_FAILURE(MakeMatch(1, 6, 0));
     Enter(win_);
+    ASSERT_GE(RunUntil([] { return media::IsMovieLoaded(); }, 2), 0);
     const double win = RunUntil([&] { return Current() != &win_; }, 60);
     EXPECT_NEAR(win, 42.0, 0.1);
 }

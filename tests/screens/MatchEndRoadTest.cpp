@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ModeLoadingState.h"
 #include "app/ZuziDaz.h"
 #include "input/Controller.h"
 #include "input/ControllerManager.h"
@@ -104,7 +105,17 @@ protected:
             if (t_ > end || app_->m_bQuit) return false;
             Frame();
         }
+        Settle();
         return true;
+    }
+    // Frames until the screen's load (its movie's first frames, read a little each frame, and
+    // its music) has run: keys pressed meanwhile go unread.
+    void Settle() {
+        for (int i = 0; i < 400; ++i) {
+            const auto* loading = dynamic_cast<const ModeLoadingState*>(seq_->GetCurrentState());
+            if (!loading || !loading->IsLoading()) return;
+            Frame();
+        }
     }
     // A press of a button as a player's: down for three frames, then the frames until it is up.
     void Press(int button) {
@@ -186,6 +197,7 @@ TEST_F(MatchEndRoadTest, ALostMatchSignsTheTableOnlyAboveTheLowestScore) {
     // A tie with the lowest entry goes back to the menu.
     ASSERT_NO_FATAL_FAILURE(MatchOn(2, 2500, GMS::LOSE_GAME));
     EXPECT_EQ(GameManager::Get().GetGame(0), nullptr);
+    Settle();
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(Asked().name, "GameLose");
     Press(plat::button::START);

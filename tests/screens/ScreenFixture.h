@@ -12,16 +12,37 @@
 #include "app/Services.h"
 #include "app/State.h"
 #include "movie/MoviePlayer.h"
+#include "movie/ThpPlayer.h"
 #include "screens/ScreenMedia.h"
 #include "tests/support/Headless.h"
 #include "tests/support/HeadlessApp.h"
 
-// The movie the application's player has open: "" for none (a movie missing from the disc
-// leaves none open).
-inline std::string OpenMovie() {
+// What the application's movie player holds now: the movie open (empty for none: none
+// loaded, or one missing from the disc) and the settings the screens gave it.
+struct PlayerMovie {
+    std::string name;
+    bool loaded = false;
+    bool looping = false;
+    int playbackMode = 0;
+    int loopFrame = -1;  // the stream's (-1 with no movie open)
+    int frameRate = 0;
+};
+inline PlayerMovie MovieNow() {
+    PlayerMovie m;
     const MoviePlayer* player = GetMoviePlayer();
-    return player ? player->GetMovieName() : "(no movie player)";
+    if (!player) {
+        m.name = "(no movie player)";
+        return m;
+    }
+    m.name = player->GetMovieName();
+    m.loaded = player->IsLoaded();
+    m.looping = player->IsLooping();
+    m.playbackMode = player->GetPlaybackMode();
+    m.loopFrame = THPSimpleLoopFrame();
+    m.frameRate = static_cast<int>(player->GetFrameRate());
+    return m;
 }
+inline std::string OpenMovie() { return MovieNow().name; }
 
 class ScreenTest : public HeadlessTest {
 protected:
