@@ -116,7 +116,7 @@ MorphModelDefinition::MorphModelDefinition(eng::Group* group, const std::string&
     } else {
         // Each model copies the tree from its root attribute set; with any other root there
         // is nothing to copy, so the definition stays empty rather than half-built.
-        plat::Error("model \"%s\": a morphing model's root must be an attribute set; it draws nothing",
+        plat::Error("model \"%s\": a morphing model's root must be an attribute set; it draws nothing\n",
                     fileName.c_str());
         eng::AttrSet* empty = eng::AttrSet::Create();
         empty->SetName(group != nullptr ? group->GetName() : std::string());

@@ -92,7 +92,7 @@ void Text::FreeTextPool() {
     const int live = g_Pool.Live();
     if (live > 0) {
         // Their storage is static: it stays theirs, and their deletion later still works.
-        plat::Error("text pool: %d text(s) still alive at shut-down", live);
+        plat::Error("text pool: %d text(s) still alive at shut-down\n", live);
         return;
     }
     ReleaseKept();
