@@ -130,7 +130,10 @@ namespace {
 GameLevelManager* s_pGameLevelManager = nullptr;
 }
 
-void StartUpGameLevelManager() { s_pGameLevelManager = new GameLevelManager(); }
+void StartUpGameLevelManager() {
+    delete s_pGameLevelManager;  // a second start-up replaces the catalogue rather than leaking it
+    s_pGameLevelManager = new GameLevelManager();
+}
 
 GameLevelManager* GetGameLevelManager() { return s_pGameLevelManager; }
 

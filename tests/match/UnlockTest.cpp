@@ -103,6 +103,12 @@ TEST(Unlock, TheServiceLivesFromStartUpToShutDown) {
     StartUpGameLevelManager();
     ASSERT_NE(GetGameLevelManager(), nullptr);
     EXPECT_EQ(GetGameLevelManager()->MaximumUnlockedLevel(GLM::CLASSIC, GLM::SILVER), 2);
+    // A second start-up (a restart) replaces the catalogue with a fresh one; the sanitizer
+    // build's leak check fails the run if the first is left behind.
+    GetGameLevelManager()->UnlockLevel(GLM::LEVEL_ATLANTIC, GLM::CLASSIC, GLM::SILVER);
+    StartUpGameLevelManager();
+    ASSERT_NE(GetGameLevelManager(), nullptr);
+    EXPECT_EQ(GetGameLevelManager()->MaximumUnlockedLevel(GLM::CLASSIC, GLM::SILVER), 2);
     ShutDownGameLevelManager();
     EXPECT_EQ(GetGameLevelManager(), nullptr);
     ShutDownGameLevelManager();  // a second shut-down does nothing
