@@ -384,6 +384,7 @@ TEST(HeadlessPads, TheScriptIsDeliveredByPumpNumber) {
     EXPECT_FALSE(plat::PadButtonHeld(0, button::A));
     EXPECT_EQ(plat::PadCount(), 0);
     plat::Shutdown();
+    plat::testing::PadScriptSet({});  // the script outlives Shutdown: later tests must not replay it
 }
 
 // --pad-script plays its events over the backend's pads, by pump number, on either backend.
@@ -394,6 +395,8 @@ TEST(PadScript, ItsEventsComeThroughThePumpAndHoldThePorts) {
         std::ofstream f(path);
         f << "# power-on\n0 connect 0\n2 press 0 A 2   # held two frames\n1 stick 1 c 0.5 -1\n3 down 0 14\n";
     }
+    // Only the file's events: no test script left on the headless pads by an earlier test.
+    plat::testing::PadScriptSet({});
     for (bool headless : {true, false}) {
         SCOPED_TRACE(headless ? "headless" : "sdl");
         plat::Options o;
