@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/testing/disc.h"
 #include "platform/testing/pads.h"
+#include "render/Camera.h"
 #include "screens/ModePlayLevel.h"
 #include "screens/ModeSelectRefresh.h"
 #include "screens/ModeSplash.h"
@@ -76,6 +77,34 @@ void BM_PlayFrame(benchmark::State& state) {
     GameManager::Get().DestroyGames();
 }
 BENCHMARK(BM_PlayFrame)->Iterations(1000);
+
+// The match's own drawing (every game's scene, HUD and texts) repeated over one frame's state:
+// the frames above also count what play's events make (a landing's particles, a new animal's
+// first blended mesh), so this one shows the drawing alone allocates nothing.
+void BM_PlayDraw(benchmark::State& state) {
+    ModePlayLevel play;
+    App app(play);
+    GameManager& manager = GameManager::Get();
+    manager.DestroyGames();
+    manager.SetDefaults();
+    manager.CreateGames(nullptr);
+    app.seq->SetState(&play);
+    for (int i = 0; i < 120; ++i) app.Frame();
+    long allocations = 0;
+    long draws = 0;
+    for (auto _ : state) {
+        const long before = bench::HeapAllocations();
+        Camera::BeginRender();
+        Camera::ClearScreen();
+        manager.Render();
+        Camera::EndRender();
+        allocations += bench::HeapAllocations() - before;
+        ++draws;
+    }
+    state.counters["allocs_per_draw"] = draws ? static_cast<double>(allocations) / static_cast<double>(draws) : 0.0;
+    manager.DestroyGames();
+}
+BENCHMARK(BM_PlayDraw)->Iterations(300);
 
 }  // namespace
 BENCHMARK_MAIN();
