@@ -434,7 +434,14 @@ void Game::InitialiseStage() {
     m_Hud.GetGauge().target = Clamp(m_fTarget, 1.0f, 100.0f);
     DisplayStage();
     if (!HasFlag(MATCH_COLLABORATIVE | MATCH_DEMO)) {
-        record.m_Sequence.Generate(record.m_Load, record.m_Level, record.m_Stage, MatchFlags());
+        // A bonus level that ended the level steps the record one past the level's last stage,
+        // where it waits for the end of the level to move it on: there is nothing to deal.
+        const GameLevel* level = GetLevel();
+        if (level != nullptr && record.m_Stage == level->GetNumberOfStages()) {
+            record.m_Sequence = ObjectSequence();
+        } else {
+            record.m_Sequence.Generate(record.m_Load, record.m_Level, record.m_Stage, MatchFlags());
+        }
     }
     if (GameLevel* level = GetLevel()) {
         const StageTunables t = ReadTunables(*level);

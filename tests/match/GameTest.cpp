@@ -50,6 +50,41 @@ TEST_F(BonusTest, TheBonusLevelDealsItsOwnRecordsObjects) {
     EXPECT_EQ(game.m_OwnRecord.m_Statistics.m_BonusLevelsPlayed, 1);
 }
 
+// The bonus screen leaving by "Win" (the bonus was on the level's last stage) steps the stage on
+// as it does after any bonus: the record then stands past the level's stages, with nothing to
+// deal and nothing to report, until the end of the level starts the next level.
+TEST_F(BonusTest, ABonusThatEndsTheLevelLeavesTheRecordForTheNextLevel) {
+    Create(1);
+    Game& game = G(0);
+    game.m_OwnRecord.m_Stage = 1;  // the last of the level's two stages
+    game.ChangeState(Game::STATE_BONUS_ANNOUNCED);
+    GameManager& manager = GameManager::Get();
+    manager.ClearGames();
+    manager.SetBonusStage();
+    manager.InitialiseStage();
+    // The bonus level played out and passed.
+    ASSERT_TRUE(UpdateUntil([&] { return game.GetState() == Game::STATE_PLAY; }));
+    game.m_fCountdown = 0.05f;
+    ASSERT_TRUE(UpdateUntil([&] {
+        if (game.GetState() == Game::STATE_DESTACKING) SetShare(game, 1000);
+        return game.GetState() == Game::STATE_STAGE_FINISHED;
+    }));
+    ASSERT_TRUE(manager.IsLevelComplete());  // the bonus screen's "Win"
+
+    testing::internal::CaptureStderr();
+    manager.ClearBonusStage();
+    manager.AdvanceStage();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(game.m_pRecord, &game.m_OwnRecord);
+    EXPECT_TRUE(game.m_OwnRecord.IsLastStage());
+    EXPECT_EQ(game.GetGenerator()->GetSize(), 0);
+
+    manager.AdvanceLevel();  // the end of the level
+    EXPECT_EQ(game.m_OwnRecord.m_Level, 1);
+    EXPECT_EQ(game.m_OwnRecord.m_Stage, 0);
+    EXPECT_EQ(game.GetGenerator()->GetSize(), 4);  // two kinds, each dealt twice
+}
+
 TEST_F(BonusTest, ARunOutCountdownEndsInTheStatisticsOrTheFailureNeverInGameOver) {
     struct Case {
         int shareTenths;
