@@ -1,5 +1,6 @@
 #include "screens/ModeBonus.h"
 
+#include "app/ZuziDaz.h"
 #include "input/Controller.h"
 #include "input/GamePad.h"
 #include "match/GameManager.h"
@@ -65,7 +66,10 @@ void ModeBonus::NonLoadingUpdate(float dt) {
 void ModeBonus::Leave() {
     media::UnloadMovie();
     GameManager& manager = GameManager::Get();
-    if (m_pNextBranch == QuitBranch) {
+    // A shut-down (a reset) mid-bonus ends the match as it does in play, so that no game
+    // outlives the services it draws with.
+    const bool quitting = ZuziDaz::_pSingleton && ZuziDaz::_pSingleton->m_bQuit;
+    if (m_pNextBranch == QuitBranch || quitting) {
         manager.DestroyGames();
     } else {
         manager.ClearBonusStage();

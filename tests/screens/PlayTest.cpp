@@ -5,9 +5,13 @@
 #include <string>
 
 #include "match/GameManager.h"
+#include "match/MatchFlags.h"
+#include "screens/ModeBonus.h"
 #include "screens/LevelMovies.h"
 #include "screens/ModeStartLevel.h"
+#include "tests/screens/EndScreensSupport.h"
 #include "tests/screens/ScreenFixture.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -118,6 +122,26 @@ TEST_F(StartLevelTest, WithoutItsMovieTheNameShowsAtOnce) {
     Frames(1);
     EXPECT_EQ(OpenMovie(), "");
     EXPECT_TRUE(screen_.WasNameDrawn());
+}
+
+class BonusScreenTest : public EndScreenTest {
+protected:
+    ModeBonus bonus_;
+};
+
+// A shut-down (a reset) during a bonus level ends the match, as it does in play: no game or
+// text of it is left for the services' shut-down.
+TEST_F(BonusScreenTest, AShutDownDuringTheBonusLevelEndsTheMatch) {
+    ASSERT_NO_FATAL_FAILURE(MakeMatch(1, 0, 0));
+    Enter(bonus_);
+    ASSERT_GE(RunUntil([&] { return !bonus_.IsLoading() && (GameManager::Get().m_iMatchFlags & MATCH_BONUS_STAGE); }, 5),
+              0);
+    ASSERT_GT(Text::LiveTexts(), 0);  // the bonus level's captions
+    app_->m_bQuit = true;
+    Enter(idle_);
+    app_->m_bQuit = false;
+    EXPECT_EQ(GameManager::Get().GetGame(0), nullptr);
+    EXPECT_EQ(Text::LiveTexts(), 0);
 }
 
 }  // namespace
