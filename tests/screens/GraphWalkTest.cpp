@@ -107,7 +107,8 @@ protected:
         ASSERT_TRUE(StartTo(GMS::MENU, 10)) << "still on " << GMS::ScreenName(Current());
         MenuReady();
     }
-    void Settle() {
+    // Lets the menu's drum come to rest.
+    void Rest() {
         for (int i = 0; i < 30; ++i) Frame();
     }
     // Frames until the menu is up and its drum at rest.
@@ -116,7 +117,7 @@ protected:
                                       !seq_->m_pMenu->GetDisplay()->IsMoving());
              ++i)
             Frame();
-        Settle();
+        Rest();
     }
     // The menu's top list with its first entry, START GAME, highlighted (after a match that opened something the
     // menu opens in CONFIGURATION, to offer a save).
@@ -141,7 +142,7 @@ protected:
         for (char c : steps) {
             ASSERT_EQ(Current(), GMS::MENU);
             Press(c == 'N' ? plat::button::UP : c == 'P' ? plat::button::DOWN : plat::button::A);
-            Settle();
+            Rest();
         }
     }
     // From the menu to play on SILVER level `level` with one player.

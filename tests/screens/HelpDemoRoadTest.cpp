@@ -11,19 +11,18 @@
 #include "screens/ModeDemo.h"
 #include "screens/ModeHelp.h"
 #include "screens/ModeMenu.h"
-#include "tests/screens/RoadFixture.h"
+#include "tests/screens/SequenceFixture.h"
 #include "ui/Strings.h"
 #include "ui/Text.h"
 #include "ui/TextMessage.h"
 
 namespace {
 
-using GMS = GameModeSequence;
-
-class HelpDemoRoadTest : public RoadTest {
+class HelpDemoRoadTest : public SequenceTest {
 protected:
     void SetUp() override {
-        RoadTest::SetUp();
+        SequenceTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PowerOn());
         ASSERT_TRUE(RunTo(GMS::SPLASH, 30));
         ASSERT_TRUE(StartTo(GMS::MENU, 10)) << "still on " << GMS::ScreenName(Current());
         MenuUp();
@@ -35,7 +34,7 @@ protected:
         Rest();
     }
     void TearDown() override {
-        RoadTest::TearDown();
+        SequenceTest::TearDown();
         Strings::SetLanguage(LANGUAGE_ENGLISH);
     }
     // Lets the menu's drum (or a page turn) come to rest.

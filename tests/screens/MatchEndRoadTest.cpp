@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ModeLoadingState.h"
 #include "app/ZuziDaz.h"
 #include "input/Controller.h"
 #include "input/ControllerManager.h"
@@ -29,33 +28,22 @@
 #include "screens/ModeMenu.h"
 #include "screens/ScreenMedia.h"
 #include "tests/screens/EndScreensSupport.h"
-#include "tests/support/Headless.h"
-#include "tests/support/Prerequisites.h"
+#include "tests/screens/SequenceFixture.h"
 #include "ui/EnterText.h"
 #include "ui/Menu.h"
 #include "ui/Text.h"
 
 namespace {
 
-using GMS = GameModeSequence;
 using GLM = GameLevelManager;
 
-class MatchEndRoadTest : public HeadlessTest {
+class MatchEndRoadTest : public SequenceTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        MOXOLAR_REQUIRE(std::string(MOXOLAR_TEST_DISC_DIR).size() > 0, "the built disc");
-        plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
-        media::ForgetRequests();
-        plat::testing::PadScriptSet(script_);
-        app_ = std::make_unique<ZuziDaz>();
-        app_->SetControllerManager(pads_);
-        app_->create();
-        // The data the loading screen would load, loaded here: the test starts at the match.
-        app_->LoadNonVisualSystems();
-        app_->LoadVisualSystems();
-        seq_ = new GameModeSequence();
-        ASSERT_TRUE(app_->BeginRun(seq_));
+        SequenceTest::SetUp();
+        // The test starts at the match, with the data the loading screen would load.
+        ASSERT_NO_FATAL_FAILURE(StartWithDataLoaded());
+        pressFrames_ = 8;  // a press and the frames until it is up
         savedSpeed_ = GameSpeed::s_MaxUnlockedSpeed;
         GameSpeed::s_MaxUnlockedSpeed = GameSpeed::NORMAL;
         GetHighScoreTable().SetToDefault();
@@ -70,16 +58,11 @@ protected:
         app_->m_bProgressChanged = false;
     }
     void TearDown() override {
-        if (app_) {
-            app_->m_bQuit = true;
-            if (!plat::testing::SystemResetRequested()) app_->EndRun();
-            app_->Destroy();
-            app_.reset();
-        }
+        PowerOff();
         GameSpeed::s_MaxUnlockedSpeed = savedSpeed_;
         GetHighScoreTable().SetToDefault();
         GetHighScoreTable().ResetHightlight();
-        HeadlessTest::TearDown();
+        SequenceTest::TearDown();
     }
     // A one-player CLASSIC match on SILVER at level with points, entered on screen s.
     void MatchOn(int level, int points, GMS::eScreen s) {
@@ -93,37 +76,6 @@ protected:
         game->m_pRecord->m_Statistics.m_ObjectsCreated = 57;
         game->m_pRecord->m_Statistics.m_ObjectsCleared = 49;
         seq_->SetState(seq_->GetScreen(s));
-    }
-    GMS::eScreen Current() const { return seq_->ScreenOf(seq_->GetCurrentState()); }
-    void Frame() {
-        app_->RunFrame();
-        t_ += app_->GetLastTimeStep();
-    }
-    bool RunTo(GMS::eScreen s, double seconds) {
-        const double end = t_ + seconds;
-        while (Current() != s) {
-            if (t_ > end || app_->m_bQuit) return false;
-            Frame();
-        }
-        Settle();
-        return true;
-    }
-    // Frames until the screen's load (its movie's first frames, read a little each frame, and
-    // its music) has run: keys pressed meanwhile go unread.
-    void Settle() {
-        for (int i = 0; i < 400; ++i) {
-            const auto* loading = dynamic_cast<const ModeLoadingState*>(seq_->GetCurrentState());
-            if (!loading || !loading->IsLoading()) return;
-            Frame();
-        }
-    }
-    // A press of a button as a player's: down for three frames, then the frames until it is up.
-    void Press(int button) {
-        const uint64_t next = plat::testing::PadPumpCount();
-        script_.push_back(ScriptedEvent(next, plat::EventKind::ButtonDown, 0, button));
-        script_.push_back(ScriptedEvent(next + 3, plat::EventKind::ButtonUp, 0, button));
-        plat::testing::PadScriptSet(script_);
-        for (int i = 0; i < 8; ++i) Frame();
     }
     // Types three letters and confirms them on the end marker: each letter from the one the
     // slot starts on, with the D-pad (down is the next letter).
@@ -141,11 +93,6 @@ protected:
         Press(plat::button::A);
     }
 
-    ControllerManager pads_;
-    std::unique_ptr<ZuziDaz> app_;
-    GameModeSequence* seq_ = nullptr;  // owned by the application
-    std::vector<plat::testing::ScriptedPadEvent> script_ = {ScriptedEvent(0, plat::EventKind::Connected, 0)};
-    double t_ = 0;
     GameSpeed::Speed savedSpeed_ = GameSpeed::NORMAL;
 };
 

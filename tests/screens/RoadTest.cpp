@@ -19,14 +19,21 @@
 #include "screens/ModeStartGame.h"
 #include "screens/ModeStartLevel.h"
 #include "screens/ScreenMedia.h"
-#include "tests/screens/RoadFixture.h"
 #include "tests/screens/ScreenFixture.h"
+#include "tests/screens/SequenceFixture.h"
 #include "tests/support/Headless.h"
 #include "tests/support/Prerequisites.h"
 
 namespace {
 
-using GMS = GameModeSequence;
+// Each test powers the game on.
+class RoadTest : public SequenceTest {
+protected:
+    void SetUp() override {
+        SequenceTest::SetUp();
+        PowerOn();
+    }
+};
 
 TEST_F(RoadTest, PowerOnToALevelPausedAndQuit) {
     ASSERT_TRUE(RunTo(GMS::SPLASH, 30)) << "still on " << GMS::ScreenName(Current());
@@ -51,7 +58,7 @@ TEST_F(RoadTest, PowerOnToALevelPausedAndQuit) {
     Press(plat::button::START);
     ASSERT_TRUE(GameManager::Get().m_bPaused);
     // The pause menu's QUIT.
-    GamePad* pad = pads_.GetGamePad(0);
+    GamePad* pad = pads_->GetGamePad(0);
     ASSERT_NE(pad, nullptr);
     pad->ActivateFunction(Controller::CF_QUIT);
     ASSERT_TRUE(RunTo(GMS::MENU, 2)) << GMS::ScreenName(Current());
@@ -88,8 +95,7 @@ TEST_F(RoadTest, AnUnattendedLevelIsLost) {
 
 TEST_F(RoadTest, APulledPadPausesPlay) {
     ASSERT_TRUE(ToPlay());
-    script_.push_back(ScriptedEvent(plat::testing::PadPumpCount(), plat::EventKind::Disconnected, 0));
-    plat::testing::PadScriptSet(script_);
+    Queue(ScriptedEvent(plat::testing::PadPumpCount(), plat::EventKind::Disconnected, 0));
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_TRUE(GameManager::Get().m_bPaused);
     EXPECT_EQ(Current(), GMS::PLAY_LEVEL);
@@ -102,8 +108,8 @@ namespace {
 // Each pad's pause toggles: two pads pausing in one frame leave the match as it was.
 TEST_F(RoadTest, TwoPadsPausingInOneFrameToggleTwice) {
     ASSERT_TRUE(ToPlay());
-    GamePad* first = pads_.GetGamePad(0);
-    GamePad* second = pads_.GetGamePad(1);
+    GamePad* first = pads_->GetGamePad(0);
+    GamePad* second = pads_->GetGamePad(1);
     ASSERT_NE(first, nullptr);
     if (second == nullptr) GTEST_SKIP() << "one pad slot only";
     ASSERT_FALSE(GameManager::Get().m_bPaused);
