@@ -21,27 +21,27 @@ struct Backends {
     ThreadsBackend* threads = nullptr;
 };
 
-Backends Make(bool headless) {
+Backends Make(bool headless, bool glFrames) {
     Backends b;
     b.headless = headless;
     b.clock = headless ? &HeadlessClock() : &SdlClock();
     b.console = headless ? &HeadlessConsole() : &SdlConsole();
     b.disc = headless ? &HeadlessDisc() : &SdlDisc();
-    b.display = headless ? &HeadlessDisplay() : &SdlDisplay();
+    b.display = headless && !glFrames ? &HeadlessDisplay() : &SdlDisplay();
     b.pads = headless ? &HeadlessPads() : &SdlPads();
     b.threads = headless ? &HeadlessThreads() : &SdlThreads();
     return b;
 }
 
 Backends& Chosen() {
-    static Backends chosen = Make(true);
+    static Backends chosen = Make(true, false);
     return chosen;
 }
 
 }  // namespace
 
 bool Headless() { return Chosen().headless; }
-void ChooseBackends(bool headless) { Chosen() = Make(headless); }
+void ChooseBackends(bool headless, bool glFrames) { Chosen() = Make(headless, glFrames); }
 
 ClockBackend& Clock() { return *Chosen().clock; }
 ConsoleBackend& Console() { return *Chosen().console; }

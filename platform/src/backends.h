@@ -13,8 +13,10 @@ class ThreadsBackend;
 
 // True while the headless backends answer: before Init, after Shutdown and under --headless.
 bool Headless();
-// Makes the real or the headless backends answer (Init and Shutdown).
-void ChooseBackends(bool headless);
+// Makes the real or the headless backends answer (Init and Shutdown). With glFrames the
+// headless run draws through the real display (GL under SDL's offscreen driver), still paced by
+// the fake clock, so its frames are those of a plain headless run.
+void ChooseBackends(bool headless, bool glFrames = false);
 
 ClockBackend& Clock();
 ConsoleBackend& Console();

@@ -67,7 +67,8 @@ const char* UsageText() {
            "  --pad-script FILE        play the pad events of FILE (frame, event, port, button per line)\n"
            "  --record-audio FILE      write the sound to FILE (16-bit stereo WAV) instead of playing it\n"
            "  --offscreen              draw without a display (SDL's offscreen driver)\n"
-           "  --headless               no window, fake clock, no input (for tests)\n"
+           "  --headless               no window, fake clock, no input (for tests); with --offscreen\n"
+           "                           its frames are drawn by GL, frame for frame as without\n"
            "  --help                   this text\n";
 }
 
@@ -198,7 +199,7 @@ bool ParseArgs(int argc, char** argv, Options& out, std::string& err, bool* help
 bool Init(const Options& options, std::string& err) {
     if (g_initialised) Shutdown();
     g_options = options;
-    detail::ChooseBackends(options.headless);
+    detail::ChooseBackends(options.headless, options.headless && options.offscreen);
     detail::Disc().Start();
     if (!detail::DiscInit(options, err)) {
         detail::ChooseBackends(true);

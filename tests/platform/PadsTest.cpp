@@ -401,7 +401,7 @@ TEST(PadScript, ItsEventsComeThroughThePumpAndHoldThePorts) {
         SCOPED_TRACE(headless ? "headless" : "sdl");
         plat::Options o;
         o.headless = headless;
-        o.offscreen = true;
+        o.offscreen = !headless;
         o.padScript = path;
         std::string err;
         if (!plat::Init(o, err)) {

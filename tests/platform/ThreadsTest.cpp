@@ -191,11 +191,18 @@ int Record(void* p) {
     return r->steps;
 }
 
-std::vector<std::string> RunScenario() {
+// glFrames: --headless --offscreen, the same run with its frames drawn by GL.
+std::vector<std::string> RunScenario(bool glFrames = false) {
     plat::testing::MemoryDiscClear();
     std::string err;
-    EXPECT_TRUE(plat::Init(plattest::HeadlessOptions(), err));
+    plat::Options options = plattest::HeadlessOptions();
+    options.offscreen = glFrames;
+    EXPECT_TRUE(plat::Init(options, err)) << err;
     std::vector<std::string> log;
+    if (glFrames) {
+        EXPECT_TRUE(plat::DisplayOpen("Moxolar"));
+        EXPECT_TRUE(plat::DisplayHasGL());
+    }
     Recorder a{&log, "A", 3}, b{&log, "B", 2};
     auto ta = plat::Thread::Start(Record, &a, 0, "a");
     auto tb = plat::Thread::Start(Record, &b, 0, "b");
@@ -221,6 +228,7 @@ TEST(HeadlessScheduler, EachMainWaitRunsEveryLoaderToItsNextYieldPoint) {
     };
     EXPECT_EQ(RunScenario(), expected);
     EXPECT_EQ(RunScenario(), expected) << "and the same every run";
+    EXPECT_EQ(RunScenario(true), expected) << "and with the frames drawn by GL (the real program's screenshots)";
 }
 
 TEST(HeadlessScheduler, ADroppedThreadNeverRuns) {

@@ -1,7 +1,9 @@
 // The platform layer: the machine services the game runs on (clock, threads, disc files,
 // display, pads, console settings, log). Two backends, chosen once at start:
 //   real     - SDL2 window with OpenGL 3.3, SDL controllers and keyboard, files on disk;
-//   headless - fake clock, scripted pads, in-memory disc and card, no window (tests, CI).
+//   headless - fake clock, scripted pads, in-memory disc and card, no window (tests, CI);
+//              with offscreen as well, the real display draws its frames by GL at the fake
+//              clock's pace (screenshots of a run the same frame for frame as a headless one).
 // Game code includes only these headers, never SDL, GL or OS headers; the controls that only
 // tests use are in platform/testing/ (namespace plat::testing), which game code never includes.
 #pragma once

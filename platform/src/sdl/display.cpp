@@ -19,6 +19,7 @@
 #include "internal.h"
 #include "platform/display.h"
 #include "platform/log.h"
+#include "platform/testing/clock.h"
 
 namespace plat::detail {
 namespace {
@@ -74,6 +75,7 @@ public:
     bool Start(const Options& options, std::string& err) override {
         *this = WindowDisplay{};
         fullScreen_ = !options.windowed;
+        fakeClock_ = options.headless;
         const char* noDisplay =
             "no display server to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
             "start it from a desktop session, or add --offscreen";
@@ -209,7 +211,9 @@ public:
             return;
         }
         CopyFrameToWindow(black);
-        {
+        if (fakeClock_) {
+            SDL_GL_SwapWindow(window_);
+        } else {
             TokenReleased released;
             SDL_GL_SwapWindow(window_);
         }
@@ -266,6 +270,13 @@ private:
     // Waits for the retrace (the loader threads get the CPU meanwhile).
     void PaceRetrace(bool afterSwap) {
         uint64_t period = RetracePeriodNs();
+        if (fakeClock_) {
+            // A headless run drawn by GL: the retrace is one period of the fake clock, in which
+            // the loader threads run, exactly as on the headless display.
+            testing::FakeClockAdvance(period);
+            HeadlessRunLoaders();
+            return;
+        }
         TokenReleased released;
         if (vsync_ && afterSwap) {
             // The swap waited for the monitor; only a swap that returned at once needs the timer.
@@ -341,6 +352,7 @@ private:
     SDL_GLContext context_ = nullptr;
     GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
     bool fullScreen_ = true;
+    bool fakeClock_ = false;  // --headless --offscreen: paced by the fake clock, not the machine's
     bool vsync_ = false;
     uint64_t nextRetraceNs_ = 0;  // timer pacing: when the next retrace is due
     uint64_t lastPresentNs_ = 0;  // vsync pacing: guards against a swap that does not block
