@@ -145,6 +145,8 @@ protected:
             matches_.back().players = std::min(4, manager.GetNumPlayers());
             matches_.back().collaborative = (manager.m_iMatchFlags & MATCH_COLLABORATIVE) != 0;
             for (bool& f : flashing_) f = false;
+            for (bool& f : shotAttack_) f = false;
+            attackFrom_ = -1;
         }
         MatchSeen& match = matches_.back();
         // An attack flashes every other game still playing at once: the sender is the one left.
@@ -163,12 +165,34 @@ protected:
             flashing_[i] = now;
         }
         if (rose > 0) {
-            if (match.firstAttackFrame < 0) match.firstAttackFrame = Pumps();
+            if (match.firstAttackFrame < 0) {
+                match.firstAttackFrame = Pumps();
+                const std::string name = "attack-" + std::to_string(match.players) + "p-first";
+                dueShots_.emplace_back(name + "-arrives", Pumps() + 3);
+                dueShots_.emplace_back(name + "-lands", Pumps() + 60);
+            }
             if (alive == 1) ++match.sent[quiet];
-            // The first attack each player sends, a few frames after it arrived.
-            if (!recordDir_.empty() && alive == 1 && match.sent[quiet] == 1)
-                dueShots_.emplace_back(
-                    "attack-" + std::to_string(match.players) + "p-from-" + std::to_string(quiet + 1), Pumps() + 3);
+            // A shot of each player's first attack as it arrives, a few frames on, and one as its
+            // effect lands, when no other attack came meanwhile.
+            if (alive == 1 && !shotAttack_[quiet] && attackFrom_ < 0) {
+                attackFrom_ = quiet;
+                attackAt_ = Pumps();
+            }
+        }
+        if (attackFrom_ >= 0 && Pumps() == attackAt_ + 3) {
+            bool clean = !flashing_[attackFrom_];
+            for (int i = 0; i < match.players; ++i) {
+                Game* game = manager.GetGame(i);
+                if (i != attackFrom_ && game != nullptr && !game->IsGameFinishing()) clean = clean && flashing_[i];
+            }
+            const std::string name =
+                "attack-" + std::to_string(match.players) + "p-from-" + std::to_string(attackFrom_ + 1);
+            if (clean) {
+                Shot(name);
+                dueShots_.emplace_back(name + "-lands", Pumps() + 60);
+                shotAttack_[attackFrom_] = true;
+            }
+            attackFrom_ = -1;
         }
         // The winner as the game shows it (asking GetWinner would change the match).
         for (int i = 0; i < match.players; ++i) {
@@ -441,6 +465,9 @@ protected:
     std::vector<std::string> recorded_;
     bool inMatch_ = false;
     bool flashing_[4] = {false, false, false, false};
+    bool shotAttack_[4] = {false, false, false, false};  // each sender's first clean attack shot
+    int attackFrom_ = -1;                                // an attack to shoot a few frames on
+    int attackAt_ = 0;
     std::vector<std::tuple<std::string, int>> dueShots_;  // named shots on a later pump
     int end_ = 0;
     int release_[4] = {0, 0, 0, 0};
