@@ -332,11 +332,21 @@ protected:
                 continue;
             }
             Game* game = manager.GetGame(i);
-            if (!active[i] || game == nullptr || game->GetState() != Game::STATE_PLAY || manager.m_bPaused) continue;
+            if (game == nullptr || game->GetState() != Game::STATE_PLAY || manager.m_bPaused) continue;
             if (game->GetCube() == nullptr || game->GetCube()->GetState() != RotaCube::STILL) continue;
             if (++idle_[i] < 4 + static_cast<int>(random_() % 4)) continue;
             idle_[i] = 0;
             if (seek[i] && SeekAttack(i, *game, next)) continue;
+            // A player who gives up drops everything where it comes, and its top face fills.
+            const StackObject* current = game->m_pCurrentObject;
+            const bool droppable = current != nullptr && !current->HasBeenDropped();
+            if (!active[i]) {
+                if (droppable) {
+                    Emit(ScriptedEvent(next, plat::EventKind::ButtonDown, i, plat::button::A));
+                    release_[i] = plat::button::A;
+                }
+                continue;
+            }
             static const int k_FunctionPress[] = {
                 plat::button::UP, plat::button::DOWN, plat::button::LEFT, plat::button::RIGHT, -1, -3, plat::button::A};
             const int f = bot::ChooseFunction(*game);
@@ -345,6 +355,8 @@ protected:
                 press = k_FunctionPress[f];
             } else if (f == Controller::CF_SMART_BOMB) {
                 press = plat::button::Z;
+            } else if (droppable) {
+                press = plat::button::A;  // nothing better to turn to: no need to wait for it
             } else {
                 continue;
             }
@@ -357,7 +369,7 @@ protected:
         }
     }
     // Play until the play screen is left. Competitive: every player plays until each has sent an
-    // attack that reached another; then only player 1 plays on, and the others' cubes fill up.
+    // attack that reached another; then only player 1 plays on, and the others give up.
     void PlayOut(bool collaborative) {
         const int players = std::min(4, GameManager::Get().GetNumPlayers());
         const int start = Pumps();
