@@ -90,7 +90,12 @@ protected:
     void TearDown() override {
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(err, "") << "the run printed errors";
-        if (HasFailure()) ADD_FAILURE() << "the run went:\n" << Walked();
+        if (HasFailure())
+            ADD_FAILURE() << "the run went:\n"
+                          << Walked()
+                          << (recordDir_.empty() ? "(a script made before a change of the game's timing plays another "
+                                                   "match: record it again, as the note at the top of the test says)"
+                                                 : "");
         SequenceTest::TearDown();
         GetHighScoreTable().SetToDefault();
         GetHighScoreTable().ResetHightlight();
