@@ -462,7 +462,7 @@ std::vector<MovieSpec> Build() {
         all.push_back(m);
     }
     {
-        MovieSpec m = Looping("Stars", 32, 0, 4, 82);
+        MovieSpec m = Looping("Stars", 32, 0, 4, 95);
         m.darkRows = {{0, 480}};
         m.paint = [](Canvas& c, int f) {
             const float pan = float(f) / 32 * 640;
