@@ -61,20 +61,22 @@ void BM_MovieSteadyFrame(benchmark::State& state) {
         player.SetLoopingMode(true);
         player.SetLoopFrame(240);
         player.PrepareBlend();
-        for (int i = 0; i < 60; ++i) {  // into the stream, past the reads made at the load
-            player.Advance(1.0f / 30);
-            plat::testing::DeliverAsyncReads();
-        }
-        const long before = bench::HeapAllocations();
-        for (auto _ : state) {
+        auto frame = [&] {
             vc->GetRenderer().BeginFrame();
             player.Advance(1.0f / 30);
             plat::testing::DeliverAsyncReads();
             player.RenderFrame();
             vc->GetRenderer().EndFrame();  // the recording keeps its room from frame to frame
-        }
-        state.counters["allocations_per_frame"] =
-            benchmark::Counter(double(bench::HeapAllocations() - before) / double(state.iterations()));
+        };
+        // Into the stream, past the reads made at the load; the first drawn frames grow the
+        // recording's lists once.
+        for (int i = 0; i < 60; ++i) frame();
+        const long before = bench::HeapAllocations();
+        bench::ArmAllocationBreak(true);
+        for (auto _ : state) frame();
+        bench::ArmAllocationBreak(false);
+        const long allocations = bench::HeapAllocations() - before;
+        state.counters["allocations_per_frame"] = benchmark::Counter(double(allocations) / double(state.iterations()));
         player.UnloadMovie();
     }
     AlchemyCamera::ReleaseVisualContext();

@@ -63,7 +63,9 @@ template <class Up, class Bring> void RunSteady(benchmark::State& state, App& ap
             continue;
         }
         const long before = bench::HeapAllocations();
+        bench::ArmAllocationBreak(true);
         app.Frame();
+        bench::ArmAllocationBreak(false);
         allocations += bench::HeapAllocations() - before;
         ++frames;
     }

@@ -44,7 +44,7 @@ void BM_TitleFrame(benchmark::State& state) {
         [&] { return splash.GetScreen() == ModeSplash::kTitleScreen && !splash.IsFinished() && !splash.IsPreparing(); },
         toTitle);
 }
-BENCHMARK(BM_TitleFrame)->Iterations(500);
+BENCHMARK(BM_TitleFrame)->Iterations(700);  // past the loop of its movie (500 frames)
 
 void BM_RefreshQuestionFrame(benchmark::State& state) {
     ModeSelectRefresh question;
@@ -58,7 +58,7 @@ void BM_RefreshQuestionFrame(benchmark::State& state) {
     RunSteady(
         state, app, [&] { return app.seq->GetCurrentState() == &question && !question.IsAnswered(); }, ask);
 }
-BENCHMARK(BM_RefreshQuestionFrame)->Iterations(300);
+BENCHMARK(BM_RefreshQuestionFrame)->Iterations(1000);  // the stars loop every 400 frames
 
 void BM_PlayFrame(benchmark::State& state) {
     ModePlayLevel play;

@@ -235,6 +235,7 @@ RecordingRenderer::RecordingRenderer(bool presentToPlatform) : present_(presentT
         f->clears.reserve(4);
         f->viewports.reserve(8);
         f->lights.reserve(8);
+        f->movies.reserve(4);  // a movie draws its two frames
     }
 }
 

@@ -13,11 +13,18 @@ namespace {
 
 ReadsBackend& Backend() { return Headless() ? HeadlessReads() : SdlReads(); }
 
+// A movie keeps at most its ten read buffers in flight.
+constexpr size_t kQueueRoom = 16;
+
 // Reports every finished read, in queue order, unless masked. Callbacks run without the lock:
 // they may queue the next read.
 void DeliverReads() {
     ReadQueue& q = Reads();
-    static std::vector<std::shared_ptr<PendingRead>> finished;  // main thread only; keeps its room
+    static std::vector<std::shared_ptr<PendingRead>> finished = [] {  // main thread only; keeps its room
+        std::vector<std::shared_ptr<PendingRead>> v;
+        v.reserve(kQueueRoom);
+        return v;
+    }();
     {
         std::lock_guard<std::mutex> lock(q.m);
         if (q.masks > 0) return;
@@ -36,7 +43,15 @@ void DeliverReads() {
 }  // namespace
 
 ReadQueue& Reads() {
-    static ReadQueue* q = new ReadQueue;  // never destroyed: the I/O thread may still hold it
+    // Never destroyed: the I/O thread may still hold it. Room for a stream's reads is made
+    // here, so that the first streamed frames allocate nothing either.
+    static ReadQueue* q = [] {
+        auto* made = new ReadQueue;
+        made->reads.reserve(kQueueRoom);
+        made->spare.reserve(kQueueRoom);
+        for (size_t i = 0; i < kQueueRoom; ++i) made->spare.push_back(std::make_shared<PendingRead>());
+        return made;
+    }();
     return *q;
 }
 
