@@ -9,7 +9,7 @@
 
 #include "tools/discgen/Builders.h"
 #include "tools/discgen/Gltf.h"
-#include "tools/discgen/Png.h"
+#include "tools/png/Png.h"
 
 namespace discgen {
 
@@ -119,7 +119,7 @@ std::vector<uint8_t> ImageFile(const std::string& name) {
     Image img;
     if (!BuildImage(name, img)) return {};
     GltfWriter w;
-    w.AddImage("myImage", EncodePng(img.width, img.height, img.rgba));
+    w.AddImage("myImage", toolpng::EncodePng(img.width, img.height, img.rgba));
     return w.Glb();
 }
 

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "tools/discgen/Gltf.h"
-#include "tools/discgen/Png.h"
+#include "tools/png/Png.h"
 #include "ui/FontLayout.h"
 
 namespace {
@@ -462,7 +462,7 @@ int main(int argc, char** argv) {
     WriteFileIfChanged(argv[2], std::vector<uint8_t>(cpp.begin(), cpp.end()));
     // The disc font is an image file like the disc builder's: its PNG as the image "myImage".
     discgen::GltfWriter image;
-    image.AddImage("myImage", discgen::EncodePng(kTextureSize, kTextureSize, outlined));
+    image.AddImage("myImage", toolpng::EncodePng(kTextureSize, kTextureSize, outlined));
     WriteFileIfChanged(argv[3], image.Glb());
 
     if (argc == 5) {
@@ -497,7 +497,7 @@ int main(int argc, char** argv) {
                 }
             }
             WriteFileIfChanged(folder + (which == 0 ? "/font_plain.png" : "/font_outlined.png"),
-                               discgen::EncodePng(size, size, rgba));
+                               toolpng::EncodePng(size, size, rgba));
         }
     }
     return g_failed ? 1 : 0;

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "movie/ThpFormat.h"
-#include "tools/discgen/Png.h"
 #include "tools/moviegen/Scenes.h"
 #include "tools/moviegen/Thp.h"
+#include "tools/png/Png.h"
 
 using namespace moviegen;
 
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
             for (int k = 0; k < 3; ++k)
                 ToRgba(e.kept[static_cast<size_t>(k)], rgba, k * (tw + 4), int(i) * (th + 4), stride, 4);
         }
-        const std::vector<uint8_t> png = discgen::EncodePng(stride, int(movies.size()) * (th + 4), rgba);
+        const std::vector<uint8_t> png = toolpng::EncodePng(stride, int(movies.size()) * (th + 4), rgba);
         std::ofstream(target, std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
         return 0;

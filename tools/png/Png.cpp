@@ -1,10 +1,10 @@
-#include "tools/discgen/Png.h"
+#include "tools/png/Png.h"
 
 #include <zlib.h>
 
 #include <cstring>
 
-namespace discgen {
+namespace toolpng {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>
     return out;
 }
 
-}  // namespace discgen
+}  // namespace toolpng

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace discgen {
+namespace toolpng {
 
 // Encodes `rgba` (width x height x 4 bytes, top row first) as a PNG file.
 std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& rgba);
 
-}  // namespace discgen
+}  // namespace toolpng
