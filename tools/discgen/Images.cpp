@@ -463,24 +463,24 @@ Image Pop() {
 const std::map<std::string, std::function<Image()>>& Builders() {
     static const std::map<std::string, std::function<Image()>> table = [] {
         std::map<std::string, std::function<Image()>> t;
-        t["igb/chrome.png"] = Chrome;
-        t["igb/diffuse.png"] = [] { return Diffuse(Rgb(170, 170, 176)); };
-        t["igb/diffuse_blue.png"] = [] { return Diffuse(Rgb(60, 110, 255)); };
-        t["igb/diffuse_red.png"] = [] { return Diffuse(Rgb(255, 60, 50)); };
-        t["igb/diffuse_green.png"] = [] { return Diffuse(Rgb(60, 220, 80)); };
-        t["igb/diffuse_yellow.png"] = [] { return Diffuse(Rgb(255, 225, 50)); };
-        t["igb/diffuse_purple.png"] = [] { return Diffuse(Rgb(150, 70, 230)); };
-        t["igb/diffuse_magenta.png"] = [] { return Diffuse(Rgb(240, 60, 200)); };
+        // The images with a painter of their own.
+        const std::pair<const char*, Image (*)()> own[] = {
+            {"igb/chrome.png", Chrome}, {"igb/pop01.png", Pop},   {"igb/dustcloud01.png", Dust},
+            {"igb/hud.png", Hud},       {"igb/hud2p.png", Hud2p}, {"igb/beammeup.png", BeamUp},
+            {"igb/lights.png", Lights},
+        };
+        for (const auto& [name, make] : own) t[name] = make;
+        const std::pair<const char*, Col> diffuse[] = {
+            {"igb/diffuse.png", Rgb(170, 170, 176)},        {"igb/diffuse_blue.png", Rgb(60, 110, 255)},
+            {"igb/diffuse_red.png", Rgb(255, 60, 50)},      {"igb/diffuse_green.png", Rgb(60, 220, 80)},
+            {"igb/diffuse_yellow.png", Rgb(255, 225, 50)},  {"igb/diffuse_purple.png", Rgb(150, 70, 230)},
+            {"igb/diffuse_magenta.png", Rgb(240, 60, 200)},
+        };
+        for (const auto& [name, colour] : diffuse) t[name] = [colour] { return Diffuse(colour); };
         t["igb/star01.png"] = [] { return Sprite([](float u, float v) { return StarAlpha(u, v, 4, 8); }); };
         t["igb/star02.png"] = [] { return Sprite([](float u, float v) { return StarAlpha(u, v, 5, 3); }); };
         t["igb/star03.png"] = [] { return Sprite([](float u, float v) { return std::exp(-(u * u + v * v) * 5); }); };
         t["igb/star04.png"] = [] { return Sprite([](float u, float v) { return StarAlpha(u, v, 8, 12); }); };
-        t["igb/pop01.png"] = Pop;
-        t["igb/dustcloud01.png"] = Dust;
-        t["igb/hud.png"] = Hud;
-        t["igb/hud2p.png"] = Hud2p;
-        t["igb/beammeup.png"] = BeamUp;
-        t["igb/lights.png"] = Lights;
         return t;
     }();
     return table;

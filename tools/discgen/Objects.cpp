@@ -664,55 +664,64 @@ const std::map<std::string, std::function<Mesh()>>& Table() {
             t["nxallbomb" + n] = [n] { return NextObject("allbomb" + n); };
             t["nxtbombbp" + n] = [n] { return NextObject("tbombbp" + n); };
         }
-        t["fasgrv"] = GravityUp;
-        t["firbul"] = FireBullets;
-        t["rotfas"] = RotationUp;
-        t["stackjug"] = JuggleUp;
-        t["sbomb"] = SmartBomb;
-        t["stackbal"] = BalanceAffector;
-        t["stackobf"] = ObfuscateAffector;
+        // The objects with a maker of their own.
+        const std::pair<const char*, Mesh (*)()> own[] = {
+            {"fasgrv", GravityUp},
+            {"firbul", FireBullets},
+            {"rotfas", RotationUp},
+            {"stackjug", JuggleUp},
+            {"sbomb", SmartBomb},
+            {"stackbal", BalanceAffector},
+            {"stackobf", ObfuscateAffector},
+            {"sliceor", OrangeSlice},
+            {"humbug", Humbug},
+            {"pill", Pill},
+            {"pineapple", Pineapple},
+            {"thisexpd", Burst},
+            {"thisfast", Faster},
+            {"thiswait", Hourglass},
+            {"snakey", JellySnake},
+            {"candystk", CandyStick},
+            {"strawb", Strawberry},
+            {"nxslocue", SlowCue},
+            {"nxspdcue", SpeedCue},
+            {"incaxes", MoreAxes},
+            {"incobt", MoreObjects},
+            {"blocker", Blocker},
+            {"x2", StarX2},
+            {"currobj", Marker},
+            {"cubelights", CubeLights},
+        };
+        for (const auto& [name, make] : own) t[name] = make;
         for (const char* n : {"fasgrv", "firbul", "rotfas", "sbomb", "stackbal", "stackjug"})
             t[std::string("nx") + n] = [n] { return NextObject(n); };
         t["nxstackob"] = [] { return NextObject("stackobf"); };
-        t["coing"] = [] { return Coin(Rgb(60, 200, 90)); };
-        t["coiny"] = [] { return Coin(Rgb(250, 200, 40)); };
-        t["sliceor"] = OrangeSlice;
+        // The sweets made in several colours, and the juggle balls: one maker, a colour each.
+        using Coloured = Mesh (*)(const Col&);
+        const std::pair<const char*, std::pair<Coloured, Col>> colouredSweets[] = {
+            {"coing", {Coin, Rgb(60, 200, 90)}},
+            {"coiny", {Coin, Rgb(250, 200, 40)}},
+            {"jellybc", {JellyBean, Rgb(40, 210, 220)}},
+            {"jellybp", {JellyBean, Rgb(240, 90, 170)}},
+            {"lollyy", {Lolly, kYellow}},
+            {"lollyb", {Lolly, kBlue}},
+            {"lollyo", {Lolly, kOrange}},
+            {"lolpopg", {BallLolly, kGreen}},
+            {"jugbblu", {JuggleBall, kBlue}},
+            {"jugbred", {JuggleBall, kRed}},
+            {"jugbgre", {JuggleBall, kGreen}},
+            {"jugbcyn", {JuggleBall, kCyan}},
+            {"jugbmag", {JuggleBall, kMagenta}},
+            {"jugbyel", {JuggleBall, kYellow}},
+        };
+        for (const auto& [name, made] : colouredSweets) t[name] = [made] { return made.first(made.second); };
         t["icreamy"] = [] { return IceCream(false); };
         t["icream99"] = [] { return IceCream(true); };
-        t["jellybc"] = [] { return JellyBean(Rgb(40, 210, 220)); };
-        t["jellybp"] = [] { return JellyBean(Rgb(240, 90, 170)); };
-        t["humbug"] = Humbug;
-        t["pill"] = Pill;
-        t["lollyy"] = [] { return Lolly(kYellow); };
-        t["lollyb"] = [] { return Lolly(kBlue); };
-        t["lollyo"] = [] { return Lolly(kOrange); };
-        t["lolpopg"] = [] { return BallLolly(kGreen); };
-        t["pineapple"] = Pineapple;
-        t["thisexpd"] = Burst;
-        t["thisfast"] = Faster;
         t["thisslow"] = [] { return Snail(Rgb(200, 110, 40)); };
-        t["thiswait"] = Hourglass;
-        t["snakey"] = JellySnake;
-        t["candystk"] = CandyStick;
-        t["strawb"] = Strawberry;
-        t["nxslocue"] = SlowCue;
-        t["nxspdcue"] = SpeedCue;
-        t["incaxes"] = MoreAxes;
-        t["incobt"] = MoreObjects;
-        t["blocker"] = Blocker;
         for (const char* c : {"blue", "cyan", "green", "magenta", "red", "yellow"})
             t[std::string("expander") + c] = [c] { return Expander(ExpanderColour(c)); };
-        t["jugbblu"] = [] { return JuggleBall(kBlue); };
-        t["jugbred"] = [] { return JuggleBall(kRed); };
-        t["jugbgre"] = [] { return JuggleBall(kGreen); };
-        t["jugbcyn"] = [] { return JuggleBall(kCyan); };
-        t["jugbmag"] = [] { return JuggleBall(kMagenta); };
-        t["jugbyel"] = [] { return JuggleBall(kYellow); };
-        t["x2"] = StarX2;
-        t["currobj"] = Marker;
         t["cubesilver"] = [] { return CubeBody(Rgb(196, 200, 212)); };
         t["cubegold"] = [] { return CubeBody(Rgb(226, 178, 60)); };
-        t["cubelights"] = CubeLights;
         t["analoggray"] = [] { return Stick(Rgb(150, 150, 158), kMenuGreyStick.capRadius); };
         t["analogyellow"] = [] { return Stick(Rgb(250, 206, 30), kMenuYellowStick.capRadius); };
         return t;

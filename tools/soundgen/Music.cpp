@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <sstream>
 
 namespace soundgen {
@@ -97,6 +98,15 @@ double Melody(Song& song, int channel, double start, const std::string& text, in
         ++n;
     }
     return beat - start;
+}
+
+// A tune's entries, in order: each a channel that plays it from a bar, at a velocity and a
+// transposition.
+struct Entry {
+    int channel, bar, velocity, transpose = 0;
+};
+void Entries(Song& s, const std::string& tune, std::initializer_list<Entry> entries) {
+    for (const Entry& e : entries) Melody(s, e.channel, s.Bar(e.bar), tune, e.velocity, e.transpose);
 }
 
 struct Chord {
@@ -253,8 +263,7 @@ Song China() {  // the pentatonic East: koto, shakuhachi, wood blocks and gongs
     Arp(s, 0, prog, 0, s.Bar(4), "0120", 0.5, 62, 70);
     Melody(s, 1, s.Bar(4), a, 90);
     Arp(s, 0, prog, s.Bar(4), s.Bar(8), "0121", 0.5, 62, 60);
-    Melody(s, 4, s.Bar(12), b, 85);
-    Melody(s, 1, s.Bar(12), b, 70, -12);
+    Entries(s, b, {{4, 12, 85}, {1, 12, 70, -12}});
     Melody(s, 0, s.Bar(20), a, 95);
     Arp(s, 4, prog, s.Bar(20), s.Bar(8), "2101", 0.5, 74, 50);
     Arp(s, 0, prog, s.Bar(28), s.Bar(4), "0120", 0.5, 62, 70);
@@ -284,10 +293,7 @@ Song India() {  // a raga over a drone: sitar, bansuri and tabla-like drums
         s.Note(2, s.Bar(bar) + 2, 57, 1.9, 55);
     }
     Pad(s, 3, prog, s.Bar(8), s.Bar(20), 50, 45);
-    Melody(s, 0, s.Bar(4), a, 95);
-    Melody(s, 1, s.Bar(12), a, 85, 12);
-    Melody(s, 0, s.Bar(20), a, 95);
-    Melody(s, 1, s.Bar(20), a, 60, 7);
+    Entries(s, a, {{0, 4, 95}, {1, 12, 85, 12}, {0, 20, 95}, {1, 20, 60, 7}});
     Drums(s, 4, 26, {{kBongoLo, "x..x..x...x.x..."}, {kBongoHi, "..x..x..xo..o.xo"}, {kCongaLo, "x.......x......."}},
           0.25, 80);
     Drums(s, 30, 2, {{kBongoLo, "x..x..x...x.x..."}, {kBongoHi, "..x..x..x...x.x."}}, 0.25, 55);
@@ -310,10 +316,7 @@ Song Egypt() {  // the Hijaz scale: oboe like a mizmar, plucked strings and darb
         "D5:1 | D5:4";
     Arp(s, 1, prog, 0, s.Bar(32), "0102", 0.5, 50, 70);
     Pad(s, 2, prog, s.Bar(4), s.Bar(24), 55, 50);
-    Melody(s, 0, s.Bar(4), a, 95);
-    Melody(s, 0, s.Bar(12), a, 90, 12);
-    Melody(s, 1, s.Bar(20), a, 95);
-    Melody(s, 0, s.Bar(20), a, 70, -12);
+    Entries(s, a, {{0, 4, 95}, {0, 12, 90, 12}, {1, 20, 95}, {0, 20, 70, -12}});
     Bass(s, 3, prog, s.Bar(4), s.Bar(24), "R--R-5--", 0.5, 38, 85);
     Drums(s, 0, 32, {{kCongaLo, "x..x..x.x..x..x."}, {kCongaHi, "..x..x...x..x.xx"}, {kTambourine, "....x.......x..."}},
           0.25, 80);
@@ -335,10 +338,7 @@ Song Med() {  // a sunny tarantella: accordion, mandolin-like guitar and tambour
         "F5:1 E5:1 D5:1 A5:2 F5:1 | E5:1 D5:1 C5:1 A4:3 | B4:1 C5:1 D5:1 E5:1 D5:1 B4:1 | A4:6";
     Comp(s, 1, prog, 0, s.Bar(32), "x.xx.x", 1, 57, 70);
     Bass(s, 2, prog, s.Bar(2), s.Bar(30), "R--5--", 1, 40, 85);
-    Melody(s, 0, s.Bar(4), a, 95);
-    Melody(s, 3, s.Bar(12), a, 85, 12);
-    Melody(s, 0, s.Bar(20), a, 95);
-    Melody(s, 3, s.Bar(20), a, 65, 12);
+    Entries(s, a, {{0, 4, 95}, {3, 12, 85, 12}, {0, 20, 95}, {3, 20, 65, 12}});
     Drums(s, 2, 30, {{kTambourine, "x.xx.x"}, {kKick, "x..x.."}}, 1, 70);
     return s;
 }
@@ -359,8 +359,7 @@ Song Arctic() {  // the icy north: celesta and glass over a slow choir, Lydian l
     Pad(s, 1, prog, 0, s.Bar(24), 55, 60);
     Pad(s, 3, prog, 0, s.Bar(24), 48, 45);
     Arp(s, 2, prog, 0, s.Bar(24), "0123", 0.5, 72, 45);
-    Melody(s, 0, s.Bar(4), a, 85);
-    Melody(s, 0, s.Bar(12), a, 85, 12);
+    Entries(s, a, {{0, 4, 85}, {0, 12, 85, 12}});
     Bass(s, 4, prog, s.Bar(4), s.Bar(16), "R-------", 0.5, 36, 70);
     for (int bar = 4; bar < 24; bar += 2) s.Note(kDrums, s.Bar(bar), kTriangle, 1, 40);
     return s;
@@ -381,10 +380,7 @@ Song Atlantic() {  // a Celtic jig: fiddle, tin whistle, bodhran, in 6/8 D doria
         "F5:1 A5:1 C6:1 A5:2 F5:1 | E5:1 G5:1 C6:1 G5:2 E5:1 | D5:1 E5:1 F5:1 G5:1 E5:1 C5:1 | D5:6";
     Comp(s, 2, prog, 0, s.Bar(32), "x..x.x", 1, 50, 70);
     Bass(s, 3, prog, s.Bar(4), s.Bar(28), "R--5--", 1, 38, 80);
-    Melody(s, 0, s.Bar(4), a, 95);
-    Melody(s, 1, s.Bar(12), a, 90, 12);
-    Melody(s, 0, s.Bar(20), a, 95);
-    Melody(s, 1, s.Bar(20), a, 70, 12);
+    Entries(s, a, {{0, 4, 95}, {1, 12, 90, 12}, {0, 20, 95}, {1, 20, 70, 12}});
     Drums(s, 4, 28, {{kTomLow, "x.ox.o"}, {kFloorTom, "x....."}}, 1, 85);
     return s;
 }
@@ -405,9 +401,7 @@ Song Pacific() {  // island warmth: steel drums, marimba and congas
     Comp(s, 2, prog, 0, s.Bar(32), "x..x..x.", 0.5, 55, 65);
     Arp(s, 1, prog, 0, s.Bar(32), "0121", 0.5, 60, 60);
     Bass(s, 3, prog, s.Bar(4), s.Bar(28), "R--R-5-8", 0.5, 36, 85);
-    Melody(s, 0, s.Bar(4), a, 95);
-    Melody(s, 1, s.Bar(12), a, 90, 12);
-    Melody(s, 0, s.Bar(20), a, 95);
+    Entries(s, a, {{0, 4, 95}, {1, 12, 90, 12}, {0, 20, 95}});
     Drums(s, 4, 28, {{kCongaLo, "x..x..x.x..x..x."}, {kCongaHi, "..x...x...x...xx"}, {kShaker, "xoxoxoxoxoxoxoxo"}},
           0.25, 75);
     return s;
@@ -429,10 +423,7 @@ Song Gulf() {  // warm Gulf waters: a cumbia with trumpets, guitar, guiro and ma
     Comp(s, 1, prog, 0, s.Bar(32), "-x-x-x-x", 0.5, 55, 65);
     Comp(s, 2, prog, s.Bar(12), s.Bar(8), "x---x-x-", 0.5, 60, 60);
     Bass(s, 3, prog, 0, s.Bar(32), "R--5R--5", 0.5, 40, 85);
-    Melody(s, 0, s.Bar(4), a, 95);
-    Melody(s, 2, s.Bar(12), a, 85);
-    Melody(s, 0, s.Bar(20), a, 95);
-    Melody(s, 0, s.Bar(20), a, 70, -5);
+    Entries(s, a, {{0, 4, 95}, {2, 12, 85}, {0, 20, 95}, {0, 20, 70, -5}});
     Drums(s, 0, 32,
           {{kGuiro, "x.xxx.xxx.xxx.xx"},
            {kMaracas, "..x...x...x...x."},
@@ -456,11 +447,7 @@ Song ArkHot() {  // the hot bonus ark: driving funk with brass stabs
         "B5:.5 D6:.5 B5:1 | A5:1 G5:1 E5:2";
     Bass(s, 1, prog, 0, s.Bar(24), "R-8-R5-8R-8-5-R-", 0.25, 28, 95);
     Comp(s, 2, prog, 0, s.Bar(24), "-x-x-xx--x-x-x-x", 0.25, 60, 70);
-    Melody(s, 0, s.Bar(4), a, 100);
-    Melody(s, 0, s.Bar(8), a, 100);
-    Melody(s, 3, s.Bar(12), a, 90, -12);
-    Melody(s, 0, s.Bar(16), a, 100, 12);
-    Melody(s, 0, s.Bar(20), a, 100);
+    Entries(s, a, {{0, 4, 100}, {0, 8, 100}, {3, 12, 90, -12}, {0, 16, 100, 12}, {0, 20, 100}});
     Drums(s, 0, 24,
           {{kKick, "x..x..x.x.x..x.."},
            {kSnare, "....x.......x..."},
@@ -485,10 +472,7 @@ Song ArkCold() {  // the cold bonus ark: glassy synth arpeggios over a steady pu
     Pad(s, 3, prog, 0, s.Bar(24), 54, 55);
     Arp(s, 2, prog, 0, s.Bar(24), "01231210", 0.25, 66, 60);
     Bass(s, 1, prog, s.Bar(4), s.Bar(20), "R-R-R-R-", 0.5, 35, 90);
-    Melody(s, 0, s.Bar(8), a, 90);
-    Melody(s, 4, s.Bar(12), a, 85, 12);
-    Melody(s, 0, s.Bar(16), a, 90);
-    Melody(s, 4, s.Bar(16), a, 70, 7);
+    Entries(s, a, {{0, 8, 90}, {4, 12, 85, 12}, {0, 16, 90}, {4, 16, 70, 7}});
     Drums(s, 4, 20, {{kKick, "x...x...x...x..."}, {kClap, "....x.......x..."}, {kClosedHat, "..x...x...x...x."}}, 0.25,
           85);
     return s;
@@ -516,10 +500,7 @@ Song Menu() {  // the catchy one: bouncy synth pop in C
     Comp(s, 2, prog, 0, s.Bar(32), "x--x--x-", 0.5, 60, 65);
     Bass(s, 1, prog, s.Bar(4), s.Bar(28), "R-R8R-5-", 0.5, 36, 95);
     Arp(s, 4, prog, 0, s.Bar(4), "0120", 0.5, 67, 70);
-    Melody(s, 0, s.Bar(4), kMenuHook, 100);
-    Melody(s, 4, s.Bar(12), kMenuHook, 90, 12);
-    Melody(s, 0, s.Bar(12), kMenuHook, 60, -12);
-    Melody(s, 0, s.Bar(20), kMenuHook, 100);
+    Entries(s, kMenuHook, {{0, 4, 100}, {4, 12, 90, 12}, {0, 12, 60, -12}, {0, 20, 100}});
     Arp(s, 4, prog, s.Bar(28), s.Bar(4), "0120", 0.5, 67, 70);
     Drums(s, 4, 28, {{kKick, "x...x...x...x.x."}, {kSnare, "....x.......x..."}, {kClosedHat, "x.x.x.x.x.x.x.xo"}}, 0.25,
           85);
