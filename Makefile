@@ -5,7 +5,8 @@
 #                                        ASan+UBSan build's tests and a two-minute soak in it,
 #                                        and ThreadSanitizer on the tests that start loader threads)
 #   make bench                           build the benchmarks (only here: play needs no benchmark
-#                                        library) and run them
+#                                        library) and run them, then scripts/bench-game (start-up,
+#                                        GL frames and peak memory of the game itself)
 #   make fuzz [SECONDS=60] [FUZZ_JOBS=1]   build the libFuzzer targets (clang) and run them all for
 #                                        SECONDS in all, FUZZ_JOBS at once (CI: a minute)
 #             [DISC_FROM=build/ci/disc]   seeds from that built disc; the fuzz build builds none
@@ -58,7 +59,11 @@ endif
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
-	@for b in build/bench/bench/*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done; true
+	@# The game's own figures (start-up, GL frames, peak memory) each take a process of their own.
+	@for b in build/bench/bench/*; do \
+	  case "$$b" in */bench_startup|*/bench_gl) continue;; esac; \
+	  [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done; true
+	bash scripts/bench-game build/bench
 
 fuzz: deps
 	cmake --preset fuzz $(if $(DISC_FROM),-DMOXOLAR_DISC_FROM=$(abspath $(DISC_FROM)))
