@@ -179,12 +179,16 @@ eng::MorphBase* MorphModelDefinition::BuildMorphBase(eng::GeometryAttr& geometry
         rotation.MakeRotationRadians(xDegrees * eng::kDegToRad, 0.0f, zDegrees * eng::kDegToRad);
         const eng::Vec3f axis = eng::Vec3f::XVector.TransformVector(rotation);
 
+        // Only the vertices the bulge moves: the rest would add nothing to a blend, and a list
+        // over every vertex of every target made the morph bases a large share of the memory.
         eng::IntList* indices = eng::IntList::Create();
         eng::Vec3fList* displacements = eng::Vec3fList::Create();
         for (int i = 0; i < vertexCount; ++i) {
             eng::Vec3f p;
             vertices->GetPosition(i, p);
-            displacements->Append(BulgeDisplacement(p, axis));
+            const eng::Vec3f d = BulgeDisplacement(p, axis);
+            if (d == eng::Vec3f{}) continue;
+            displacements->Append(d);
             indices->Append(i);
         }
         base->SetPositionIndexArray(k, indices);

@@ -50,19 +50,35 @@ constexpr float kDefaultSphereSpeed = 1.0f;
 // A draw of the standard generator in [0, 1) in steps of 1/1000.
 float RandomThousandths() { return static_cast<float>(std::rand() % 1000) / 1000.0f; }
 
-// Runs a recipe on a helper over the effect's array (global random off).
-template <class F> void WithHelper(eng::ParticleArray* array, F&& recipe) {
-    Helper* helper = Helper::Create(array);
-    helper->SetGlobalRandom(false);
-    recipe(*helper);
-    ReleaseObject(helper);
-}
+// Runs a recipe on the effect's helper over its array (global random off).
+template <class F> void WithHelper(ParticleEffect* effect, F&& recipe) { recipe(*effect->GetHelper()); }
 
 }  // namespace
 
 // ---- The system
 
-ParticleSystem::ParticleSystem() { s_pSingleton = this; }
+ParticleSystem::ParticleSystem() {
+    s_pSingleton = this;
+    m_KeptEffects.reserve(kKeptEffects);
+}
+
+ParticleSystem::~ParticleSystem() { DeleteKeptEffects(); }
+
+void ParticleSystem::DeleteKeptEffects() {
+    for (ParticleEffect* effect : m_KeptEffects) delete effect;
+    m_KeptEffects.clear();
+}
+
+void ParticleSystem::GiveBack(ParticleEffect* effect) {
+    if (effect == nullptr) return;
+    std::vector<ParticleEffect*>& kept = s_pSingleton->m_KeptEffects;
+    if (!s_pSingleton->m_bOpen || static_cast<int>(kept.size()) >= kKeptEffects) {
+        delete effect;
+        return;
+    }
+    effect->Clear();
+    kept.push_back(effect);
+}
 
 void ParticleSystem::Open() {
     Close();
@@ -75,9 +91,12 @@ void ParticleSystem::Open() {
         system->m_apTextureBinds[i] = bind;
     }
     for (int k = 0; k < kTemplateCount; ++k) s_aTemplates[k].Create(k);
+    system->m_bOpen = true;
 }
 
 void ParticleSystem::Close() {
+    s_pSingleton->m_bOpen = false;
+    s_pSingleton->DeleteKeptEffects();
     for (ParticleTemplate& t : s_aTemplates) t.Destroy();
     // Dropping a bind drops the texture it holds; effects still playing keep theirs.
     for (eng::TextureBindAttr*& bind : s_pSingleton->m_apTextureBinds) ReleaseObject(bind);
@@ -92,7 +111,14 @@ void ParticleSystem::Play(int kind, Scene* scene, const eng::Vec3f& position, co
     if (kind >= 1 && kind <= 3) return;
     ParticleTemplate& t = s_aTemplates[kind];
     if (!t.IsCreated()) return;
-    ParticleEffect* effect = new ParticleEffect();
+    std::vector<ParticleEffect*>& kept = s_pSingleton->m_KeptEffects;
+    ParticleEffect* effect = nullptr;
+    if (kept.empty()) {
+        effect = new ParticleEffect();
+    } else {
+        effect = kept.back();
+        kept.pop_back();
+    }
     effect->Play(&t, AlchemyCamera::GetVC(), position, direction);
     scene->AddParticleEffect(effect);
 }
@@ -170,7 +196,7 @@ void ParticleTemplate::Update(ParticleEffect* effect, float dt) {
 // ---- Recipes
 
 void ParticleTemplate::ConfigureSparklyDust(ParticleEffect* effect) {
-    WithHelper(effect->m_pParticleArray, [](Helper& h) {
+    WithHelper(effect, [](Helper& h) {
         h.SetRandomVector({1, 1, 0, 0});
         h.SetParticlePositionSphere(kCentre, 0.3f);
         h.SetRandomVector({0, 0, 0, 0.7f});
@@ -187,7 +213,7 @@ void ParticleTemplate::ConfigureDust(ParticleEffect* effect, const eng::Vec3f* d
     // lies flat (about the up axis).
     const eng::Vec3f axis = direction != nullptr ? *direction : eng::Vec3f::YVector;
     eng::ParticleArray* array = effect->m_pParticleArray;
-    WithHelper(array, [array, &axis](Helper& h) {
+    WithHelper(effect, [array, &axis](Helper& h) {
         h.SetRandomVector({0, 0, 1, 0});
         h.SetParticlePositionCylinder(kCentre, axis, 0.2f);
         h.SetRandomVector({0.1f, 0.1f, 0.1f, 0});
@@ -205,7 +231,7 @@ void ParticleTemplate::ConfigureDust(ParticleEffect* effect, const eng::Vec3f* d
 }
 
 void ParticleTemplate::ConfigurePop(ParticleEffect* effect) {
-    WithHelper(effect->m_pParticleArray, [](Helper& h) {
+    WithHelper(effect, [](Helper& h) {
         h.SetRandomVector({0, 0, 0, 0});
         h.SetParticle(Helper::POSITION, {0, 0, 0, 0});
         h.SetRandomVector({0, 0, 0, 0.2f});
@@ -218,7 +244,7 @@ void ParticleTemplate::ConfigurePop(ParticleEffect* effect) {
 void ParticleTemplate::ConfigureMerge(ParticleEffect* effect) {
     effect->m_iSparkIndex = 0;
     eng::ParticleArray* array = effect->m_pParticleArray;
-    WithHelper(array, [](Helper& h) {
+    WithHelper(effect, [](Helper& h) {
         h.SetRandomVector({0, 1, 1, 0});
         h.SetParticlePositionSphere(kCentre, 0.5f);
         h.SetRandomVector({0, 1, 0, 0});
@@ -232,7 +258,7 @@ void ParticleTemplate::ConfigureMerge(ParticleEffect* effect) {
 }
 
 void ParticleTemplate::ConfigureExplode(ParticleEffect* effect) {
-    WithHelper(effect->m_pParticleArray, [](Helper& h) {
+    WithHelper(effect, [](Helper& h) {
         h.SetRandomVector({0, 1, 1, 0});
         h.SetParticlePositionSphere(kCentre, 0.5f);
         h.SetRandomVector({0, 0, 0, 3.0f});
@@ -314,9 +340,23 @@ ParticleEffect::ParticleEffect() {
     m_pTransform->AppendChild(m_pAttrSet);
     m_pAttrSet->AppendChild(geometry);
     ReleaseObject(geometry);
+    m_iOwnAttributes = m_pAttrSet->GetAttributes().Count();
+    m_pHelper = Helper::Create(m_pParticleArray);
+    m_pHelper->SetGlobalRandom(false);
+}
+
+void ParticleEffect::Clear() {
+    RemoveParents(*m_pTransform);
+    eng::ObjectList<eng::Attr>& attributes = m_pAttrSet->GetAttributes();
+    while (attributes.Count() > m_iOwnAttributes) attributes.RemoveAt(attributes.Count() - 1);
+    m_pTemplate = nullptr;
+    m_iSparkIndex = 0;
+    m_fTime = 0.0f;
+    m_pParticleAttr->SetCurrentTime(0.0f);
 }
 
 ParticleEffect::~ParticleEffect() {
+    ReleaseObject(m_pHelper);
     RemoveParents(*m_pTransform);
     DeleteObject(m_pTransform);
     DeleteObject(m_pAttrSet);

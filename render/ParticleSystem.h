@@ -1,8 +1,9 @@
 // Short particle bursts at points of a scene's cube frame: sparks when two animals merge (0),
 // sparkling dust when a goodie is collected (4), a pop when it expires (5), red debris when an
 // object explodes (6) and a dust puff when an object lands (7). ParticleSystem::Play starts
-// one; the scene owns the effect, updates it and deletes it once its particle array has died,
-// one second after it started. The six particle textures and the eight templates are made
+// one; the scene owns the effect, updates it and hands it back to the system once its particle
+// array has died, one second after it started; the next burst reuses it, so a match's bursts
+// allocate nothing once a few have played. The six particle textures and the eight templates are made
 // once at start-up (Open) and released at shut-down (Close).
 //
 // The particle terms are the engine's: every value a recipe writes gets a uniform spread of
@@ -11,12 +12,15 @@
 // at the given speed, the fourth component of the random vector spreading that speed.
 #pragma once
 
+#include <vector>
+
 #include "engine/math.h"
 
 namespace eng {
 class AttrSet;
 class Geometry;
 class ParticleArray;
+class ParticleArrayHelper;
 class ParticleAttr;
 class ParticleFormat;
 class TextureBindAttr;
@@ -49,6 +53,7 @@ public:
     eng::AttrSet* GetAttrSet() const { return m_pAttrSet; }
     eng::ParticleAttr* GetParticleAttr() const { return m_pParticleAttr; }
     eng::ParticleArray* GetParticleArray() const { return m_pParticleArray; }
+    eng::ParticleArrayHelper* GetHelper() const { return m_pHelper; }
     ParticleTemplate* GetTemplate() const { return m_pTemplate; }
     float GetTime() const { return m_fTime; }
     float GetLastTwinkleTime() const { return m_fLastTwinkleTime; }
@@ -57,6 +62,10 @@ public:
 
 private:
     friend class ParticleTemplate;
+    friend class ParticleSystem;
+
+    // Out of its scene, and without the attributes its last template added (kept for reuse).
+    void Clear();
 
     float m_fTime = 0.0f;
     float m_fLastTwinkleTime = 0.0f;
@@ -67,6 +76,8 @@ private:
     eng::AttrSet* m_pAttrSet = nullptr;
     eng::ParticleAttr* m_pParticleAttr = nullptr;
     eng::ParticleArray* m_pParticleArray = nullptr;
+    eng::ParticleArrayHelper* m_pHelper = nullptr;  // the recipes' helper over the array
+    int m_iOwnAttributes = 0;                        // the attribute set's own, before a template's
 };
 
 // What an effect of one kind is made of, and its recipe.
@@ -132,7 +143,11 @@ public:
     static constexpr int kTextureCount = 6;
     static constexpr int kTemplateCount = 8;
 
+    // Finished effects kept for the next bursts (more are deleted).
+    static constexpr int kKeptEffects = 64;
+
     ParticleSystem();
+    ~ParticleSystem();
     ParticleSystem(const ParticleSystem&) = delete;
     ParticleSystem& operator=(const ParticleSystem&) = delete;
 
@@ -143,6 +158,10 @@ public:
     // Plays the effect of kind at position (in the scene's cube frame); the scene owns it.
     // Kinds 1-3, kinds outside 0..7, a null scene and a call before Open play nothing.
     static void Play(int kind, Scene* scene, const eng::Vec3f& position, const eng::Vec3f* direction);
+    // Takes back an effect whose burst has ended (its scene lets go of it) for a later burst;
+    // a closed system keeps none.
+    static void GiveBack(ParticleEffect* effect);
+    static int KeptEffects() { return static_cast<int>(s_pSingleton->m_KeptEffects.size()); }
 
     // The bind of texture index 0..5 (null outside, or before Open).
     eng::TextureBindAttr* GetTextureBind(int index) const;
@@ -152,5 +171,9 @@ public:
     static ParticleTemplate s_aTemplates[kTemplateCount];
 
 private:
+    void DeleteKeptEffects();
+
     eng::TextureBindAttr* m_apTextureBinds[kTextureCount] = {};
+    std::vector<ParticleEffect*> m_KeptEffects;
+    bool m_bOpen = false;
 };

@@ -21,6 +21,8 @@ namespace {
 
 // More models than a game's cube, stacks, flights, goodies and heads hold at once.
 constexpr int kReservedModels = 128;
+// Bursts playing at once in one scene (more only grow the list).
+constexpr int kReservedEffects = 32;
 
 void UpdateModel(Model& model, float dt) { model.Update(dt); }
 bool IsModelDead(Model* model) { return !model->IsAlive(); }
@@ -30,6 +32,7 @@ bool IsHead(Model* model) { return model->IsType(ModelHead::s_pType); }
 
 Scene::Scene() {
     m_Members.reserve(kReservedModels);
+    m_Effects.reserve(kReservedEffects);
     m_pRoot = eng::AttrSet::Create();
     m_pRoot->SetName("Root of Graph");
     m_pCubeFrame = eng::Transform::Create();
@@ -130,7 +133,7 @@ void Scene::Update(float dt) {
         effect->Update(dt);
         if (!effect->IsAlive()) {
             it = m_Effects.erase(it);
-            delete effect;
+            ParticleSystem::GiveBack(effect);
         } else {
             ++it;
         }

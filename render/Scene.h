@@ -49,7 +49,7 @@ public:
     LightingRig* GetLightingRig() const { return m_pRig; }
     Camera* GetCamera() const { return m_pCamera; }
     const std::list<Model*>& GetModels() const { return m_Models; }
-    const std::list<ParticleEffect*>& GetParticleEffects() const { return m_Effects; }
+    const std::vector<ParticleEffect*>& GetParticleEffects() const { return m_Effects; }
 
     // Hangs the model under the cube frame (it turns with the cube) or under the world; with
     // update the scene also updates it every frame and deletes it once it is dead.
@@ -103,7 +103,7 @@ private:
     Light* m_pLight = nullptr;
     LightingRig* m_pRig = nullptr;
     int m_iExitIndex = 0;
-    std::list<ParticleEffect*> m_Effects;
+    std::vector<ParticleEffect*> m_Effects;
     // Every model whose scene link names this scene, listed or not, once each (SetScene adds
     // a model only when its link changes). Room for a match's models is kept from the start,
     // so that objects coming and going allocate nothing.

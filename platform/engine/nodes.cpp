@@ -255,6 +255,12 @@ void MorphInstance::SetWeight(int i, float w) {
 const VertexArray* MorphInstance::Blended() const {
     if (!base_ || !base_->GetVertexArray()) return nullptr;
     const VertexArray& src = *base_->GetVertexArray();
+    // With every weight 0 the instance is its base: it draws the base's own vertices (one
+    // copy, uploaded once, for all the instances at rest) and makes no copy of its own.
+    if (std::all_of(weights_.begin(), weights_.end(), [](float w) { return w == 0.0f; })) {
+        if (blended_) dirty_ = true;  // the copy, when one was made, is stale
+        return &src;
+    }
     if (!blended_ || blended_->Count() != src.Count() || blended_->Format() != src.Format()) {
         blended_ = Ref<VertexArray>::Adopt(VertexArray::Create(src.Format(), src.Count()));
         dirty_ = true;

@@ -220,6 +220,15 @@ TEST(Core, MorphInstanceAddsWeightedDisplacements) {
     EXPECT_EQ(mi->Blended()->Position(1), (eng::Vec3f{1, 0.5f, 0.5f}));
     EXPECT_EQ(mi->Blended()->Position(0), (eng::Vec3f{0, 0, 0}));
     EXPECT_EQ(mi->BlendedGeometry()->DrawnVertexCount(), 3);
+    EXPECT_NE(mi->Blended(), va.Get()) << "a blend is the instance's own copy";
+    // Back at rest the base's vertices are drawn; the next blend starts from the base again.
+    mi->SetWeight(0, 0.0f);
+    mi->SetWeight(1, 0.0f);
+    EXPECT_EQ(mi->Blended(), va.Get());
+    EXPECT_EQ(mi->BlendedGeometry()->GetVertexArray(), va.Get());
+    mi->SetWeight(1, 0.5f);
+    EXPECT_EQ(mi->Blended()->Position(1), (eng::Vec3f{1, 1, 0}));
+    EXPECT_EQ(mi->BlendedGeometry()->GetVertexArray(), mi->Blended());
 }
 
 TEST(Core, IndexedImagesUseTheirColourTable) {

@@ -248,7 +248,7 @@ TEST(BulgeDisplacement, PushesVerticesNearTheAxisOutAlongIt) {
     }
 }
 
-TEST_F(ModelDefinitionTest, MorphBaseHasFiveTargetsOverEveryVertex) {
+TEST_F(ModelDefinitionTest, MorphBaseHasFiveTargetsOverTheVerticesTheirBulgesMove) {
     eng::GeometryAttr* g = eng::GeometryAttr::Create();
     eng::VertexArray* vertices = eng::VertexArray::Create(eng::kVertexPosition, 4);
     const eng::Vec3f points[4] = {{0.5f, 0, 0}, {0, 0.5f, 0}, {-0.5f, 0, 0}, {0, 0, 0.5f}};
@@ -265,23 +265,37 @@ TEST_F(ModelDefinitionTest, MorphBaseHasFiveTargetsOverEveryVertex) {
     EXPECT_EQ(base->GetVertexArray(), vertices);
     EXPECT_EQ(base->GetPrimitiveType(), eng::PrimitiveType::TriangleStrip);
     EXPECT_EQ(base->GetPrimitiveLength(0), 4);
+    int listed = 0;
     for (int k = 0; k < 5; ++k) {
         const float z = static_cast<float>(72 * k + Random(10));
         const float x = static_cast<float>(Random(90) - 45);
         eng::Matrix4f m;
         m.MakeRotationRadians(x * eng::kDegToRad, 0, z * eng::kDegToRad);
         const eng::Vec3f axis = eng::Vec3f::XVector.TransformVector(m);
-        ASSERT_NE(base->GetPositionIndexArray(k), nullptr);
-        ASSERT_EQ(base->GetPositionIndexArray(k)->Count(), 4) << k;
-        ASSERT_EQ(base->GetPositionDisplacementVec(k)->Count(), 4) << k;
+        const eng::IntList* indices = base->GetPositionIndexArray(k);
+        const eng::Vec3fList* displacements = base->GetPositionDisplacementVec(k);
+        ASSERT_NE(indices, nullptr);
+        ASSERT_NE(displacements, nullptr);
+        ASSERT_EQ(indices->Count(), displacements->Count()) << k;
+        // Every vertex the bulge moves is listed once, in order, with its displacement; a vertex
+        // it leaves alone is not.
+        int j = 0;
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(base->GetPositionIndexArray(k)->Get(i), i);
             const eng::Vec3f expected = MorphModelDefinition::BulgeDisplacement(points[i], axis);
-            const eng::Vec3f got = base->GetPositionDisplacementVec(k)->Get(i);
-            EXPECT_NEAR((got - expected).Length(), 0.0f, kEps) << "target " << k << " vertex " << i;
+            if (expected == eng::Vec3f{}) continue;
+            ASSERT_LT(j, indices->Count()) << "target " << k << " vertex " << i;
+            EXPECT_EQ(indices->Get(j), i) << "target " << k;
+            EXPECT_NEAR((displacements->Get(j) - expected).Length(), 0.0f, kEps) << "target " << k << " vertex " << i;
+            ++j;
         }
+        EXPECT_EQ(j, indices->Count()) << "target " << k;
+        listed += j;
     }
+    EXPECT_GT(listed, 0);
+    EXPECT_LT(listed, 5 * 4);
     // Target 0 points near +X (0-9 degrees about Z), so the vertex on +X bulges out.
+    ASSERT_GT(base->GetPositionIndexArray(0)->Count(), 0);
+    EXPECT_EQ(base->GetPositionIndexArray(0)->Get(0), 0);
     EXPECT_GT(base->GetPositionDisplacementVec(0)->Get(0).x, 0.1f);
     base->Release();
     g->Release();

@@ -1,6 +1,7 @@
 // Particle effects: which kinds play, the templates, the recipes' placements and spreads, the
 // merge sparks and the sparkly dust's twinkle over time, the end of every effect, and the
 // textures' references.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -257,13 +258,17 @@ TEST_F(ParticleTest, SparklyDustTwinklesAtMostEveryFiftiethOfASecondWhateverTheF
     }
 }
 
-TEST_F(ParticleTest, EveryEffectIsGoneAfterAboutOneSecondAndItsArrayDeleted) {
+TEST_F(ParticleTest, EveryEffectIsGoneAfterAboutOneSecondAndTheNextBurstsReuseIt) {
     Open();
     const int arrays = eng::ParticleArray::StaticKind().LiveCount();
     Scene scene;
     const int children = scene.GetCubeFrame()->GetChildCount();
     const eng::Vec3f up{0, 1, 0};
-    for (int kind : {0, 4, 5, 6, 7}) ASSERT_NE(Play(scene, kind, {0, 1, 0}, &up), nullptr) << kind;
+    std::vector<ParticleEffect*> first;
+    for (int kind : {0, 4, 5, 6, 7}) {
+        first.push_back(Play(scene, kind, {0, 1, 0}, &up));
+        ASSERT_NE(first.back(), nullptr) << kind;
+    }
     EXPECT_EQ(eng::ParticleArray::StaticKind().LiveCount(), arrays + 5);
 
     const float dt = 1.0f / 60.0f;
@@ -280,8 +285,32 @@ TEST_F(ParticleTest, EveryEffectIsGoneAfterAboutOneSecondAndItsArrayDeleted) {
     EXPECT_TRUE(scene.GetParticleEffects().empty());
     EXPECT_GE(time, 1.0f - 1e-4f);
     EXPECT_LT(time, 1.0f + dt + 1e-4f);
-    EXPECT_EQ(eng::ParticleArray::StaticKind().LiveCount(), arrays);
     EXPECT_EQ(scene.GetCubeFrame()->GetChildCount(), children);
+    EXPECT_EQ(ParticleSystem::KeptEffects(), 5);
+
+    // The next bursts take the finished effects, in another kind, as fresh ones: in the scene
+    // once, with only their new template's attributes, from the start of their life.
+    const int ownAttributes = ParticleEffect().GetAttrSet()->GetAttributes().Count();
+    for (int i = 0; i < 5; ++i) {
+        ParticleEffect* again = Play(scene, i == 0 ? 7 : 0, {0, 2, 0}, &up);
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(std::find(first.begin(), first.end(), again), first.end()) << "a kept effect is reused";
+        EXPECT_EQ(again->GetTransform()->GetParentCount(), 1);
+        EXPECT_EQ(again->GetAttrSet()->GetAttributes().Count(), ownAttributes + 3);
+        EXPECT_EQ(again->GetTemplate()->GetKind(), i == 0 ? 7 : 0);
+        EXPECT_FLOAT_EQ(again->GetTime(), 0.0f);
+        EXPECT_TRUE(again->IsAlive());
+        EXPECT_EQ(again->GetParticleArray()->Count(), again->GetTemplate()->GetParticleCount());
+    }
+    EXPECT_EQ(ParticleSystem::KeptEffects(), 0);
+    EXPECT_EQ(eng::ParticleArray::StaticKind().LiveCount(), arrays + 5) << "no new arrays";
+    EXPECT_EQ(scene.GetCubeFrame()->GetChildCount(), children + 5);
+    // A burst past the kept ones is a new effect; closing deletes every kept one.
+    ASSERT_NE(Play(scene, 6), nullptr);
+    EXPECT_EQ(eng::ParticleArray::StaticKind().LiveCount(), arrays + 6);
+    scene.Clear();
+    ParticleSystem::Close();
+    EXPECT_EQ(eng::ParticleArray::StaticKind().LiveCount(), arrays);
 }
 
 TEST_F(ParticleTest, DustSpreadsAtRightAnglesToItsDirectionAndLiesFlatWithoutOne) {

@@ -286,7 +286,8 @@ public:
     int GetWeightCount() const { return static_cast<int>(weights_.size()); }
     float GetWeight(int i) const;
     void SetWeight(int i, float w);  // ignored out of range
-    // The displaced vertices for the current weights (rebuilt only after a change). Null
+    // The displaced vertices for the current weights (rebuilt only after a change): the base's
+    // own while every weight is 0, else the instance's copy, made on the first blend. Null
     // without a base.
     const VertexArray* Blended() const;
     // Geometry as drawn: the blended vertices with the base's indices and primitives.
