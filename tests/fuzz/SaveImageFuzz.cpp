@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "app/Services.h"
 #include "memcard/SaveImage.h"
 #include "memcard/SaveManager.h"
-#include "platform/platform.h"
 #include "platform/testing/card.h"
 #include "screens/HighScoreTable.h"
 #include "ui/Strings.h"
@@ -28,15 +28,7 @@ void LoadThroughTheCard(SaveManager& manager, std::vector<uint8_t> file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16)) return 0;
-    static bool started = [] {
-        plat::Options o;
-        o.headless = true;
-        std::string err;
-        if (!plat::Init(o, err)) return false;
-        Strings::Open();
-        return true;
-    }();
-    if (!started) return 0;
+    if (!fuzz::StartHeadless()) return 0;
     static GameCubeSaveManager* manager = new GameCubeSaveManager;  // lives for the run, as the game's does
 
     // Each input starts from the game's first state.

@@ -2,19 +2,11 @@
 // screen plays it (load, blend, a few seconds of frames with the disc's reads reported, unload).
 #include "movie/MoviePlayer.h"
 #include "movie/ThpPlayer.h"
-#include "platform/platform.h"
-#include "platform/testing/disc.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 21)) return 0;
-    static bool started = [] {
-        plat::Options o;
-        o.headless = true;
-        std::string err;
-        return plat::Init(o, err);
-    }();
-    if (!started) return 0;
+    if (!fuzz::StartHeadless()) return 0;
     static MoviePlayer* player = new MoviePlayer;  // lives for the run, as the game's does
     fuzz::PutOnDisc("movies/Fuzz.thp", data, size);
     player->LoadMovie("Fuzz");

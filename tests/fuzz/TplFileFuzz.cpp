@@ -2,22 +2,12 @@
 // card screen builds the save image's banner and icons.
 #include <string>
 
+#include "FuzzSupport.h"
 #include "memcard/SaveManager.h"
-#include "platform/platform.h"
-#include "platform/testing/disc.h"
-#include "ui/Strings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    static bool started = [] {
-        plat::Options o;
-        o.headless = true;
-        std::string err;
-        if (!plat::Init(o, err)) return false;
-        Strings::Open();
-        return true;
-    }();
-    if (!started) return 0;
+    if (!fuzz::StartHeadless()) return 0;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     plat::testing::MemoryDiscClear();
     plat::testing::MemoryDiscPut("icons/banner.tpl", bytes);
