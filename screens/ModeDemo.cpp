@@ -19,6 +19,7 @@
 #include "platform/disc.h"
 #include "platform/log.h"
 #include "render/Camera.h"
+#include "screens/CountLine.h"
 #include "screens/LevelMovies.h"
 #include "screens/ScreenMedia.h"
 #include "screens/ScreenPads.h"
@@ -85,20 +86,7 @@ bool ModeDemo::ParseScriptLine(const char* line, ScriptLine& out, const char* wh
 }
 
 bool ModeDemo::ParseHelpCount(const char* line, int& count, const char* where) {
-    long n = 0;
-    if (line == nullptr || !ReadCInteger(line, n)) {
-        plat::Error("%s: the first line gives no entry count; no help texts\n", where);
-        return false;
-    }
-    if (n < 0) {
-        plat::Error("%s: negative entry count %ld; no help texts\n", where, n);
-        n = 0;
-    } else if (n > kMaxHelpEntries) {
-        plat::Error("%s: entry count %ld too large; reading at most %d\n", where, n, kMaxHelpEntries);
-        n = kMaxHelpEntries;
-    }
-    count = static_cast<int>(n);
-    return true;
+    return screens::ParseCountLine(line, kMaxHelpEntries, "entry", "no help texts", where, count);
 }
 
 bool ModeDemo::ParseHelpLine(const char* line, HelpLine& out, const char* where) {

@@ -19,6 +19,7 @@
 #include "render/ModelDefinition.h"
 #include "render/ModelFactory.h"
 #include "render/Scene.h"
+#include "screens/CountLine.h"
 #include "screens/MenuSound.h"
 #include "screens/ScreenMedia.h"
 #include "screens/ScreenPads.h"
@@ -72,20 +73,7 @@ static_assert(helpfile::kTextChars == ModeHelpData::kTextChars &&
               "the page's fields");
 
 bool ModeHelp::ParseCountLine(const char* line, int& count, const char* where) {
-    long n = 0;
-    if (!helpfile::ParseCount(line, n)) {
-        plat::Error("%s: the first line gives no page count; no pages\n", where);
-        return false;
-    }
-    if (n < 0) {
-        plat::Error("%s: negative page count %ld; no pages\n", where, n);
-        n = 0;
-    } else if (n > kMaxPages) {
-        plat::Error("%s: page count %ld too large; reading at most %d\n", where, n, kMaxPages);
-        n = kMaxPages;
-    }
-    count = static_cast<int>(n);
-    return true;
+    return screens::ParseCountLine(line, kMaxPages, "page", "no pages", where, count);
 }
 
 bool ModeHelp::ParsePageLine(const char* line, ModeHelpData& page, const char* where) {
