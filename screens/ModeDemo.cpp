@@ -9,6 +9,7 @@
 
 #include "app/NumberText.h"
 #include "app/TextFileLine.h"
+#include "app/ZuziDaz.h"
 #include "audio/SoundEffectIds.h"
 #include "input/Controller.h"
 #include "input/GamePad.h"
@@ -43,6 +44,12 @@ bool ReadWholeInteger(const char* text, int& value) {
     if (!ReadCInteger(text, v, &end) || *SkipSpace(end) != '\0') return false;
     value = v;
     return true;
+}
+
+// One frame of the display's refresh rate.
+float DisplayFrameStep() {
+    const ZuziDaz* app = ZuziDaz::_pSingleton;
+    return app != nullptr && app->GetRefreshRate() == 60 ? 1.0f / 60.0f : 1.0f / 50.0f;
 }
 
 }  // namespace
@@ -321,7 +328,12 @@ void ModeDemo::UpdateHelp(float) {
     }
 }
 
-void ModeDemo::NonLoadingUpdate(float dt) {
+void ModeDemo::NonLoadingUpdate(float) {
+    // The recordings were made one display frame at a time, and the match answers a long step
+    // differently from several short ones (an object lands before the turn recorded for it).
+    // So the demonstration plays one display frame each frame, whatever time the frame took:
+    // on a slow or loaded machine it runs slower, but as recorded.
+    const float dt = DisplayFrameStep();
     GameManager& manager = GameManager::Get();
     m_fClock += dt;
     media::AdvanceMovie(dt);

@@ -2,6 +2,8 @@
 // recorded controller on an object sequence from a file, with timed help texts over it, until
 // the stage is complete or the game is over (then 2 s more), or until a key is pressed.
 // Leaves by "Menu" (a script with help texts, or a key) or "Continue" (to the high scores).
+// Each frame plays one display frame (1/50 or 1/60 s), not the time the frame took, so that the
+// recording replays as it was made on a slow or loaded machine too.
 //
 // Script (GameData/tutorial.ini, demo1.ini ... demo5.ini): lines "key = value", the key in
 // lower-case letters, digits and underscores, the value one word, each at most 63 characters

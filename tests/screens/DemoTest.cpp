@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "match/GameManager.h"
 #include "match/GameSpeed.h"
 #include "match/MatchFlags.h"
+#include "platform/testing/clock.h"
 #include "platform/testing/disc.h"
 #include "tests/screens/ScreenFixture.h"
 #include "tests/support/Prerequisites.h"
@@ -405,6 +407,53 @@ TEST_P(ShippedDemo, ClearsItsStageWithoutAGameOver) {
     EXPECT_TRUE(GameManager::Get().IsStageComplete());
     EXPECT_FALSE(demo_.WasKeyPressed());
     EXPECT_GT(Game0()->m_pRecord->m_Score.GetPoints(), 0) << "animals merged";
+}
+
+// A demonstration plays one display frame each frame: a loaded machine's slow and uneven frames
+// replay the recording exactly as even ones do, frame for frame.
+struct Fingerprint {
+    float clock = 0.0f;
+    int nextEntry = 0;
+    int points = 0;
+    int state = 0;
+    bool operator==(const Fingerprint&) const = default;
+};
+void PrintTo(const Fingerprint& f, std::ostream* os) {
+    *os << "clock " << f.clock << ", entry " << f.nextEntry << ", " << f.points << " points, state " << f.state;
+}
+
+class DemoFrames : public DemoTest {
+protected:
+    // Demonstration 1 at 50 Hz for frames frames; stall(i) is how much longer than a retrace
+    // frame i takes.
+    Fingerprint Play(int frames, const std::function<uint64_t(int)>& stall) {
+        Open(1, [&] { app_->SetRefreshRate(50); });
+        for (int i = 0; i < frames; ++i) {
+            plat::testing::FakeClockAdvance(stall(i));
+            Frames(1);
+        }
+        Fingerprint f;
+        f.clock = demo_.GetClock();
+        f.nextEntry = demo_.GetController().GetNext();
+        f.points = Game0() != nullptr ? Game0()->m_pRecord->m_Score.GetPoints() : -1;
+        f.state = Game0() != nullptr ? Game0()->GetState() : -1;
+        app_.Stop();
+        ShutDownGameLevelManager();
+        return f;
+    }
+};
+
+TEST_F(DemoFrames, UnevenFramesReplayTheRecordingAsEvenOnesDo) {
+    constexpr int kFrames = 50 * 30;
+    const Fingerprint even = Play(kFrames, [](int) { return uint64_t{0}; });
+    EXPECT_NEAR(even.clock, kFrames / 50.0f, 0.01f) << "the clock counts display frames";
+    EXPECT_GT(even.nextEntry, 0) << "the recording has played";
+    EXPECT_GT(even.points, 0) << "animals merged";
+    // Every third frame 15 ms late, every seventeenth a stall past the step's 0.1 s clamp.
+    const Fingerprint uneven = Play(kFrames, [](int i) {
+        return uint64_t{i % 17 == 0 ? 150'000'000u : i % 3 == 0 ? 15'000'000u : 0u};
+    });
+    EXPECT_EQ(uneven, even);
 }
 
 const ShippedCase kShippedCases[] = {
