@@ -1,5 +1,8 @@
 #include "screens/GameModeSequence.h"
 
+#include "platform/display.h"
+#include "platform/log.h"
+
 #include "screens/ModeBonus.h"
 #include "screens/ModeCredits.h"
 #include "screens/ModeDemo.h"
@@ -65,6 +68,8 @@ const GMS::Link GMS::s_Links[GMS::kLinkCount] = {
 };
 
 GameModeSequence::GameModeSequence() {
+    m_Trace.sequence = this;
+    SetObserver(&m_Trace);
     m_pLoadGameData = new ModeLoadGameData();
     m_pSelectRefresh = new ModeSelectRefresh();
     m_pSplash = new ModeSplash();
@@ -170,4 +175,14 @@ const char* GameModeSequence::ScreenName(eScreen screen) {
         "bonus",          "credits",      "help",          "high scores", "name entry",
         "password",       "memory card",  "demonstration", "leave level", "none"};
     return names[screen >= 0 && screen <= SCREEN_COUNT ? screen : SCREEN_COUNT];
+}
+
+std::string GameModeSequence::MoveLine(uint64_t frame, eScreen from, const char* branch, eScreen to) {
+    return "screens: frame " + std::to_string(frame) + ": " + ScreenName(from) + " -" + (branch ? branch : "") + "-> " +
+           ScreenName(to);
+}
+
+void GameModeSequence::MoveTrace::Moved(State* from, const char* branch, State* to) {
+    plat::Printf("%s\n",
+                 MoveLine(plat::PresentedFrames(), sequence->ScreenOf(from), branch, sequence->ScreenOf(to)).c_str());
 }

@@ -3,6 +3,9 @@
 // the current screen and follows its branch when it finishes.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "app/StateSequence.h"
 
 class ModeLoadGameData;
@@ -74,6 +77,9 @@ public:
     // The screen s is, or SCREEN_COUNT for a state that is not one of this sequence's.
     eScreen ScreenOf(const State* s) const;
     static const char* ScreenName(eScreen screen);
+    // The line --verbose prints for a move along the graph ("screens: frame F: from -branch-> to",
+    // F the frames shown so far), so that a run can be followed and compared with another.
+    static std::string MoveLine(uint64_t frame, eScreen from, const char* branch, eScreen to);
 
     ModeLoadGameData* m_pLoadGameData = nullptr;
     ModeSelectRefresh* m_pSelectRefresh = nullptr;
@@ -94,4 +100,12 @@ public:
     ModeMemory* m_pMemory = nullptr;
     ModeDemo* m_pDemo = nullptr;
     ModeLeaveLevel* m_pLeaveLevel = nullptr;
+
+private:
+    // Prints each move under --verbose (a test that follows the run puts its own observer here).
+    struct MoveTrace : StateSequence::Observer {
+        const GameModeSequence* sequence = nullptr;
+        void Moved(State* from, const char* branch, State* to) override;
+    };
+    MoveTrace m_Trace;
 };
