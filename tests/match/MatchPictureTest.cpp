@@ -16,6 +16,7 @@
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "tests/support/Headless.h"
+#include "tests/support/OffscreenGl.h"
 
 namespace {
 
@@ -40,16 +41,9 @@ class MatchPictureTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        plat::Options options;
-        options.offscreen = true;
-        options.windowed = true;
-        options.discDir = MOXOLAR_TEST_DISC_DIR;
-        std::string err;
-        if (!plat::Init(options, err) || !plat::DisplayOpen("Moxolar") || !plat::DisplayHasGL())
-            GTEST_SKIP() << "no GL context under the offscreen driver: " << err;
-        if (!plat::DiscFileExists("GameData/TSObjects.txt") || !plat::DiscFileExists("igb/hud.igb"))
-            GTEST_SKIP() << "the disc is not built in " << MOXOLAR_TEST_DISC_DIR;
-        plat::DisplayClose();
+        moxtest::StartOffscreenGl("Moxolar", {"GameData/TSObjects.txt", "igb/hud.igb"});
+        if (moxtest::Stopped()) return;
+        plat::DisplayClose();  // the harness opens its own
     }
     void TearDown() override {
         harness.Stop();

@@ -25,6 +25,7 @@
 #include "tests/memcard/CardFixtures.h"
 #include "tests/support/Headless.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/OffscreenGl.h"
 #include "ui/Font.h"
 
 using namespace cardtest;
@@ -58,16 +59,9 @@ class CardScreenPictureTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        plat::Options options;
-        options.offscreen = true;
-        options.windowed = true;
-        options.discDir = MOXOLAR_TEST_DISC_DIR;
-        std::string err;
-        if (!plat::Init(options, err) || !plat::DisplayOpen("Moxolar") || !plat::DisplayHasGL())
-            GTEST_SKIP() << "no GL context under the offscreen driver: " << err;
-        if (!plat::DiscFileExists("icons/banner.tpl") || !plat::DiscFileExists("movies/Stars.thp"))
-            GTEST_SKIP() << "the disc is not built in " << MOXOLAR_TEST_DISC_DIR;
-        plat::DisplayClose();
+        moxtest::StartOffscreenGl("Moxolar", {"icons/banner.tpl", "movies/Stars.thp"});
+        if (moxtest::Stopped()) return;
+        plat::DisplayClose();  // the application opens its own
         plat::testing::UseHeadlessCard(true);
         media::ForgetRequests();
         app_.Start(idle_);

@@ -8,6 +8,7 @@
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "tests/movie/MovieTestSupport.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/Prerequisites.h"
 #include "tests/support/TempFiles.h"
 
@@ -16,15 +17,9 @@ namespace {
 class MoviePictureTest : public ::testing::Test {
 protected:
     void Start(const std::string& discDir) {
-        plat::Options o;
-        o.offscreen = true;
-        o.windowed = true;
-        o.discDir = discDir;
-        std::string err;
-        MOXOLAR_REQUIRE(plat::Init(o, err), "no platform: " << err);
-        m_bInit = true;
-        MOXOLAR_REQUIRE(plat::DisplayOpen("movie test") && plat::DisplayHasGL(),
-                        "no GL context under the offscreen driver");
+        moxtest::StartOffscreenGl("movie test", discDir, {});
+        m_bInit = plat::IsInitialised();
+        if (moxtest::Stopped()) return;
         std::unique_ptr<eng::Renderer> gl = eng::CreateGlRenderer(true);
         ASSERT_TRUE(gl);
         m_pContext = eng::VisualContext::Create(std::move(gl));

@@ -22,6 +22,7 @@
 #include "render/ParticleSystem.h"
 #include "render/Scene.h"
 #include "render/ShaderManager.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/Prerequisites.h"
 
 namespace rtest {
@@ -263,16 +264,9 @@ void RenderTest::DrawFrame(Scene& scene, Camera& camera) {
 }
 
 void GlPictureTest::SetUp() {
-    plat::Options o;
-    o.offscreen = true;
-    o.windowed = true;
-    o.discDir = MOXOLAR_TEST_DISC_DIR;
-    std::string err;
-    MOXOLAR_REQUIRE(plat::Init(o, err), "no platform: " << err);
-    m_bInit = true;
-    MOXOLAR_REQUIRE(plat::DisplayOpen(m_Title) && plat::DisplayHasGL(), "no GL context under the offscreen driver");
-    MOXOLAR_REQUIRE(plat::DiscFileExists("GameData/TSObjects.txt") && plat::DiscFileExists(m_Required),
-                    "the disc is not built in " << MOXOLAR_TEST_DISC_DIR);
+    moxtest::StartOffscreenGl(m_Title, {"GameData/TSObjects.txt", m_Required});
+    m_bInit = plat::IsInitialised();
+    if (moxtest::Stopped()) return;
     std::unique_ptr<eng::Renderer> gl = eng::CreateGlRenderer(true);
     ASSERT_TRUE(gl);
     m_pVisualContext = eng::VisualContext::Create(std::move(gl));

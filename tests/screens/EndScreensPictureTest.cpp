@@ -1,9 +1,9 @@
 // The end-of-match screens drawn by the GL renderer under SDL's offscreen driver, as the program
 // draws them, with a match put on its last level by the fixture (no pad script can win one):
 // the level transition, the statistics sliding in and at rest, the win and lose movies, name
-// entry after three letters and the table with the new entry. Each picture is checked for the
-// white of its texts where they stand. They run in real time (a minute or more), so only when
-// MOXOLAR_END_SHOTS=folder asks for them, which keeps them there as PNG files.
+// entry after three letters and the table with the new entry. Each picture is checked for its
+// movie behind and the white of its texts where they stand. They run in real time (a minute or
+// more), so only when MOXOLAR_END_SHOTS=folder asks for them, which keeps them there as PNG files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,7 +28,7 @@
 #include "screens/ModeLoseGame.h"
 #include "screens/ModeWinGame.h"
 #include "screens/ScreenMedia.h"
-#include "tests/support/Prerequisites.h"
+#include "tests/support/OffscreenGl.h"
 #include "ui/EnterText.h"
 
 namespace {
@@ -40,13 +40,9 @@ protected:
     void SetUp() override {
         if (const char* dir = std::getenv("MOXOLAR_END_SHOTS")) shots_ = dir;
         if (shots_.empty()) GTEST_SKIP() << "set MOXOLAR_END_SHOTS=folder for the pictures";
-        MOXOLAR_REQUIRE(std::string(MOXOLAR_TEST_DISC_DIR).size() > 0, "the built disc");
-        plat::Options o;
-        o.offscreen = true;
-        o.windowed = true;
-        o.discDir = MOXOLAR_TEST_DISC_DIR;
-        std::string err;
-        MOXOLAR_REQUIRE(plat::Init(o, err), "no platform: " << err);
+        moxtest::StartOffscreenGl("Moxolar", {"movies/Stats.thp", "movies/Stars.thp"});
+        if (moxtest::Stopped()) return;
+        plat::DisplayClose();  // the application opens its own
         app_ = std::make_unique<ZuziDaz>();
         app_->SetControllerManager(pads_);
         app_->create();
@@ -85,10 +81,12 @@ protected:
         stats.m_CubeBalanced = 3;
         stats.m_CubeCleared = 2;
         stats.m_BonusLevelsPlayed = 1;
-        // Play leaves the level's backdrop loaded for the transition.
+        // Play leaves the level's backdrop loaded, and its slides blending, for the transition.
         std::string movie;
-        if (s == GMS::LEAVE_LEVEL && GetLevelMovieName(movie, level))
+        if (s == GMS::LEAVE_LEVEL && GetLevelMovieName(movie, level)) {
             media::LoadMovie(movie.c_str(), true, media::kSlideMovie);
+            media::PrepareBlend();
+        }
         seq_->SetState(seq_->GetScreen(s));
     }
     GMS::eScreen Current() const { return seq_->ScreenOf(seq_->GetCurrentState()); }
@@ -107,11 +105,20 @@ protected:
         pads_.GetGamePad(0)->DeActivateFunction(f);
         for (int i = 0; i < 8; ++i) app_->RunFrame();
     }
-    // The frame last drawn, kept as name.png when asked for.
+    // The frame last drawn, kept as name.png when asked for. Every one of these screens has its
+    // movie behind it: the band below the texts is not black (even the dark star field lights a
+    // third of it).
     std::vector<uint8_t> Shot(const char* name) {
         std::vector<uint8_t> rgba;
         EXPECT_TRUE(plat::ReadFrame(rgba));
         if (rgba.size() == 640u * 480u * 4u) plat::WritePng(shots_ + "/" + name + ".png", rgba.data(), 640, 480);
+        int lit = 0;
+        for (int y = 420; y < 460 && rgba.size() == 640u * 480u * 4u; ++y)
+            for (int x = 120; x < 520; ++x) {
+                const uint8_t* p = &rgba[(static_cast<size_t>(y) * 640 + x) * 4];
+                if (p[0] + p[1] + p[2] > 40) ++lit;
+            }
+        EXPECT_GT(lit, 2000) << name << ": the movie behind the screen";
         return rgba;
     }
     // Pixels of the box bright in green and blue, and also in red when white is asked for.
@@ -133,7 +140,6 @@ protected:
 };
 
 TEST_F(EndScreensPictureTest, TheLastLevelFromItsTransitionToTheTable) {
-    MOXOLAR_REQUIRE(plat::DisplayHasGL(), "no GL context under the offscreen driver");
     ASSERT_TRUE(pads_.GetGamePad(0) != nullptr || RunUntil([&] { return pads_.GetGamePad(0) != nullptr; }, 10));
     ASSERT_NO_FATAL_FAILURE(MatchOn(6, 60000, GMS::LEAVE_LEVEL));
     for (int i = 0; i < 20; ++i) app_->RunFrame();
@@ -177,7 +183,6 @@ TEST_F(EndScreensPictureTest, TheLastLevelFromItsTransitionToTheTable) {
 }
 
 TEST_F(EndScreensPictureTest, TheLoseMovie) {
-    MOXOLAR_REQUIRE(plat::DisplayHasGL(), "no GL context under the offscreen driver");
     ASSERT_NO_FATAL_FAILURE(MatchOn(2, 100, GMS::LOSE_GAME));
     ASSERT_TRUE(RunUntil([&] { return seq_->m_pLoseGame->GetTimer().GetElapsed() > 4.0f; }, 2000));
     Shot("7-lose-movie");

@@ -44,11 +44,14 @@ TEST(HighScoreTable, FreshTableHoldsTheDefaultsWithoutHighlight) {
     EXPECT_EQ(&GetHighScoreTable(), &GetHighScoreTable());
 }
 
+// The table's names after the adds, best first; each score is the one its name was added with
+// or started with (a name cut to 11 characters keeps the score of the name it was cut from).
 struct AddCase {
     const char* label;
-    std::vector<Row> adds;  // each added in turn, the last with highlight
+    std::vector<Row> start;  // the table before (empty: the defaults)
+    std::vector<Row> adds;   // each added in turn, the last with highlight
     int highlight;
-    std::vector<Row> rows;
+    std::vector<const char*> names;
 };
 
 class AddEntryCases : public ::testing::TestWithParam<AddCase> {};
@@ -56,98 +59,68 @@ class AddEntryCases : public ::testing::TestWithParam<AddCase> {};
 TEST_P(AddEntryCases, EntryLandsWhereTheCarryPutsIt) {
     const AddCase& c = GetParam();
     HighScoreTable table;
+    for (size_t i = 0; i < c.start.size(); ++i)
+        table.entries[i] = HighScoreEntry(c.start[i].name.c_str(), c.start[i].score);
     for (size_t i = 0; i < c.adds.size(); ++i) {
         table.AddEntry(HighScoreEntry(c.adds[i].name.c_str(), c.adds[i].score), i + 1 == c.adds.size());
     }
     EXPECT_EQ(table.GetHightlight(), c.highlight);
-    ExpectRows(table, c.rows);
-}
-
-INSTANTIATE_TEST_SUITE_P(HighScoreTable, AddEntryCases,
-                         ::testing::Values(AddCase{"Above50000",
-                                                   {{"NEW", 60000}},
-                                                   5,
-                                                   {{"ORVIK", 1000000},
-                                                    {"JURV", 750000},
-                                                    {"HOLSTAV", 500000},
-                                                    {"YURD", 250000},
-                                                    {"VASKE", 100000},
-                                                    {"NEW", 60000},
-                                                    {"OBBI", 50000},
-                                                    {"PELQ", 25000},
-                                                    {"GRIMTOAD", 10000},
-                                                    {"WUXO", 5000}}},
-                                           AddCase{"TieGoesBehind",
-                                                   {{"NEW", 50000}},
-                                                   6,
-                                                   {{"ORVIK", 1000000},
-                                                    {"JURV", 750000},
-                                                    {"HOLSTAV", 500000},
-                                                    {"YURD", 250000},
-                                                    {"VASKE", 100000},
-                                                    {"OBBI", 50000},
-                                                    {"NEW", 50000},
-                                                    {"PELQ", 25000},
-                                                    {"GRIMTOAD", 10000},
-                                                    {"WUXO", 5000}}},
-                                           AddCase{"SameEntryTwiceStoredOnce",
-                                                   {{"NEW", 60000}, {"NEW", 60000}},
-                                                   5,
-                                                   {{"ORVIK", 1000000},
-                                                    {"JURV", 750000},
-                                                    {"HOLSTAV", 500000},
-                                                    {"YURD", 250000},
-                                                    {"VASKE", 100000},
-                                                    {"NEW", 60000},
-                                                    {"OBBI", 50000},
-                                                    {"PELQ", 25000},
-                                                    {"GRIMTOAD", 10000},
-                                                    {"WUXO", 5000}}},
-                                           AddCase{"TrailingSpaceMakesAnotherEntry",
-                                                   {{"NEW", 60000}, {"NEW ", 60000}},
-                                                   6,
-                                                   {{"ORVIK", 1000000},
-                                                    {"JURV", 750000},
-                                                    {"HOLSTAV", 500000},
-                                                    {"YURD", 250000},
-                                                    {"VASKE", 100000},
-                                                    {"NEW", 60000},
-                                                    {"NEW ", 60000},
-                                                    {"OBBI", 50000},
-                                                    {"PELQ", 25000},
-                                                    {"GRIMTOAD", 10000}}},
-                                           AddCase{"TooLowChangesNothing", {{"LOW", 2500}}, -1, kDefaults},
-                                           AddCase{"LongNameCutToEleven",
-                                                   {{"ABCDEFGHIJKLMNOP", 2000000}},
-                                                   0,
-                                                   {{"ABCDEFGHIJK", 2000000},
-                                                    {"ORVIK", 1000000},
-                                                    {"JURV", 750000},
-                                                    {"HOLSTAV", 500000},
-                                                    {"YURD", 250000},
-                                                    {"VASKE", 100000},
-                                                    {"OBBI", 50000},
-                                                    {"PELQ", 25000},
-                                                    {"GRIMTOAD", 10000},
-                                                    {"WUXO", 5000}}}),
-                         [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.label); });
-
-TEST(HighScoreTable, EqualScoresBelowTheInsertionPointCanSwap) {
-    // 100, 50 P, 50 Q, 10 R, then blanks at 0: adding 70 gives 100, 70, 50 Q, 50 P.
-    HighScoreTable table;
-    const Row start[] = {{"A", 100}, {"P", 50}, {"Q", 50}, {"R", 10}};
-    for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
-        table.entries[i] = i < 4 ? HighScoreEntry(start[i].name.c_str(), start[i].score)
-                                 : HighScoreEntry(("Z" + std::to_string(i)).c_str(), 0);
+    const std::vector<Row>& before = c.start.empty() ? kDefaults : c.start;
+    std::vector<Row> want;
+    for (const char* name : c.names) {
+        int score = -1;
+        for (const std::vector<Row>* rows : {&c.adds, &before})
+            for (const Row& r : *rows)
+                if (score < 0 && r.name.substr(0, 11) == name) score = r.score;  // names are cut at 11
+        want.push_back({name, score});
     }
-    table.AddEntry(HighScoreEntry("NEW", 70), false);
-    const std::vector<Row> got = Rows(table);
-    EXPECT_EQ(got[1].name, "NEW");
-    EXPECT_EQ(got[2].name, "Q");
-    EXPECT_EQ(got[3].name, "P");
-    EXPECT_EQ(got[4].name, "R");
-    EXPECT_EQ(table.GetHightlight(), -1);
+    ExpectRows(table, want);
 }
+
+// A table of 100, 50 P, 50 Q, 10 R and zeros: the carry passes equal scores without exchanging
+// (Q goes ahead of P, and Z4, carried past the other zeros, drops).
+const std::vector<Row> kEqualScores = {{"A", 100}, {"P", 50}, {"Q", 50}, {"R", 10}, {"Z4", 0},
+                                       {"Z5", 0},  {"Z6", 0}, {"Z7", 0}, {"Z8", 0}, {"Z9", 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    HighScoreTable, AddEntryCases,
+    ::testing::Values(
+        AddCase{"Above50000",
+                {},
+                {{"NEW", 60000}},
+                5,
+                {"ORVIK", "JURV", "HOLSTAV", "YURD", "VASKE", "NEW", "OBBI", "PELQ", "GRIMTOAD", "WUXO"}},
+        AddCase{"TieGoesBehind",
+                {},
+                {{"NEW", 50000}},
+                6,
+                {"ORVIK", "JURV", "HOLSTAV", "YURD", "VASKE", "OBBI", "NEW", "PELQ", "GRIMTOAD", "WUXO"}},
+        AddCase{"SameEntryTwiceStoredOnce",
+                {},
+                {{"NEW", 60000}, {"NEW", 60000}},
+                5,
+                {"ORVIK", "JURV", "HOLSTAV", "YURD", "VASKE", "NEW", "OBBI", "PELQ", "GRIMTOAD", "WUXO"}},
+        AddCase{"TrailingSpaceMakesAnotherEntry",
+                {},
+                {{"NEW", 60000}, {"NEW ", 60000}},
+                6,
+                {"ORVIK", "JURV", "HOLSTAV", "YURD", "VASKE", "NEW", "NEW ", "OBBI", "PELQ", "GRIMTOAD"}},
+        AddCase{"TooLowChangesNothing",
+                {},
+                {{"LOW", 2500}},
+                -1,
+                {"ORVIK", "JURV", "HOLSTAV", "YURD", "VASKE", "OBBI", "PELQ", "GRIMTOAD", "WUXO", "MORLOTH"}},
+        AddCase{"LongNameCutToEleven",
+                {},
+                {{"ABCDEFGHIJKLMNOP", 2000000}},
+                0,
+                {"ABCDEFGHIJK", "ORVIK", "JURV", "HOLSTAV", "YURD", "VASKE", "OBBI", "PELQ", "GRIMTOAD", "WUXO"}},
+        AddCase{"EqualScoresBelowTheInsertionPointCanSwap",
+                kEqualScores,
+                {{"NEW", 70}},
+                1,
+                {"A", "NEW", "Q", "P", "R", "Z5", "Z6", "Z7", "Z8", "Z9"}}),
+    [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.label); });
 
 TEST(HighScoreTable, MergingIntoItselfChangesNothing) {
     HighScoreTable table;

@@ -19,6 +19,7 @@
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "render/Camera.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/Prerequisites.h"
 #include "ui/Font.h"
 #include "ui/Strings.h"
@@ -36,13 +37,8 @@ struct Line {
 class FontScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        plat::Options options;
-        options.offscreen = true;
-        options.windowed = true;
-        options.discDir = MOXOLAR_TEST_DISC_DIR;
-        std::string err;
-        MOXOLAR_REQUIRE(plat::Init(options, err) && plat::DisplayOpen("Moxolar") && plat::DisplayHasGL(),
-                        "no GL context under the offscreen driver: " << err);
+        moxtest::StartOffscreenGl("Moxolar", {});
+        if (moxtest::Stopped()) return;
         renderer_ = eng::CreateGlRenderer(false);
         MOXOLAR_REQUIRE(renderer_ != nullptr, "the engine has no GL renderer");
         Strings::Open();

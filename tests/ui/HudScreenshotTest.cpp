@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "render/Camera.h"
 #include "render/MatchLinks.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/Prerequisites.h"
 #include "tests/ui/FixedHudSource.h"
 #include "ui/Font.h"
@@ -35,14 +36,8 @@ constexpr uint8_t kBackground[3] = {24, 30, 70};
 class HudScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        plat::Options options;
-        options.offscreen = true;
-        options.windowed = true;
-        options.discDir = MOXOLAR_TEST_DISC_DIR;
-        std::string err;
-        MOXOLAR_REQUIRE(plat::Init(options, err) && plat::DisplayOpen("Moxolar") && plat::DisplayHasGL(),
-                        "no GL context under the offscreen driver: " << err);
-        MOXOLAR_REQUIRE(plat::DiscFileExists("igb/hud.igb"), "the disc has no HUD art");
+        moxtest::StartOffscreenGl("Moxolar", {"igb/hud.igb"});
+        if (moxtest::Stopped()) return;
         m_pVisualContext = eng::VisualContext::Create(eng::CreateGlRenderer(false));
         ASSERT_NE(m_pVisualContext, nullptr);
         m_pVisualContext->SetClearColor({kBackground[0] / 255.0f, kBackground[1] / 255.0f, kBackground[2] / 255.0f, 1});
