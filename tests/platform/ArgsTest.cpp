@@ -33,6 +33,7 @@ TEST(ParseArgs, NoOptionsGiveTheDefaults) {
     EXPECT_TRUE(o.screenshotFrames.empty());
     EXPECT_EQ(o.screenshotDir, ".");
     EXPECT_EQ(o.quitAfterFrames, -1);
+    EXPECT_FALSE(o.fixedStep);
 }
 
 TEST(ParseArgs, EveryOptionReachesItsField) {
@@ -40,7 +41,7 @@ TEST(ParseArgs, EveryOptionReachesItsField) {
     std::string err;
     ASSERT_TRUE(Parse(
         {"--headless", "--windowed", "--offscreen", "--verbose", "--disc", "/d", "--language", "de", "--reset-code",
-         "60", "--screenshot-at", "3,10,7", "--screenshot-dir", "/shots", "--quit-after-frames", "5"},
+         "60", "--screenshot-at", "3,10,7", "--screenshot-dir", "/shots", "--quit-after-frames", "5", "--fixed-step"},
         o, err))
         << err;
     EXPECT_TRUE(o.headless);
@@ -53,6 +54,7 @@ TEST(ParseArgs, EveryOptionReachesItsField) {
     EXPECT_EQ(o.screenshotFrames, (std::vector<uint64_t>{3, 10, 7}));
     EXPECT_EQ(o.screenshotDir, "/shots");
     EXPECT_EQ(o.quitAfterFrames, 5);
+    EXPECT_TRUE(o.fixedStep);
 }
 
 TEST(ParseArgs, ValuesMayFollowAnEqualsSign) {
@@ -130,7 +132,7 @@ TEST(ParseArgs, BadInputIsOneLineOfError) {
 TEST(ParseArgs, UsageNamesTheOptionsButNotTheHiddenOne) {
     std::string usage = plat::UsageText();
     for (const char* name : {"--windowed", "--disc", "--language", "--verbose", "--screenshot-at", "--screenshot-dir",
-                             "--quit-after-frames", "--offscreen", "--headless", "--help"})
+                             "--quit-after-frames", "--offscreen", "--fixed-step", "--headless", "--help"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(usage.find("--reset-code"), std::string::npos);
 }

@@ -27,6 +27,10 @@ struct Options {
     int64_t quitAfterFrames = -1;  // > 0: close the program after this many presented frames
     std::string padScript;         // a file of pad events played over the pads (see platform/src/pad_script.h)
     std::string recordAudio;       // a WAV file that gets what the mixer plays (instead of the device)
+    // The real backend's clock moves exactly one retrace period (1/50 or 1/60 s) per event pump
+    // instead of with the machine's time, so every frame steps the same however busy the machine
+    // is: a pad script then gives the same game every run (screenshots). Headless ignores it.
+    bool fixedStep = false;
     // Set by ParseArgs: these options start the program, not a test. Then, headless, SIGINT and
     // SIGTERM end the run as closing the window does (SDL does so for the real backend), and the
     // disc is the one the real backend would read (a headless test puts its own files).
