@@ -476,7 +476,7 @@ const std::map<std::string, std::function<Image()>>& Builders() {
             {"igb/diffuse_yellow.png", Rgb(255, 225, 50)},  {"igb/diffuse_purple.png", Rgb(150, 70, 230)},
             {"igb/diffuse_magenta.png", Rgb(240, 60, 200)},
         };
-        for (const auto& [name, colour] : diffuse) t[name] = [colour] { return Diffuse(colour); };
+        for (const auto& [name, colour] : diffuse) t[name] = [c = colour] { return Diffuse(c); };
         t["igb/star01.png"] = [] { return Sprite([](float u, float v) { return StarAlpha(u, v, 4, 8); }); };
         t["igb/star02.png"] = [] { return Sprite([](float u, float v) { return StarAlpha(u, v, 5, 3); }); };
         t["igb/star03.png"] = [] { return Sprite([](float u, float v) { return std::exp(-(u * u + v * v) * 5); }); };

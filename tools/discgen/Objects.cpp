@@ -714,7 +714,7 @@ const std::map<std::string, std::function<Mesh()>>& Table() {
             {"jugbmag", {JuggleBall, kMagenta}},
             {"jugbyel", {JuggleBall, kYellow}},
         };
-        for (const auto& [name, made] : colouredSweets) t[name] = [made] { return made.first(made.second); };
+        for (const auto& [name, made] : colouredSweets) t[name] = [m = made] { return m.first(m.second); };
         t["icreamy"] = [] { return IceCream(false); };
         t["icream99"] = [] { return IceCream(true); };
         t["thisslow"] = [] { return Snail(Rgb(200, 110, 40)); };
