@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/PeakMemory.h"
 #include "app/StateSequence.h"
 #include "app/ZuziDaz.h"
 #include "bench/AllocationCounter.h"
@@ -29,20 +30,6 @@
 #include "ui/Menu.h"
 
 namespace {
-
-// The peak resident memory of the process so far (VmHWM), in MiB; 0 when unknown.
-double PeakResidentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word) {
-        if (word == "VmHWM:") {
-            double kib = 0.0;
-            status >> kib;
-            return kib / 1024.0;
-        }
-    }
-    return 0.0;
-}
 
 // The application on the real platform with GL, its disc data loaded, pads 0 to players-1
 // connected (a pad script), running a sequence of one screen.
@@ -126,7 +113,7 @@ void Measure(benchmark::State& state, GlApp& app, Up up, Bring bring, Events eve
     state.counters["allocs/steady frame"] =
         steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : -1.0;
     state.counters["steady %"] = frames ? 100.0 * static_cast<double>(steadyFrames) / static_cast<double>(frames) : 0.0;
-    state.counters["peak MiB"] = PeakResidentMiB();
+    state.counters["peak MiB"] = bench::PeakResidentMiB();
 }
 
 long NoEvents() { return 0; }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/PeakMemory.h"
 #include "app/StateSequence.h"
 #include "app/ZuziDaz.h"
 #include "input/Controller.h"
@@ -31,19 +32,6 @@ int64_t NowNs() {
 }
 
 double CpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
-
-double PeakResidentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word) {
-        if (word == "VmHWM:") {
-            double kib = 0.0;
-            status >> kib;
-            return kib / 1024.0;
-        }
-    }
-    return 0.0;
-}
 
 }  // namespace
 
@@ -96,7 +84,7 @@ int main(int argc, char** argv) {
         }
         if (titleWall >= 0.0) --titleFramesLeft;
     }
-    const double peak = PeakResidentMiB();
+    const double peak = bench::PeakResidentMiB();
     std::printf("main entered: %.1f ms after launch\n", mainMs);
     if (firstWall >= 0.0)
         std::printf("first presented frame: %.1f ms after launch, %.1f ms of processor time\n", firstWall, firstCpu);

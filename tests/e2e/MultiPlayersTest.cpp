@@ -32,6 +32,7 @@
 #include "screens/MenuDisplay.h"
 #include "screens/ModeEndLevel.h"
 #include "screens/ModeMenu.h"
+#include "tests/e2e/E2eRun.h"
 #include "tests/screens/ModeGraph.h"
 #include "tests/screens/SequenceFixture.h"
 #include "tools/demorec/DemoBot.h"
@@ -60,22 +61,10 @@ struct MatchSeen {
     int firstAttackFrame = -1;
 };
 
+// A button's name in a pad script (the end-to-end runs' own table), or its number.
 std::string ButtonName(int button) {
-    switch (button) {
-        case plat::button::START: return "START";
-        case plat::button::A: return "A";
-        case plat::button::B: return "B";
-        case plat::button::X: return "X";
-        case plat::button::Y: return "Y";
-        case plat::button::Z: return "Z";
-        case plat::button::L: return "L";
-        case plat::button::R: return "R";
-        case plat::button::UP: return "UP";
-        case plat::button::DOWN: return "DOWN";
-        case plat::button::LEFT: return "LEFT";
-        case plat::button::RIGHT: return "RIGHT";
-        default: return std::to_string(button);
-    }
+    const char* name = e2e::ButtonName(button);
+    return name != nullptr ? name : std::to_string(button);
 }
 
 class MultiPlayers : public SequenceTest, public StateSequence::Observer, public ::testing::WithParamInterface<int> {
