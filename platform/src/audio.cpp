@@ -32,15 +32,31 @@ constexpr int kTails = 16;
 std::mutex g_lock;
 uint32_t g_memoryInUse = 0;  // changed under g_lock
 
+// A sound stays in its disc form and is decoded as it plays, a frame of 14 samples at a time
+// (decoded whole, every sound at once would take three and a half times the memory).
 struct SoundData {
     AdpcmHeader header;
-    uint32_t reserved = 0;         // rounded block size, counted in g_memoryInUse
-    std::vector<uint8_t> encoded;  // the block until the upload finishes
-    std::vector<int16_t> pcm;      // sampleCount samples once finished (a short upload: silent tail)
-    uint32_t decoded = 0;
+    uint32_t reserved = 0;                // rounded block size, counted in g_memoryInUse
+    std::vector<uint8_t> encoded;         // the block
+    uint32_t valid = 0;                   // bytes of it the upload wrote
+    bool finished = false;                // upload done: the block is the mixer's to read, no longer written
+    uint32_t decoded = 0;                 // samples that decode; those after them (a short upload) are silent
     uint32_t loopStart = 0, loopEnd = 0;  // samples, end exclusive
     uint64_t step = uint64_t{1} << 32;    // 32.32 per output sample
+    // The decoder's way back into the loop: the two samples before the loop start's frame, and
+    // the loop's first sample (what a sample at the loop's end interpolates towards).
+    int loopH1 = 0, loopH2 = 0;
+    int16_t loopFirst = 0;
     ~SoundData() { g_memoryInUse -= reserved; }
+};
+
+// Where a voice is in its sound's decoding: one decoded frame and the first sample of the next.
+struct Cursor {
+    static constexpr uint32_t kNone = ~0u;
+    uint32_t frame = kNone;
+    uint64_t first = uint64_t{1} << 63;  // the frame's first sample (far from any sample without one)
+    int h1 = 0, h2 = 0;                  // the frame's last two samples
+    int16_t samples[kAdpcmSamplesPerFrame + 1] = {};
 };
 
 enum class Pending { kNone, kStart, kStop };
@@ -64,6 +80,7 @@ struct Voice {
     bool loop = false;
     int priority = 0;
     uint64_t started = 0;  // order of starts, for choosing among equal priorities
+    Cursor cursor;
 };
 
 struct Tail {
@@ -134,6 +151,65 @@ void PanGains(float x, float gain, float& l, float& r) {
 
 bool MixVoice(Voice& v, float* out, int frames);
 
+// Decodes frame f into the cursor from the two samples before it, with the next frame's first
+// sample after it (silent past the decoded samples).
+void DecodeInto(const SoundData& d, Cursor& c, uint32_t f, int h1, int h2) {
+    const uint8_t* data = d.encoded.data();
+    int16_t* out = c.samples;
+    const int got = DecodeAdpcmFrame(d.header, data, d.valid, f, h1, h2, out);
+    std::fill(out + got, out + kAdpcmSamplesPerFrame + 1, int16_t{0});
+    c.frame = f;
+    c.first = uint64_t{f} * kAdpcmSamplesPerFrame;
+    c.h1 = h1;
+    c.h2 = h2;
+    if (got == kAdpcmSamplesPerFrame) {
+        int16_t next[kAdpcmSamplesPerFrame];
+        if (DecodeAdpcmFrame(d.header, data, d.valid, f + 1, h1, h2, next, 1) > 0) out[kAdpcmSamplesPerFrame] = next[0];
+    }
+}
+
+// Brings the cursor to frame f: the next frame from the one it holds, else decoding forward from
+// the nearest frame whose history is known (the sound's start, the loop's start, the cursor).
+void Seek(const SoundData& d, Cursor& c, uint32_t f) {
+    if (c.frame != Cursor::kNone && f == c.frame + 1) {
+        DecodeInto(d, c, f, c.h1, c.h2);
+        return;
+    }
+    uint32_t from = 0;
+    int h1 = d.header.history1, h2 = d.header.history2;
+    const uint32_t loopFrame = d.loopStart / kAdpcmSamplesPerFrame;
+    if (loopFrame <= f) {
+        from = loopFrame;
+        h1 = d.loopH1;
+        h2 = d.loopH2;
+    }
+    if (c.frame != Cursor::kNone && c.frame >= from && c.frame < f) {
+        from = c.frame + 1;
+        h1 = c.h1;
+        h2 = c.h2;
+    }
+    int16_t skip[kAdpcmSamplesPerFrame];
+    for (; from < f; ++from) DecodeAdpcmFrame(d.header, d.encoded.data(), d.valid, from, h1, h2, skip);
+    DecodeInto(d, c, f, h1, h2);
+}
+
+// Sample idx of the voice's sound (0 past the decoded samples).
+inline int16_t SampleAt(const SoundData& d, Cursor& c, uint64_t idx) {
+    if (idx >= d.decoded) return 0;
+    uint64_t at = idx - c.first;  // wraps to a large number before the frame
+    if (at >= kAdpcmSamplesPerFrame) {
+        Seek(d, c, static_cast<uint32_t>(idx / kAdpcmSamplesPerFrame));
+        at = idx - c.first;
+    }
+    return c.samples[at];
+}
+
+// Sample idx + 1 beside sample idx, which the cursor holds: never moves the cursor.
+inline int16_t SampleAfter(const SoundData& d, const Cursor& c, uint64_t idx) {
+    if (idx + 1 >= d.decoded) return 0;
+    return c.samples[idx + 1 - c.first];
+}
+
 // Under g_lock: a sounding voice's next samples, faded out, go to a tail; the voice is free.
 void FadeOut(Voice& v) {
     State& s = S();
@@ -196,6 +272,7 @@ void Apply(Source& src, AudioSource id) {
                 v.data = src.data.get();
                 v.position = 0;
                 v.started = ++s.starts;
+                v.cursor = Cursor{};
             }
         }
     }
@@ -212,8 +289,7 @@ void Apply(Source& src, AudioSource id) {
 // Under g_lock: adds one voice into out for frames; false when it has ended.
 bool MixVoice(Voice& v, float* out, int frames) {
     const SoundData& d = *v.data;
-    const int16_t* pcm = d.pcm.data();
-    const uint64_t length = d.pcm.size();
+    const uint64_t length = d.header.sampleCount;
     const uint64_t loopStart = v.loop ? d.loopStart : 0;
     const uint64_t end = v.loop ? d.loopEnd : length;
     const uint64_t endFixed = end << 32;
@@ -230,11 +306,16 @@ bool MixVoice(Voice& v, float* out, int frames) {
             pos -= ((pos - endFixed) / span + 1) * span;
         }
         uint64_t idx = pos >> 32;
-        float sample = pcm[idx];
+        const int16_t at = SampleAt(d, v.cursor, idx);
+        float sample = at;
         if (d.step != (uint64_t{1} << 32)) {
-            uint64_t next = idx + 1 < end ? idx + 1 : (v.loop ? loopStart : idx);
+            int16_t next = at;
+            if (idx + 1 < end)
+                next = SampleAfter(d, v.cursor, idx);
+            else if (v.loop)
+                next = d.loopFirst;
             float frac = static_cast<float>(pos & 0xffffffffu) * (1.0f / 4294967296.0f);
-            sample += (pcm[next] - sample) * frac;
+            sample += (next - sample) * frac;
         }
         out[2 * i] += sample * l;
         out[2 * i + 1] += sample * r;
@@ -429,7 +510,7 @@ bool AudioReserveSourceData(AudioSource id, uint32_t bytes) {
 bool AudioWriteSourceData(AudioSource id, uint32_t offset, const void* bytes, uint32_t length) {
     Source* src = Find(id);
     Record("write", id, offset, length);
-    if (!src || !src->data || !bytes) return false;
+    if (!src || !src->data || !bytes || src->data->finished) return false;
     std::vector<uint8_t>& block = src->data->encoded;
     if (offset > block.size() || length > block.size() - offset) return false;
     std::copy_n(static_cast<const uint8_t*>(bytes), length, block.begin() + offset);
@@ -438,19 +519,38 @@ bool AudioWriteSourceData(AudioSource id, uint32_t offset, const void* bytes, ui
 
 void AudioFinishSourceData(AudioSource id, uint32_t validBytes) {
     Source* src = Find(id);
-    if (!src || !src->data || src->data->encoded.empty()) {
+    if (!src || !src->data || src->data->encoded.empty() || src->data->finished) {
         Record("finish", id, validBytes, 0);
         return;
     }
     SoundData& d = *src->data;
-    std::vector<int16_t> pcm(d.header.sampleCount, 0);
-    size_t valid = std::min<size_t>(validBytes, d.encoded.size());
-    size_t decoded = DecodeAdpcm(d.header, d.encoded.data(), valid, pcm.data(), pcm.size());
+    const uint32_t valid = std::min<uint32_t>(validBytes, static_cast<uint32_t>(d.encoded.size()));
+    // One pass over the data: how much of it decodes, and the decoder's state at the loop.
+    const uint32_t loopFrame = d.loopStart / kAdpcmSamplesPerFrame;
+    int h1 = d.header.history1, h2 = d.header.history2;
+    int loopH1 = h1, loopH2 = h2;
+    int16_t loopFirst = 0;
+    uint32_t decoded = 0;
+    int16_t frame[kAdpcmSamplesPerFrame];
+    for (uint32_t f = 0;; ++f) {
+        if (f == loopFrame) {
+            loopH1 = h1;
+            loopH2 = h2;
+        }
+        const int got = DecodeAdpcmFrame(d.header, d.encoded.data(), valid, f, h1, h2, frame);
+        if (f == loopFrame && d.loopStart - f * kAdpcmSamplesPerFrame < static_cast<uint32_t>(got))
+            loopFirst = frame[d.loopStart - f * kAdpcmSamplesPerFrame];
+        decoded += static_cast<uint32_t>(got);
+        if (got < kAdpcmSamplesPerFrame) break;
+    }
     {
         std::lock_guard<std::mutex> lock(g_lock);
-        d.pcm = std::move(pcm);
-        d.decoded = static_cast<uint32_t>(decoded);
-        std::vector<uint8_t>().swap(d.encoded);
+        d.valid = valid;
+        d.finished = true;
+        d.decoded = decoded;
+        d.loopH1 = loopH1;
+        d.loopH2 = loopH2;
+        d.loopFirst = loopFirst;
     }
     Record("finish", id, validBytes, static_cast<double>(decoded));
 }

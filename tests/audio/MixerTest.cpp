@@ -244,4 +244,87 @@ TEST_F(MixerTest, TheRecorderRendersTheClocksTimeIntoAWav) {
     EXPECT_EQ(sample(3000), 0);
 }
 
+// Sounds stay encoded and are decoded as they play: what plays must be the whole sound decoded
+// at once, across frame boundaries, back into a loop that starts inside a frame, through the
+// resampling of other rates, and silent after the end of a short upload.
+struct StreamCase {
+    const char* name;
+    uint32_t rate;
+    bool loop;
+    uint32_t loopStart;   // samples
+    uint32_t validBytes;  // of the upload; 0: all of it
+};
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
+class StreamedDecodeTest : public AudioTest, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(StreamedDecodeTest, PlaysTheWholeDecodedSound) {
+    const StreamCase& c = GetParam();
+    // Two tones and a swell, so the frames use different predictors and scales.
+    std::vector<int16_t> pcm(4003);
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::lrint(12000 * std::sin(i * 0.071) + 9000 * std::sin(i * 0.43) * i / 4003.0));
+    soundgen::AdpcmOptions o;
+    o.loop = c.loop;
+    o.loopStart = c.loopStart;
+    o.sampleRate = c.rate;
+    const std::vector<uint8_t> file = soundgen::EncodeAdpcm(pcm, o);
+
+    plat::AudioSource s = plat::AudioCreateSource("streamed");
+    std::string why;
+    ASSERT_TRUE(plat::AudioReadSourceHeader(s, file.data(), file.size(), why)) << why;
+    const uint32_t size = plat::AudioSourceDataSize(s);
+    ASSERT_TRUE(plat::AudioReserveSourceData(s, size));
+    std::vector<uint8_t> block(file.begin() + plat::kAdpcmHeaderSize, file.end());
+    block.resize((block.size() + 31) / 32 * 32, 0);
+    ASSERT_TRUE(plat::AudioWriteSourceData(s, 0, block.data(), static_cast<uint32_t>(block.size())));
+    const uint32_t valid = c.validBytes ? c.validBytes : size;
+    plat::AudioFinishSourceData(s, valid);
+    EXPECT_FALSE(plat::AudioWriteSourceData(s, 0, block.data(), 32)) << "a finished block takes no writes";
+
+    // The reference: every sample decoded at once (silent after a short upload's end).
+    plat::AdpcmHeader h;
+    ASSERT_TRUE(plat::ParseAdpcmHeader(file.data(), file.size(), h, why));
+    std::vector<int16_t> whole(h.sampleCount, 0);
+    const size_t decoded = plat::DecodeAdpcm(h, block.data(), valid, whole.data(), whole.size());
+    EXPECT_EQ(plat::testing::AudioSourceInfo(s).samples, decoded);
+
+    plat::AudioSetSourceLooping(s, c.loop);
+    plat::AudioSetSourceBalance(s, -1.0f);
+    plat::AudioStartSource(s);
+    plat::AudioEndFrame();
+    constexpr int kFrames = 12000;  // three times the sound and more
+    const std::vector<int16_t> out = Render(kFrames);
+
+    const uint64_t step = (uint64_t{c.rate} << 32) / plat::kAudioRate;
+    const uint64_t loopStart = c.loop ? plat::AdpcmSampleIndex(h.loopStart) : 0;
+    const uint64_t end = c.loop ? plat::AdpcmSampleIndex(h.loopEnd) + 1 : h.sampleCount;
+    uint64_t pos = 0;
+    for (int i = 0; i < kFrames; ++i, pos += step) {
+        if (pos >= end << 32) {
+            if (!c.loop) {
+                ASSERT_EQ(out[2 * i], 0) << "after the end, output frame " << i;
+                continue;
+            }
+            pos -= ((pos - (end << 32)) / ((end - loopStart) << 32) + 1) * ((end - loopStart) << 32);
+        }
+        const uint64_t idx = pos >> 32;
+        const uint64_t next = idx + 1 < end ? idx + 1 : (c.loop ? loopStart : idx);
+        const double frac = static_cast<double>(pos & 0xffffffffu) / 4294967296.0;
+        const double want =
+            (whole[idx] + (whole[next] - whole[idx]) * (step == (uint64_t{1} << 32) ? 0.0 : frac)) * 32767.0 / 32768.0;
+        ASSERT_NEAR(out[2 * i], want, 1.0) << "output frame " << i << ", sample " << idx;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixer, StreamedDecodeTest,
+                         ::testing::Values(StreamCase{"LoopFromInsideAFrame", 32000, true, 1000, 0},
+                                           StreamCase{"LoopFromTheStart", 32000, true, 0, 0},
+                                           StreamCase{"SlowerRateLooped", 22050, true, 1000, 0},
+                                           StreamCase{"FasterRateLooped", 48000, true, 2999, 0},
+                                           StreamCase{"FasterRateToItsEnd", 44100, false, 0, 0},
+                                           StreamCase{"ShortUploadLooped", 32000, true, 1000, 1000},
+                                           StreamCase{"ShortUploadCutInAFrame", 22050, false, 0, 1003}),
+                         [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
+
 }  // namespace

@@ -1,7 +1,7 @@
 // The DSP-ADPCM sound format: a 96-byte big-endian header, then 8-byte frames of one
 // predictor/scale byte and 14 four-bit samples. Eight coefficient pairs (signed 5.11 fixed point)
-// predict each sample from the two before it. Pure functions: the mixer decodes each sound
-// once with them, and the disc tools check their encoder against them.
+// predict each sample from the two before it. Pure functions: the mixer decodes sounds with them
+// as it plays them, and the disc tools check their encoder against them.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +55,12 @@ void WriteAdpcmHeader(const AdpcmHeader& header, uint8_t out[kAdpcmHeaderSize]);
 // Decodes up to the header's sample count from size bytes of data into out (room for
 // maxSamples). Stops at the last whole frame the data holds; returns the samples written.
 size_t DecodeAdpcm(const AdpcmHeader& header, const uint8_t* data, size_t size, int16_t* out, size_t maxSamples);
+
+// Decodes one frame (samples frame * 14 on) of size bytes of data, given the two samples before
+// it in h1 and h2, which it leaves as the frame's last two. Returns the samples written: fewer
+// than 14 at the header's sample count, where the data ends or at maxSamples, 0 past either.
+int DecodeAdpcmFrame(const AdpcmHeader& header, const uint8_t* data, size_t size, uint32_t frame, int& h1, int& h2,
+                     int16_t out[kAdpcmSamplesPerFrame], int maxSamples = kAdpcmSamplesPerFrame);
 
 // One frame's decoding step, shared with the encoder's search: a sample from its signed
 // nibble, the scale, a coefficient pair and the two samples before it.

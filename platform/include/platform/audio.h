@@ -6,8 +6,8 @@
 // call is recorded for tests (platform/testing/audio.h).
 //
 // A source holds gain, balance, looping and a voice priority, and its sound data: a DSP-ADPCM
-// header, then the encoded bytes written in blocks into the audio memory reserved for it, then
-// decoded once to PCM when the upload is done. Several sources may share one source's data; the
+// header, then the encoded bytes written in blocks into the audio memory reserved for it, which
+// stay encoded and are decoded as they play. Several sources may share one source's data; the
 // data goes with its last sharer. Changes made during a frame (between BeginFrame and EndFrame)
 // take effect together at EndFrame, so the two sides of a stereo pair start on one sample.
 #pragma once
@@ -53,7 +53,8 @@ uint32_t AudioSourceDataSize(AudioSource source);
 bool AudioReserveSourceData(AudioSource source, uint32_t bytes);
 // Copies length bytes into the reserved block at offset (synchronously). False when outside it.
 bool AudioWriteSourceData(AudioSource source, uint32_t offset, const void* bytes, uint32_t length);
-// The upload is done: the first validBytes of the block are decoded (the rest stays silent).
+// The upload is done: the first validBytes of the block are what plays (the rest stays silent);
+// the block takes no more writes.
 void AudioFinishSourceData(AudioSource source, uint32_t validBytes);
 // Audio memory taken by live data, in bytes.
 uint32_t AudioMemoryInUse();

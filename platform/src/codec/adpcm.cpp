@@ -1,6 +1,7 @@
 // DSP-ADPCM header reading and writing, and decoding.
 #include "platform/adpcm.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace plat {
@@ -88,27 +89,61 @@ void WriteAdpcmHeader(const AdpcmHeader& h, uint8_t b[kAdpcmHeaderSize]) {
     Put16(b + 72, static_cast<uint16_t>(h.loopHistory2));
 }
 
+int DecodeAdpcmFrame(const AdpcmHeader& h, const uint8_t* data, size_t size, uint32_t frame, int& h1, int& h2,
+                     int16_t out[kAdpcmSamplesPerFrame], int maxSamples) {
+    const uint64_t first = uint64_t{frame} * kAdpcmSamplesPerFrame;
+    const uint64_t at = uint64_t{frame} * kAdpcmBytesPerFrame;
+    if (first >= h.sampleCount || at >= size) return 0;
+    const uint64_t left = h.sampleCount - first;
+    int want = left < kAdpcmSamplesPerFrame ? static_cast<int>(left) : kAdpcmSamplesPerFrame;
+    if (maxSamples < want) want = maxSamples;
+    const uint8_t* p = data + at;
+    // The last frame may be cut short after its final sample's byte.
+    const size_t bytes = size - at < kAdpcmBytesPerFrame ? static_cast<size_t>(size - at) : kAdpcmBytesPerFrame;
+    const int predictor = (p[0] >> 4) & 7;
+    const int scale = 1 << (p[0] & 15);
+    const int c1 = h.coefficients[predictor * 2], c2 = h.coefficients[predictor * 2 + 1];
+    // The history in locals: through the references every sample would wait on a store.
+    int s1 = h1, s2 = h2;
+    int n = 0;
+    if (want == kAdpcmSamplesPerFrame && bytes == kAdpcmBytesPerFrame) {
+        // A whole frame (all but a sound's last): no end to watch for.
+        for (; n < kAdpcmSamplesPerFrame; n += 2) {
+            const int byte = p[1 + n / 2];
+            const int16_t a = AdpcmPredict((byte >> 4) - ((byte >> 3) & 16), scale, c1, c2, s1, s2);
+            const int16_t b = AdpcmPredict((byte & 15) - ((byte << 1) & 16), scale, c1, c2, a, s1);
+            out[n] = a;
+            out[n + 1] = b;
+            s2 = a;
+            s1 = b;
+        }
+    } else {
+        for (; n < want; ++n) {
+            const size_t index = 1 + static_cast<size_t>(n / 2);
+            if (index >= bytes) break;
+            int nibble = (n & 1) ? (p[index] & 15) : (p[index] >> 4);
+            if (nibble >= 8) nibble -= 16;
+            const int16_t v = AdpcmPredict(nibble, scale, c1, c2, s1, s2);
+            s2 = s1;
+            s1 = v;
+            out[n] = v;
+        }
+    }
+    h1 = s1;
+    h2 = s2;
+    return n;
+}
+
 size_t DecodeAdpcm(const AdpcmHeader& h, const uint8_t* data, size_t size, int16_t* out, size_t maxSamples) {
-    const size_t want = h.sampleCount < maxSamples ? h.sampleCount : maxSamples;
     int h1 = h.history1, h2 = h.history2;
     size_t n = 0;
-    // The last frame may be cut short after its final sample's byte.
-    for (size_t at = 0; at < size && n < want; at += kAdpcmBytesPerFrame) {
-        const uint8_t* p = data + at;
-        const size_t bytes = size - at < kAdpcmBytesPerFrame ? size - at : kAdpcmBytesPerFrame;
-        const int predictor = (p[0] >> 4) & 7;
-        const int scale = 1 << (p[0] & 15);
-        const int c1 = h.coefficients[predictor * 2], c2 = h.coefficients[predictor * 2 + 1];
-        for (int i = 0; i < kAdpcmSamplesPerFrame && n < want; ++i) {
-            const size_t index = 1 + static_cast<size_t>(i / 2);
-            if (index >= bytes) return n;
-            int nibble = (i & 1) ? (p[index] & 15) : (p[index] >> 4);
-            if (nibble >= 8) nibble -= 16;
-            const int16_t s = AdpcmPredict(nibble, scale, c1, c2, h1, h2);
-            h2 = h1;
-            h1 = s;
-            out[n++] = s;
-        }
+    int16_t frame[kAdpcmSamplesPerFrame];
+    for (uint32_t f = 0; n < maxSamples; ++f) {
+        const int got = DecodeAdpcmFrame(h, data, size, f, h1, h2, frame);
+        const size_t take = std::min<size_t>(static_cast<size_t>(got), maxSamples - n);
+        std::copy_n(frame, take, out + n);
+        n += take;
+        if (got < kAdpcmSamplesPerFrame) break;
     }
     return n;
 }
