@@ -108,8 +108,11 @@ void Animal::UpdateOwnLogic(float dt) {
     if (m_pModel != nullptr) {
         if (m_bMatching) {
             m_pModel->SetMorphing(dt);
-        } else {
+            m_bMorphed = true;
+        } else if (m_bMorphed) {
+            // Only a pulse this animal started has anything to clear.
             m_pModel->ClearMorph();
+            m_bMorphed = false;
         }
     }
     if (m_State != MERGING || m_pPartner == nullptr) {

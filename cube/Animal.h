@@ -7,16 +7,15 @@
 
 class Goodie;
 
-class Animal : public StackObject {
+class Animal final : public StackObject {
 public:
-    Animal(const char* name, int id) : StackObject(name, id) {}
+    Animal(const char* name, int id) : StackObject(name, id, GetClassType()) {}
     ~Animal() override;
 
     static const ClassType& GetClassType() {
         static constexpr ClassType type{"Animal"};
         return type;
     }
-    bool IsKindOf(const ClassType& type) const override { return &type == &GetClassType(); }
     // The same object seen as an animal (callers test IsKindOf first).
     static Animal* Cast(StackObject* object) { return static_cast<Animal*>(object); }
     static const Animal* Cast(const StackObject* object) { return static_cast<const Animal*>(object); }
@@ -63,4 +62,5 @@ private:
     Goodie* m_pGoodie = nullptr;
     Animal* m_pPartner = nullptr;  // not owned
     bool m_bMatching = false;
+    bool m_bMorphed = false;  // the model pulsed since its pulse was last cleared
 };

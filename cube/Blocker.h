@@ -4,15 +4,14 @@
 
 #include "cube/StackObject.h"
 
-class Blocker : public StackObject {
+class Blocker final : public StackObject {
 public:
-    Blocker(const char* name, int id) : StackObject(name, id) {}
+    Blocker(const char* name, int id) : StackObject(name, id, GetClassType()) {}
 
     static const ClassType& GetClassType() {
         static constexpr ClassType type{"Blocker"};
         return type;
     }
-    bool IsKindOf(const ClassType& type) const override { return &type == &GetClassType(); }
     void UpdateLogic(float dt) override;
     void PlayNewObjectSoundEffect(SoundEffectPlayer* player) override;
 

@@ -6,15 +6,14 @@
 #include "cube/BombCounter.h"
 #include "cube/StackObject.h"
 
-class Bomb : public StackObject {
+class Bomb final : public StackObject {
 public:
-    Bomb(const char* name, int id) : StackObject(name, id) {}
+    Bomb(const char* name, int id) : StackObject(name, id, GetClassType()) {}
 
     static const ClassType& GetClassType() {
         static constexpr ClassType type{"Bomb"};
         return type;
     }
-    bool IsKindOf(const ClassType& type) const override { return &type == &GetClassType(); }
     void UpdateLogic(float dt) override;
     void PlayNewObjectSoundEffect(SoundEffectPlayer* player) override;
 

@@ -35,7 +35,6 @@ bool IsAnimal(const StackObject& o) { return o.IsKindOf(Animal::GetClassType());
 bool IsBomb(const StackObject& o) { return o.IsKindOf(Bomb::GetClassType()); }
 bool IsPickup(const StackObject& o) { return o.IsKindOf(Pickup::GetClassType()); }
 bool IsExpander(const StackObject& o) { return o.IsKindOf(Expander::GetClassType()); }
-bool IsBlocker(const StackObject& o) { return o.IsKindOf(Blocker::GetClassType()); }
 bool IsStacked(const StackObject& o) { return o.GetState() == kStacked; }
 
 bool IsCollaborative() { return (MatchLinks::CurrentMatchFlags() & MATCH_COLLABORATIVE) != 0; }
@@ -63,14 +62,10 @@ template <typename List> auto StackedRun(List& stack) {
 
 }  // namespace
 
-bool AllObjects(const StackObject&) { return true; }
-bool NotBombObjects(const StackObject& o) { return !IsBomb(o); }
-bool AnimalObjects(const StackObject& o) { return IsAnimal(o) || IsBlocker(o) || IsExpander(o); }
-bool NotExpanderObjects(const StackObject& o) { return !IsExpander(o); }
-
 bool AreObjectsMatchingAnimals(const StackObject* a, const StackObject* b) {
     if (a == nullptr || b == nullptr || !IsAnimal(*a) || !IsAnimal(*b)) return false;
-    if (a->IsMerging() || b->IsMerging() || a->IsExploding() || b->IsExploding()) return false;
+    if (Animal::Cast(a)->IsMerging() || Animal::Cast(b)->IsMerging() || a->IsExploding() || b->IsExploding())
+        return false;
     return a->GetId() == b->GetId() && a->GetPlayer() == b->GetPlayer();
 }
 
@@ -123,15 +118,6 @@ void CubeFace::PlayStereo(int id) const {
 
 // ---------------------------------------------------------------------------------------------
 // Measures
-
-int CubeFace::CountStack(bool (*test)(const StackObject&)) const {
-    auto [begin, end] = StackedRun(m_Stack);
-    int n = 0;
-    for (auto it = begin; it != end; ++it) {
-        if (test(**it)) ++n;
-    }
-    return n;
-}
 
 float CubeFace::GetStackHeight() const { return static_cast<float>(CountStack(AllObjects)) * StackObject::GetSize(); }
 
@@ -349,7 +335,7 @@ void CubeFace::MergeAnimals(Animal& a, Animal& b, bool dropped) {
 }
 
 void CubeFace::CheckSendObject() {
-    if (!IsCollaborative() || m_Stack.empty()) return;
+    if (m_Stack.empty() || !IsCollaborative()) return;
     StackObject* bottom = m_Stack.front();
     if (bottom->GetPlayer() == m_Game.GetPlayer()) return;
     m_Game.SendObject(bottom->GetId(), bottom->GetPlayer());
@@ -448,8 +434,9 @@ void CubeFace::ResetPositions() {
 }
 
 void CubeFace::UpdateObjectsInStack(float dt) {
-    for (StackObject* o : m_Stack) o->UpdateLogic(dt);
+    // An object's update reads only its own matching flag: each is cleared after its update.
     for (StackObject* o : m_Stack) {
+        o->UpdateLogic(dt);
         if (IsAnimal(*o)) Animal::Cast(o)->ClearMatching();
     }
     if (m_iJuggleDirection != 0) return;

@@ -13,6 +13,10 @@
 
 #include <list>
 
+#include "cube/Animal.h"
+#include "cube/Blocker.h"
+#include "cube/Bomb.h"
+#include "cube/Expander.h"
 #include "cube/StackFace.h"
 
 class CubeGame;
@@ -23,12 +27,15 @@ class RotaCube;
 class StackObject;
 class Animal;
 
-// Object tests for CountStack.
-bool AllObjects(const StackObject& o);
-bool NotBombObjects(const StackObject& o);
+// Object tests for CountStack; inline, as the faces count their stacks several times a frame.
+inline bool AllObjects(const StackObject&) { return true; }
+inline bool NotBombObjects(const StackObject& o) { return !o.IsKindOf(Bomb::GetClassType()); }
 // The objects that can kill a face: animals, blockers and expanders.
-bool AnimalObjects(const StackObject& o);
-bool NotExpanderObjects(const StackObject& o);
+inline bool AnimalObjects(const StackObject& o) {
+    return o.IsKindOf(Animal::GetClassType()) || o.IsKindOf(Blocker::GetClassType()) ||
+           o.IsKindOf(Expander::GetClassType());
+}
+inline bool NotExpanderObjects(const StackObject& o) { return !o.IsKindOf(Expander::GetClassType()); }
 
 using StackList = std::list<StackObject*>;
 
@@ -68,7 +75,15 @@ public:
     // Stack measures.
     // From the bottom: objects not yet stacked are skipped up to the first stacked one; from
     // there the unbroken run of stacked objects that pass test is counted.
-    int CountStack(bool (*test)(const StackObject&)) const;
+    template <typename Test> int CountStack(Test test) const {
+        auto it = m_Stack.begin();
+        while (it != m_Stack.end() && (*it)->GetState() != StackObject::STACKED) ++it;
+        int n = 0;
+        for (; it != m_Stack.end() && (*it)->GetState() == StackObject::STACKED; ++it) {
+            if (test(**it)) ++n;
+        }
+        return n;
+    }
     // The last object of that stacked run; null when there is none.
     StackObject* GetTopOfStack() const;
     // Where a falling object is held: above the highest of the face's own falling objects,

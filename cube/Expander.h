@@ -4,15 +4,14 @@
 
 #include "cube/StackObject.h"
 
-class Expander : public StackObject {
+class Expander final : public StackObject {
 public:
-    Expander(const char* name, int id) : StackObject(name, id) {}
+    Expander(const char* name, int id) : StackObject(name, id, GetClassType()) {}
 
     static const ClassType& GetClassType() {
         static constexpr ClassType type{"Expander"};
         return type;
     }
-    bool IsKindOf(const ClassType& type) const override { return &type == &GetClassType(); }
     // Only the life: the face placed it, and it keeps its look.
     void UpdateLogic(float dt) override;
     void PlayNewObjectSoundEffect(SoundEffectPlayer* /*player*/) override {}

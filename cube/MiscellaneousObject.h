@@ -4,15 +4,14 @@
 
 #include "cube/StackObject.h"
 
-class MiscellaneousObject : public StackObject {
+class MiscellaneousObject final : public StackObject {
 public:
-    MiscellaneousObject(const char* name, int id) : StackObject(name, id) {}
+    MiscellaneousObject(const char* name, int id) : StackObject(name, id, GetClassType()) {}
 
     static const ClassType& GetClassType() {
         static constexpr ClassType type{"Misc"};
         return type;
     }
-    bool IsKindOf(const ClassType& type) const override { return &type == &GetClassType(); }
     void UpdateLogic(float dt) override;
 
     static constexpr int k_Balance = 55;

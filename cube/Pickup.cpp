@@ -16,7 +16,7 @@ constexpr int k_Gravity = 50, k_FireBullets = 51, k_Rotation = 52, k_Juggle = 53
 
 }  // namespace
 
-Pickup::Pickup(const char* name, int id) : StackObject(name, id) { m_Timer.Set(k_LifeOnStack); }
+Pickup::Pickup(const char* name, int id) : StackObject(name, id, GetClassType()) { m_Timer.Set(k_LifeOnStack); }
 
 void Pickup::UpdateLogic(float dt) {
     if (m_State == ABSORBING) {

@@ -8,7 +8,7 @@
 
 class Statistics;
 
-class Pickup : public StackObject {
+class Pickup final : public StackObject {
 public:
     Pickup(const char* name, int id);
 
@@ -16,7 +16,6 @@ public:
         static constexpr ClassType type{"Pickup"};
         return type;
     }
-    bool IsKindOf(const ClassType& type) const override { return &type == &GetClassType(); }
     void UpdateLogic(float dt) override;
     void PlayNewObjectSoundEffect(SoundEffectPlayer* player) override;
 

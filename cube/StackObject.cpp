@@ -35,7 +35,8 @@ constexpr int k_PartnerRedOnCube = 2;
 
 int StackObject::s_LiveCount = 0;
 
-StackObject::StackObject(const char* name, int id) : CubeObject(name), m_Id(id) {
+StackObject::StackObject(const char* name, int id, const ClassType& kind)
+    : CubeObject(name), m_Id(id), m_pKind(&kind) {
     ++s_LiveCount;
     m_pEngineModel = dynamic_cast<ModelAlchemy*>(m_pModel);
     const eng::Vec3f origin;
@@ -249,9 +250,9 @@ int StackObject::ChooseShaderSlot() const {
         return step >= 0 && step < int(std::size(k_BalanceSlots)) ? k_BalanceSlots[step] : -1;
     }
     if (m_bFrozen) return k_GreySlot;
+    if ((MatchLinks::CurrentMatchFlags() & MATCH_COLLABORATIVE) == 0) return -1;
     const CubeGame* game = GetCubeGame();
-    if ((MatchLinks::CurrentMatchFlags() & MATCH_COLLABORATIVE) != 0 && game != nullptr &&
-        m_Player != game->GetPlayer()) {
+    if (game != nullptr && m_Player != game->GetPlayer()) {
         // A partner's object hangs under the cube from stacking until it explodes (also while
         // it rises off its face, placed by face index); while it flies in it hangs in the cube
         // frame.
@@ -267,13 +268,14 @@ Shader* StackObject::GetShader() const {
 }
 
 void StackObject::UpdateShader() {
-    CubeGame* game = GetCubeGame();
-    if (game == nullptr || m_pModel == nullptr) return;
+    if (m_pCube == nullptr || m_pModel == nullptr) return;
     const int slot = ChooseShaderSlot();
-    Shader* choice = slot >= 0 ? game->GetShaderManager().GetShader(slot) : nullptr;
     // Compared with what the model really hangs under: re-hanging it on a face takes it out of
     // its shader.
     Shader* current = GetShader();
+    // Most objects want no shader and hang under none.
+    if (slot < 0 && current == nullptr) return;
+    Shader* choice = slot >= 0 ? m_pCube->GetCubeGame().GetShaderManager().GetShader(slot) : nullptr;
     if (choice == current) return;
     if (current != nullptr) current->Detach(m_pModel);
     if (choice != nullptr) {

@@ -36,13 +36,15 @@ public:
     static constexpr float k_ExplodeSpread = 0.08f;
     static constexpr int k_ExplodeMode = 1;
 
-    StackObject(const char* name, int id);
+    // kind: the ClassType of the deriving class, which IsKindOf compares with.
+    StackObject(const char* name, int id, const ClassType& kind);
     ~StackObject() override;
 
     void UpdateLogic(float dt) override;
     void SetPosition(const eng::Vec3f& p) override;
     virtual int GetId() const { return m_Id; }
-    virtual bool IsKindOf(const ClassType& type) const = 0;
+    // Not virtual: the faces ask it of every object of their stacks several times a frame.
+    bool IsKindOf(const ClassType& type) const { return &type == m_pKind; }
     virtual void SetFalling();
     // Falls again onto what remains of the stack (the object below it was removed); an
     // object being absorbed goes on being absorbed.
@@ -144,5 +146,6 @@ protected:
     ModelAlchemy* m_pEngineModel = nullptr;  // the model as the engine model, for its shader
 
 private:
+    const ClassType* m_pKind;
     static int s_LiveCount;
 };
