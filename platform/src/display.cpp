@@ -100,6 +100,9 @@ bool IsFullScreen() { return detail::Display().IsFullScreen(); }
 
 void BindFrame() { detail::Display().BindFrame(); }
 unsigned testing::FrameFramebuffer() { return detail::Display().FrameFramebuffer(); }
+bool testing::ScaleFrameInto(unsigned framebuffer, int width, int height) {
+    return detail::Display().HasGL() && detail::Display().ScaleFrameInto(framebuffer, width, height);
+}
 
 void PresentFrame() {
     SaveScreenshotIfAsked(g_display.presented + 1);

@@ -39,6 +39,8 @@ public:
     virtual bool ReadFrame(std::vector<uint8_t>& rgba) = 0;
     // Returns once the GL has drawn everything asked of it so far.
     virtual void FinishDrawing() = 0;
+    // Draws the frame as a present shows it into a GL framebuffer of that size (HasGL only).
+    virtual bool ScaleFrameInto(unsigned framebuffer, int width, int height) = 0;
 };
 
 DisplayBackend& SdlDisplay();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -214,6 +216,170 @@ TEST_F(GlTest, TheFrameIsA640x480FramebufferWhoseColourPersists) {
     EXPECT_EQ(px(0, 10), (std::vector<int>{255, 0, 0, 255}));
     EXPECT_EQ(px(639, 479), (std::vector<int>{255, 0, 0, 255}));
     ExpectSavedFrameIs(rgba);
+}
+
+// A frame that shows a flip, a shift, swapped colours or the wrong filter: red rises left to
+// right, green bottom to top (GL rows), blue is a checker of 2x2 cells.
+std::vector<uint8_t> PresentPattern() {
+    std::vector<uint8_t> rgba(static_cast<size_t>(plat::kFrameWidth) * plat::kFrameHeight * 4);
+    for (int y = 0; y < plat::kFrameHeight; ++y) {
+        for (int x = 0; x < plat::kFrameWidth; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * plat::kFrameWidth + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 255 / (plat::kFrameWidth - 1));
+            p[1] = static_cast<uint8_t>(y * 255 / (plat::kFrameHeight - 1));
+            p[2] = ((x / 2 + y / 2) & 1) ? 255 : 0;
+            p[3] = 255;
+        }
+    }
+    return rgba;
+}
+
+// The frame's colour texture, filled with bottom-up rows.
+void FillFrame(const std::vector<uint8_t>& bottomUp) {
+    plat::BindFrame();
+    GLint texture = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &texture);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, plat::kFrameWidth, plat::kFrameHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                    bottomUp.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// What bilinear filtering of the frame gives at the centre of pixel (x, y) of a w x h picture.
+std::array<double, 3> Bilinear(const std::vector<uint8_t>& frame, int x, int y, int w, int h) {
+    auto clampTo = [](double v, int hi) { return std::min(std::max(v, 0.0), static_cast<double>(hi)); };
+    const double u = clampTo((x + 0.5) * plat::kFrameWidth / w - 0.5, plat::kFrameWidth - 1);
+    const double v = clampTo((y + 0.5) * plat::kFrameHeight / h - 0.5, plat::kFrameHeight - 1);
+    const int x0 = static_cast<int>(u), y0 = static_cast<int>(v);
+    const int x1 = std::min(x0 + 1, plat::kFrameWidth - 1), y1 = std::min(y0 + 1, plat::kFrameHeight - 1);
+    const double fx = u - x0, fy = v - y0;
+    std::array<double, 3> out{};
+    for (int c = 0; c < 3; ++c) {
+        auto at = [&](int px, int py) { return frame[(static_cast<size_t>(py) * plat::kFrameWidth + px) * 4 + c]; };
+        out[c] = (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) + (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
+    }
+    return out;
+}
+
+TEST_F(GlTest, APresentShowsTheFrameFilteredAndLetterboxedInAnyWindow) {
+    struct Case {
+        const char* name;
+        int width, height;
+        int x, y, w, h;  // where the picture lands (GL rows, from the bottom)
+    };
+    const Case cases[] = {
+        {"the frame's own size", 640, 480, 0, 0, 640, 480},
+        {"one and a half times", 960, 720, 0, 0, 960, 720},
+        {"wide: bars left and right", 1280, 720, 160, 0, 960, 720},
+        {"tall: bars below and above", 640, 600, 0, 60, 640, 480},
+        {"smaller than the frame", 321, 240, 0, 0, 320, 240},
+    };
+    const std::vector<uint8_t> frame = PresentPattern();
+    FillFrame(frame);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLuint texture = 0, framebuffer = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        // Laid out as a window's colour buffer usually is (blue first).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, c.width, c.height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glClearColor(1, 1, 1, 1);  // whatever the window held before
+        glClear(GL_COLOR_BUFFER_BIT);
+
+        // Whatever the game's renderer left on does not reach the picture.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ZERO, GL_ONE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT_AND_BACK);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        glColorMask(GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE);
+        const bool scaled = plat::testing::ScaleFrameInto(framebuffer, c.width, c.height);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        ASSERT_TRUE(scaled);
+        std::vector<uint8_t> out(static_cast<size_t>(c.width) * c.height * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, c.width, c.height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        plat::BindFrame();
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+
+        int worst = 0, barsNotBlack = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const uint8_t* p = &out[(static_cast<size_t>(y) * c.width + x) * 4];
+                const bool inPicture = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+                if (!inPicture) {
+                    if (p[0] || p[1] || p[2]) ++barsNotBlack;
+                    continue;
+                }
+                const std::array<double, 3> want = Bilinear(frame, x - c.x, y - c.y, c.w, c.h);
+                for (int ch = 0; ch < 3; ++ch)
+                    worst = std::max(worst, static_cast<int>(std::lround(std::abs(p[ch] - want[ch]))));
+            }
+        }
+        // A GL filters with a few bits of sub-texel weight (llvmpipe's fast path with 8): up to
+        // four steps off where the checker's edges are blended.
+        EXPECT_LE(worst, 4) << "largest difference from bilinear filtering";
+        EXPECT_EQ(barsNotBlack, 0) << "bars are black";
+    }
+}
+
+TEST_F(GlTest, APresentLeavesTheGameGlStateAsItWas) {
+    // State the game's renderer may have left when it presents.
+    GLuint texture = 0, sampler = 0, vao = 0;
+    glGenTextures(1, &texture);
+    glGenSamplers(1, &sampler);
+    glGenVertexArrays(1, &vao);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindSampler(0, sampler);
+    glActiveTexture(GL_TEXTURE2);
+    glBindVertexArray(vao);
+    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT_AND_BACK);  // would cull any quad
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
+    plat::PresentFrame();
+    GLint value = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
+    EXPECT_EQ(value, GL_TEXTURE2);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &value);
+    EXPECT_EQ(static_cast<GLuint>(value), vao);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+    EXPECT_EQ(static_cast<GLuint>(value), texture);
+    glGetIntegerv(GL_SAMPLER_BINDING, &value);
+    EXPECT_EQ(static_cast<GLuint>(value), sampler);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+    EXPECT_EQ(value, 0);
+    for (GLenum cap : {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_SCISSOR_TEST}) EXPECT_TRUE(glIsEnabled(cap)) << cap;
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    GLboolean mask[4];
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(std::vector<int>(mask, mask + 4), (std::vector<int>{1, 0, 1, 0}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindSampler(0, 0);
+    glDeleteSamplers(1, &sampler);
+    glDeleteTextures(1, &texture);
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vao);
 }
 
 TEST_F(GlTest, BlankingPacesButKeepsTheFrame) {

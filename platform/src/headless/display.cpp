@@ -34,6 +34,7 @@ public:
     void FirstFramePresented() override {}
     bool ReadFrame(std::vector<uint8_t>&) override { return false; }
     void FinishDrawing() override {}
+    bool ScaleFrameInto(unsigned, int, int) override { return false; }
 
 private:
     bool open_ = false;

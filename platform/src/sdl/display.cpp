@@ -68,6 +68,105 @@ double MsSinceProcessStart() {
     return nowMs - start * 1e3 / double(sysconf(_SC_CLK_TCK));
 }
 
+// The present draws the frame as one textured quad over the picture's rectangle of the window,
+// filtered bilinearly. A software GL (Mesa's llvmpipe) compiles this small program in a fraction
+// of the time its general framebuffer blit takes on first use, and runs it in about half.
+const char* const kPresentVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+// The frame as it is, alpha too, as a blit copies it: llvmpipe's fast path for this plain
+// copy is exact, while an alpha forced to 1 takes a path of Mesa 22 that swaps red and blue.
+const char* const kPresentFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uFrame;
+out vec4 colour;
+void main() { colour = texture(uFrame, vUv); }
+)";
+
+GLuint CompileShader(GLenum kind, const char* source) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) return shader;
+    char log[512] = "";
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    Printf("display: the present shader does not compile (%s); presenting by blit\n", log);
+    glDeleteShader(shader);
+    return 0;
+}
+
+// 0 where the GL cannot build it: the present then falls back to a framebuffer blit.
+GLuint LinkPresentProgram() {
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, kPresentVertex);
+    GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, kPresentFragment) : 0;
+    GLuint program = 0;
+    if (vertex && fragment) {
+        program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glLinkProgram(program);
+        GLint ok = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (ok != GL_TRUE) {
+            Printf("display: the present shader does not link; presenting by blit\n");
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vertex) glDeleteShader(vertex);
+    if (fragment) glDeleteShader(fragment);
+    if (program) {
+        GLint current = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uFrame"), 0);
+        glUseProgram(static_cast<GLuint>(current));
+    }
+    return program;
+}
+
+// The GL state a present changes, put back afterwards: the game's renderer keeps its own.
+class SavedPresentState {
+public:
+    SavedPresentState() {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program_);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao_);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture_);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
+        glGetIntegerv(GL_SAMPLER_BINDING, &sampler_);
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask_);
+        for (int i = 0; i < kCaps; ++i) enabled_[i] = glIsEnabled(kCapList[i]);
+    }
+    ~SavedPresentState() {
+        for (int i = 0; i < kCaps; ++i) enabled_[i] ? glEnable(kCapList[i]) : glDisable(kCapList[i]);
+        glColorMask(mask_[0], mask_[1], mask_[2], mask_[3]);
+        glBindSampler(0, static_cast<GLuint>(sampler_));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_));
+        glActiveTexture(static_cast<GLenum>(activeTexture_));
+        glBindVertexArray(static_cast<GLuint>(vao_));
+        glUseProgram(static_cast<GLuint>(program_));
+    }
+    SavedPresentState(const SavedPresentState&) = delete;
+    SavedPresentState& operator=(const SavedPresentState&) = delete;
+
+    static constexpr int kCaps = 6;
+    static constexpr GLenum kCapList[kCaps] = {GL_SCISSOR_TEST, GL_BLEND,        GL_DEPTH_TEST,
+                                               GL_CULL_FACE,    GL_STENCIL_TEST, GL_FRAMEBUFFER_SRGB};
+
+private:
+    GLint program_ = 0, vao_ = 0, activeTexture_ = GL_TEXTURE0, texture_ = 0, sampler_ = 0;
+    GLboolean mask_[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    GLboolean enabled_[kCaps] = {};
+};
+
 uint64_t g_glContexts = 0;  // outlives every window: names of a closed context stay dead
 
 class WindowDisplay final : public DisplayBackend {
@@ -176,11 +275,15 @@ public:
             if (fbo_) glDeleteFramebuffers(1, &fbo_);
             if (depth_) glDeleteRenderbuffers(1, &depth_);
             if (colour_) glDeleteTextures(1, &colour_);
+            if (presentProgram_) glDeleteProgram(presentProgram_);
+            if (presentVao_) glDeleteVertexArrays(1, &presentVao_);
+            if (presentSampler_) glDeleteSamplers(1, &presentSampler_);
             SDL_GL_MakeCurrent(window_, nullptr);
             SDL_GL_DeleteContext(context_);
         }
         if (window_) SDL_DestroyWindow(window_);
         fbo_ = depth_ = colour_ = 0;
+        presentProgram_ = presentVao_ = presentSampler_ = 0;
         context_ = nullptr;
         window_ = nullptr;
         open_ = false;
@@ -210,7 +313,9 @@ public:
             WaitRetrace();
             return;
         }
-        CopyFrameToWindow(black);
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        DrawFrameInto(0, w, h, black);
         if (fakeClock_) {
             SDL_GL_SwapWindow(window_);
         } else {
@@ -245,6 +350,13 @@ public:
 
     void FinishDrawing() override {
         if (context_) glFinish();
+    }
+
+    bool ScaleFrameInto(unsigned framebuffer, int width, int height) override {
+        if (!context_ || width <= 0 || height <= 0) return false;
+        DrawFrameInto(framebuffer, width, height, false);
+        BindFrame();
+        return true;
     }
 
 private:
@@ -296,10 +408,22 @@ private:
     bool CreateFrame() {
         glGenTextures(1, &colour_);
         glBindTexture(GL_TEXTURE_2D, colour_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kFrameWidth, kFrameHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Unsized RGBA given in BGRA order: Mesa then keeps the frame as BGRA, the layout its
+        // software renderer filters fastest when the present scales it to the window.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kFrameWidth, kFrameHeight, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glBindTexture(GL_TEXTURE_2D, 0);
+        presentProgram_ = LinkPresentProgram();
+        if (presentProgram_) {
+            glGenVertexArrays(1, &presentVao_);
+            glGenSamplers(1, &presentSampler_);
+            glSamplerParameteri(presentSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glSamplerParameteri(presentSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glSamplerParameteri(presentSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glSamplerParameteri(presentSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
         glGenRenderbuffers(1, &depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kFrameWidth, kFrameHeight);
@@ -319,31 +443,56 @@ private:
         return true;
     }
 
-    // The frame scaled to the window with 4:3 letterboxing (black bars).
-    void CopyFrameToWindow(bool black) {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window_, &w, &h);
-        GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-        GLboolean mask[4];
-        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    // The frame scaled into a framebuffer of width x height (0: the window's) with 4:3
+    // letterboxing: black bars, cleared alone so the picture's pixels are written once.
+    void DrawFrameInto(unsigned framebuffer, int width, int height, bool black) {
+        SavedPresentState saved;
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glViewport(0, 0, w, h);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        if (!black && w > 0 && h > 0) {
-            int dw = w, dh = h;
-            if (static_cast<int64_t>(w) * 3 > static_cast<int64_t>(h) * 4)
-                dw = h * 4 / 3;
-            else
-                dh = w * 3 / 4;
-            int x = (w - dw) / 2, y = (h - dh) / 2;
-            glBlitFramebuffer(0, 0, kFrameWidth, kFrameHeight, x, y, x + dw, y + dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        if (black || width <= 0 || height <= 0) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            return;
         }
-        if (scissor) glEnable(GL_SCISSOR_TEST);
-        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+        int dw = width, dh = height;
+        if (static_cast<int64_t>(width) * 3 > static_cast<int64_t>(height) * 4)
+            dw = height * 4 / 3;
+        else
+            dh = width * 3 / 4;
+        const int x = (width - dw) / 2, y = (height - dh) / 2;
+        if (dw < width || dh < height) {
+            // The bars: left and right, or below and above.
+            glEnable(GL_SCISSOR_TEST);
+            if (dw < width) {
+                glScissor(0, 0, x, height);
+                glClear(GL_COLOR_BUFFER_BIT);
+                glScissor(x + dw, 0, width - x - dw, height);
+                glClear(GL_COLOR_BUFFER_BIT);
+            } else {
+                glScissor(0, 0, width, y);
+                glClear(GL_COLOR_BUFFER_BIT);
+                glScissor(0, y + dh, width, height - y - dh);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            glDisable(GL_SCISSOR_TEST);
+        }
+        if (!presentProgram_) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+            glBlitFramebuffer(0, 0, kFrameWidth, kFrameHeight, x, y, x + dw, y + dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            return;
+        }
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_FRAMEBUFFER_SRGB);
+        glViewport(x, y, dw, dh);
+        glUseProgram(presentProgram_);
+        glBindVertexArray(presentVao_);
+        glBindTexture(GL_TEXTURE_2D, colour_);
+        glBindSampler(0, presentSampler_);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
 
     bool sdlVideo_ = false;
@@ -351,6 +500,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
+    GLuint presentProgram_ = 0, presentVao_ = 0, presentSampler_ = 0;  // 0: present by blit
     bool fullScreen_ = true;
     bool fakeClock_ = false;  // --headless --offscreen: paced by the fake clock, not the machine's
     bool vsync_ = false;

@@ -17,4 +17,9 @@ void SetHeadlessFrameCapture(FrameCaptureHook hook);
 // The GL name of the off-screen 640x480 framebuffer (0 headless): what BindFrame binds.
 unsigned FrameFramebuffer();
 
+// Draws the frame into the GL framebuffer `framebuffer` of width x height exactly as a present
+// draws it into a window of that size, then makes the frame the draw target again. False
+// without GL.
+bool ScaleFrameInto(unsigned framebuffer, int width, int height);
+
 }  // namespace plat::testing
