@@ -1,8 +1,9 @@
 // The program's start-up as a player meets it: the game's own main, with its command line, timed
-// from the launch of the process to the first presented frame and to the title screen's first
-// frame, with START pressed on each logo and introduction movie as soon as it is up (the legal
-// text cannot be skipped: it stays its 2.5 s). Then two seconds on the title, the peak resident
-// memory so far, and the orderly end. scripts/bench-startup runs it under /usr/bin/time -v.
+// from the launch of the process to the first presented frame (a cleared frame of the start-up's
+// display mode change), to the first frame a screen draws (LOADING...) and to the title screen's
+// first frame, with START pressed on each logo and introduction movie as soon as it is up (the
+// legal text cannot be skipped: it stays its 2.5 s). Then two seconds on the title, the peak
+// resident memory so far, and the orderly end. scripts/bench-game runs it under /usr/bin/time -v.
 //   MOXOLAR_LAUNCH_NS  the launch time (nanoseconds of the realtime clock, `date +%s%N`);
 //                      without it the times count from main.
 // Prints one line per figure: wall milliseconds from the launch, and the process's processor
@@ -14,14 +15,15 @@
 #include <fstream>
 #include <string>
 
-#include "bench/PeakMemory.h"
 #include "app/StateSequence.h"
 #include "app/ZuziDaz.h"
+#include "bench/PeakMemory.h"
 #include "input/Controller.h"
 #include "input/ControllerManager.h"
 #include "input/GamePad.h"
 #include "platform/display.h"
 #include "platform/platform.h"
+#include "platform/testing/display.h"
 #include "screens/ModeSplash.h"
 
 namespace {
@@ -86,12 +88,18 @@ int main(int argc, char** argv) {
     }
     const double peak = bench::PeakResidentMiB();
     std::printf("main entered: %.1f ms after launch\n", mainMs);
+    const plat::testing::FirstPresentTimes first = plat::testing::FirstPresent();
+    if (first.realtimeNs > 0)
+        std::printf("first presented frame: %.1f ms after launch, %.1f ms of processor time\n",
+                    static_cast<double>(first.realtimeNs - launch) / 1e6, static_cast<double>(first.processorNs) / 1e6);
     if (firstWall >= 0.0)
-        std::printf("first presented frame: %.1f ms after launch, %.1f ms of processor time\n", firstWall, firstCpu);
+        std::printf("first frame a screen drew: %.1f ms after launch, %.1f ms of processor time\n", firstWall,
+                    firstCpu);
     if (titleWall >= 0.0) {
-        std::printf("title's first frame (frame %llu): %.1f ms after launch, %.1f ms of processor time; "
-                    "less the legal text's 2.5 s: %.1f ms\n",
-                    static_cast<unsigned long long>(titleFrame), titleWall, titleCpu, titleWall - 2500.0);
+        std::printf(
+            "title's first frame (frame %llu): %.1f ms after launch, %.1f ms of processor time; "
+            "less the legal text's 2.5 s: %.1f ms\n",
+            static_cast<unsigned long long>(titleFrame), titleWall, titleCpu, titleWall - 2500.0);
         std::printf("peak resident memory after %d frames of the title: %.1f MiB\n", kTitleFrames - titleFramesLeft,
                     peak);
     } else {

@@ -3,7 +3,9 @@
 #include "platform/display.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "backends.h"
 #include "display_backend.h"
@@ -19,6 +21,7 @@ struct DisplayState {
     int hz = 50;
     bool black = false;
     uint64_t presented = 0;
+    testing::FirstPresentTimes first;
     testing::FrameCaptureHook capture;
 };
 DisplayState g_display;
@@ -52,7 +55,13 @@ void SaveScreenshotIfAsked(uint64_t frameNumber) {
 
 void AfterPresent() {
     ++g_display.presented;
-    if (g_display.presented == 1) detail::Display().FirstFramePresented();
+    if (g_display.presented == 1) {
+        g_display.first.realtimeNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        g_display.first.processorNs = static_cast<int64_t>(std::clock()) * (1000000000 / CLOCKS_PER_SEC);
+        detail::Display().FirstFramePresented();
+    }
     int64_t quitAfter = GetOptions().quitAfterFrames;
     if (quitAfter > 0 && g_display.presented == static_cast<uint64_t>(quitAfter)) detail::RequestClose();
 }
@@ -79,6 +88,7 @@ bool DisplayOpen(const char* title) {
     if (detail::Display().IsOpen()) return true;
     if (!detail::Display().Open(title)) return false;
     g_display.presented = 0;
+    g_display.first = {};
     return true;
 }
 
@@ -116,6 +126,7 @@ void FinishDrawing() { detail::Display().FinishDrawing(); }
 
 void SetBlack(bool black) { g_display.black = black; }
 uint64_t PresentedFrames() { return g_display.presented; }
+testing::FirstPresentTimes testing::FirstPresent() { return g_display.first; }
 
 bool ReadFrame(std::vector<uint8_t>& rgba) {
     if (detail::Display().HasGL()) return detail::Display().ReadFrame(rgba);

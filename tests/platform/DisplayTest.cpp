@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -64,6 +65,24 @@ TEST_F(HeadlessTest, EachRetraceIsOnePeriodOfTheVideoMode) {
         EXPECT_EQ(plat::NowNs() - before, c.ns) << c.mode;
         EXPECT_EQ(plat::PresentedFrames(), frames + 1) << "only a present counts";
     }
+}
+
+// The start-up benchmark times the launch to the first frame shown, so it is taken once per
+// opened display, at the first present, and a reopened display takes it again.
+TEST_F(HeadlessTest, TheFirstPresentOfEachOpenedDisplayIsTimed) {
+    ASSERT_TRUE(plat::DisplayOpen("Moxolar"));
+    EXPECT_EQ(plat::testing::FirstPresent().realtimeNs, 0) << "nothing shown yet";
+    const auto before = std::chrono::system_clock::now();
+    plat::PresentFrame();
+    const plat::testing::FirstPresentTimes first = plat::testing::FirstPresent();
+    const int64_t beforeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(before.time_since_epoch()).count();
+    EXPECT_GE(first.realtimeNs, beforeNs) << "on the realtime clock, as the launch time is";
+    EXPECT_GT(first.processorNs, 0);
+    plat::PresentFrame();
+    EXPECT_EQ(plat::testing::FirstPresent().realtimeNs, first.realtimeNs) << "later frames leave it";
+    plat::DisplayClose();
+    ASSERT_TRUE(plat::DisplayOpen("Moxolar"));
+    EXPECT_EQ(plat::testing::FirstPresent().realtimeNs, 0) << "a reopened display starts again";
 }
 
 TEST(HeadlessDisplay, QuitAfterFramesIsAWindowCloseAResetPressAndRelease) {
