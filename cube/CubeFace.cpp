@@ -407,7 +407,7 @@ void CubeFace::UpdateLogic(float dt) {
             --m_iGreySoundsLeft;
         }
     }
-    UpdateGoodies(dt);
+    if (!m_Goodies.empty()) UpdateGoodies(dt);
     CheckSendObject();
     ResetPositions();
 }

@@ -154,6 +154,8 @@ public:
     void AddAnimalToList(StackObject* object) { m_ObjectsInFlight.push_back(object); }
     int GetNextAxis();
     int PeekNextAxis(int n) const;
+    // The same for that level (the game's own, looked up once by a caller that peeks often).
+    int PeekNextAxis(const GameLevel* level, int n) const;
     const eng::Vec3f& GetIncomingPosition(int position) const;
     float GetIncomingSize(int stackLimit) const;
 

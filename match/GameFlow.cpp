@@ -82,8 +82,9 @@ int Game::GetNextAxis() {
     return axis;
 }
 
-int Game::PeekNextAxis(int n) const {
-    GameLevel* level = GetLevel();
+int Game::PeekNextAxis(int n) const { return PeekNextAxis(GetLevel(), n); }
+
+int Game::PeekNextAxis(const GameLevel* level, int n) const {
     if (level == nullptr || level->GetNumberOfAxes() <= 0) return 0;
     const int count = level->GetNumberOfAxes();
     int i = (m_iAxisCursor + n) % count;
@@ -546,8 +547,9 @@ void Game::JuggleBallBonus() {
 void Game::UpdateHud(float dt) {
     m_pGenerator->Update(dt);
     for (int& index : m_aiPreviewIndexes) index = -1;
+    const GameLevel* level = GetLevel();
     for (int n = 0; n < 3; ++n) {
-        const int p = PeekNextAxis(n);
+        const int p = PeekNextAxis(level, n);
         if (p >= 0 && p < k_Positions) m_aiPreviewIndexes[p] = n;
     }
     static const float k_Transparency[3] = {1.0f, 0.5f, 0.2f};
