@@ -37,6 +37,7 @@
 #include "platform/testing/pads.h"
 #include "screens/GameModeSequence.h"
 #include "screens/ScreenMedia.h"
+#include "tests/screens/MenuSteps.h"
 #include "tests/screens/ModeGraph.h"
 #include "tests/support/Prerequisites.h"
 
@@ -86,6 +87,7 @@ public:
         std::string padScript;    // empty: the test steers the pads (and the run records them)
         bool askRefresh = false;  // B held on pad 0 from power-on: the 50/60 Hz question
         std::string startScript;  // a pad-script file whose events begin the steered run
+        int pads = 1;             // the pads a steered run connects at power-on (0 up)
     };
 
     Run() = default;
@@ -131,7 +133,7 @@ public:
                 return false;
             }
         } else if (setup.padScript.empty()) {
-            Connect(0);
+            for (int port = 0; port < setup.pads && port < plat::kPadPorts; ++port) Connect(port);
             if (setup.askRefresh) Down(0, plat::button::B);
         }
         pads_ = std::make_unique<ControllerManager>();
@@ -173,7 +175,10 @@ public:
     void Frame() {
         if (!app_ || app_->m_bQuit) return;
         app_->RunFrame();
+        if (watch_) watch_();
     }
+    // Called after every frame the run makes from now on (empty: nothing).
+    void WatchFrames(std::function<void()> watch) { watch_ = std::move(watch); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
@@ -196,6 +201,12 @@ public:
             return false;
         Frames(3);
         return true;
+    }
+
+    // Steps on the main menu at this run's pace: rest frames once its drum stops.
+    MenuSteps OnMenu(int rest) {
+        return MenuSteps(
+            *seq_, [this] { Frame(); }, [this](int button) { Press(button); }, rest);
     }
 
     GMS::eScreen Current() const { return seq_ ? seq_->ScreenOf(seq_->GetCurrentState()) : GMS::SCREEN_COUNT; }
@@ -281,7 +292,8 @@ public:
     }
 
     // The frame shown last is kept as a screenshot called name.
-    void TakeShot(const std::string& name) { shots_.push_back({Shown(), name}); }
+    void TakeShot(const std::string& name) { TakeShot(name, Shown()); }
+    void TakeShot(const std::string& name, uint64_t frame) { shots_.push_back({frame, name}); }
 
     // ---- what the run saw
 
@@ -348,7 +360,7 @@ public:
 private:
     static std::string Number(float v) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.2f", v);
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
         return buf;
     }
     void Event(const char* word, plat::EventKind kind, int port, int button = 0) {
@@ -376,6 +388,7 @@ private:
     }
 
     Setup setup_;
+    std::function<void()> watch_;
     std::unique_ptr<ControllerManager> pads_;
     std::unique_ptr<ZuziDaz> app_;
     GameModeSequence* seq_ = nullptr;  // owned by the application

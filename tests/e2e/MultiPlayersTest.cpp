@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -29,26 +28,16 @@
 #include "match/MatchFlags.h"
 #include "platform/display.h"
 #include "screens/HighScoreTable.h"
-#include "screens/MenuDisplay.h"
 #include "screens/ModeEndLevel.h"
-#include "screens/ModeMenu.h"
 #include "tests/e2e/E2eRun.h"
-#include "tests/screens/ModeGraph.h"
-#include "tests/screens/SequenceFixture.h"
 #include "tools/demorec/DemoBot.h"
-#include "ui/Menu.h"
 
 namespace {
 
-using GMS = GameModeSequence;
+using e2e::GMS;
 
 constexpr int kFrameCap = 50 * 60 * 12;  // twelve minutes of play at 50 Hz, for the whole run
-
-struct Move {
-    GMS::eScreen from;
-    const char* branch;
-    GMS::eScreen to;
-};
+constexpr int kSettle = 30;              // frames after each step on the menus
 
 // What one match showed: its players, its kind, the attacks each player received (the HUD's
 // flash, which only an attack raises) and which player sent them, and how it ended.
@@ -61,65 +50,36 @@ struct MatchSeen {
     int firstAttackFrame = -1;
 };
 
-// A button's name in a pad script (the end-to-end runs' own table), or its number.
-std::string ButtonName(int button) {
-    const char* name = e2e::ButtonName(button);
-    return name != nullptr ? name : std::to_string(button);
-}
-
-class MultiPlayers : public SequenceTest, public StateSequence::Observer, public ::testing::WithParamInterface<int> {
+class MultiPlayers : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        SequenceTest::SetUp();
+        MOXOLAR_REQUIRE(std::string(MOXOLAR_TEST_DISC_DIR).size() > 0, "the built disc");
         std::srand(1);  // as a fresh program starts: the scripts were made so
         GetHighScoreTable().SetToDefault();
         if (const char* dir = std::getenv("MOXOLAR_RECORD_PADS")) recordDir_ = dir;
+        run.WatchFrames([this] { Watch(); });
         ::testing::internal::CaptureStderr();
     }
     void TearDown() override {
+        run.PowerOff();
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(err, "") << "the run printed errors";
+        EXPECT_EQ(run.Errors(), "") << "error messages";
+        for (const std::string& f : run.GraphFaults()) ADD_FAILURE() << "off the graph: " << f;
         if (HasFailure())
             ADD_FAILURE() << "the run went:\n"
-                          << Walked()
+                          << run.MoveLines()
                           << (recordDir_.empty() ? "(a script made before a change of the game's timing plays another "
                                                    "match: record it again, as the note at the top of the test says)"
                                                  : "");
-        SequenceTest::TearDown();
         GetHighScoreTable().SetToDefault();
         GetHighScoreTable().ResetHightlight();
     }
 
     std::string ScriptName() const { return "multi" + std::to_string(GetParam()) + ".pad"; }
-    std::string Walked() const {
-        std::string walk;
-        for (const Move& m : moves_)
-            walk += std::string(GMS::ScreenName(m.from)) + " -" + (m.branch ? m.branch : "") + "-> " +
-                    GMS::ScreenName(m.to) + "\n";
-        return walk;
-    }
 
-    void Moved(State* from, const char* branch, State* to) override {
-        const GMS::eScreen f = seq_->ScreenOf(from);
-        const GMS::eScreen t = seq_->ScreenOf(to);
-        moves_.push_back({f, branch, t});
-        for (const GraphRow& row : TheGraph()) {
-            if (row.from == f && row.branch == branch) {
-                EXPECT_EQ(t, row.to) << GMS::ScreenName(f) << " by " << (branch ? branch : "(none)") << " went to "
-                                     << GMS::ScreenName(t) << ", not " << GMS::ScreenName(row.to);
-                return;
-            }
-        }
-        ADD_FAILURE() << GMS::ScreenName(f) << " left by " << (branch ? branch : "(none)")
-                      << ", which the graph does not have";
-    }
-
-    // One frame, and what it showed of the match.
-    void Step() {
-        Frame();
-        Watch();
-    }
-    static int Pumps() { return static_cast<int>(plat::testing::PadPumpCount()); }
+    int Pumps() const { return static_cast<int>(run.Pump()); }
+    // What the frame just made showed of the match (after every frame of the run).
     void Watch() {
         for (auto& [name, due] : dueShots_) {
             if (due >= 0 && Pumps() >= due) {
@@ -128,7 +88,7 @@ protected:
             }
         }
         GameManager& manager = GameManager::Get();
-        const bool playing = Current() == GMS::PLAY_LEVEL && manager.GetGame(0) != nullptr;
+        const bool playing = run.Current() == GMS::PLAY_LEVEL && manager.GetGame(0) != nullptr;
         if (!playing) {
             inMatch_ = false;
             return;
@@ -197,92 +157,45 @@ protected:
     // A named frame for the real program's screenshots: the frame presented last, counted as
     // --screenshot-at counts (loading frames present nothing).
     void Shot(const std::string& name) {
-        if (!recordDir_.empty()) shots_.emplace_back(name, static_cast<int>(plat::PresentedFrames()));
+        if (!recordDir_.empty()) run.TakeShot(name);
     }
 
-    // ---- recording: presses go to the platform's pad script and into the recording ----
-    void Emit(const plat::testing::ScriptedPadEvent& e) {
-        Queue(e);
-        std::ostringstream line;
-        line << e.frame << ' ';
-        switch (e.event.kind) {
-            case plat::EventKind::Connected: line << "connect " << e.event.port; break;
-            case plat::EventKind::Disconnected: line << "disconnect " << e.event.port; break;
-            case plat::EventKind::ButtonDown:
-                line << "down " << e.event.port << ' ' << ButtonName(e.event.button);
-                break;
-            case plat::EventKind::ButtonUp: line << "up " << e.event.port << ' ' << ButtonName(e.event.button); break;
-            case plat::EventKind::Stick: line << "stick " << e.event.port << " c 0 " << e.event.y; break;
-        }
-        recorded_.push_back(line.str());
-    }
-    void Tap(int button, int port = 0) {
-        const uint64_t next = plat::testing::PadPumpCount();
-        Emit(ScriptedEvent(next, plat::EventKind::ButtonDown, port, button));
-        Emit(ScriptedEvent(next + 3, plat::EventKind::ButtonUp, port, button));
-        for (int i = 0; i < 5; ++i) Step();
-    }
-    void Settle(int n = 30) {
-        for (int i = 0; i < n; ++i) Step();
-    }
-    void MenuReady() {
-        for (int i = 0; i < 1000 && !(Current() == GMS::MENU && seq_->m_pMenu->GetDisplay() != nullptr &&
-                                      !seq_->m_pMenu->GetDisplay()->IsMoving());
-             ++i)
-            Step();
-        Settle();
-    }
+    void Settle(int n = kSettle) { run.Frames(n); }
     // START through the movie screens until screen s (A on the card screen's first choice).
     bool StartUntil(GMS::eScreen s, int n) {
-        for (int i = 0; i < n && Current() != s; ++i) {
-            Tap(Current() == GMS::MEMORY ? plat::button::A : plat::button::START);
-            for (int k = 0; k < 400 && Current() != s; ++k) Step();
+        for (int i = 0; i < n && run.Current() != s; ++i) {
+            run.Press(run.Current() == GMS::MEMORY ? plat::button::A : plat::button::START);
+            run.RunTo(s, 400);
         }
-        return Current() == s;
-    }
-    // The top list with START GAME highlighted.
-    void ToTopOfMenu() {
-        MenuReady();
-        ModeMenu& menu = *seq_->m_pMenu;
-        for (int i = 0; i < 4 && menu.GetCurrent() != menu.GetMainMenu(); ++i) {
-            Tap(plat::button::B);
-            MenuReady();
-        }
-        Menu* top = menu.GetMainMenu();
-        ASSERT_NE(top, nullptr);
-        for (int i = 0; i < 6 && top->GetCurrentIndex() != 0; ++i) {
-            Tap(plat::button::DOWN);
-            MenuReady();
-        }
-        ASSERT_EQ(menu.GetCurrent(), top);
+        return run.Current() == s;
     }
     // START GAME, the number of players, the kind of match, CLASSIC, CHINA SEA: to play.
     void ChooseMatch(int players, bool collaborative) {
-        ASSERT_NO_FATAL_FAILURE(ToTopOfMenu());
-        Tap(plat::button::A);  // START GAME: the players list, ONE PLAYER first
+        ASSERT_TRUE(run.OnMenu(kSettle).ToTop()) << "the menu's top list";
+        run.Press(plat::button::A);  // START GAME: the players list, ONE PLAYER first
         Settle();
         for (int i = 1; i < players; ++i) {
-            Tap(plat::button::UP);
+            run.Press(plat::button::UP);
             Settle();
         }
-        Tap(plat::button::A);
+        run.Press(plat::button::A);
         Settle();
         // Two players: COLLABORATIVE, then COMPETITIVE; more: COMPETITIVE alone.
         if (players == 2 && !collaborative) {
-            Tap(plat::button::UP);
+            run.Press(plat::button::UP);
             Settle();
         }
-        Tap(plat::button::A);  // the match kind
+        run.Press(plat::button::A);  // the match kind
         Settle();
-        Tap(plat::button::A);  // CLASSIC
+        run.Press(plat::button::A);  // CLASSIC
         Settle();
-        Tap(plat::button::A);  // CHINA SEA
+        run.Press(plat::button::A);  // CHINA SEA
         Settle();
-        ASSERT_EQ(Current(), GMS::START_GAME) << "the menu did not start the match";
+        ASSERT_EQ(run.Current(), GMS::START_GAME) << "the menu did not start the match";
         GameManager& manager = GameManager::Get();
         ASSERT_EQ(manager.GetNumPlayers(), players);
         ASSERT_EQ((manager.m_iMatchFlags & MATCH_COLLABORATIVE) != 0, collaborative);
-        ASSERT_TRUE(StartUntil(GMS::PLAY_LEVEL, 8)) << "still on " << GMS::ScreenName(Current());
+        ASSERT_TRUE(StartUntil(GMS::PLAY_LEVEL, 8)) << "still on " << GMS::ScreenName(run.Current());
     }
     // The bot's presses on the pads of the players in `active`, thinking every few frames.
     // A goodie comes out of a dropped animal that lands on another kind; animals 0, 2, 4, 6, 8
@@ -290,7 +203,7 @@ protected:
     // one collects it. A player seeking an attack drops such an animal at once onto whatever is
     // under it, then keeps the cube still and drops the next object onto that face. True when
     // it pressed (or must wait).
-    bool SeekAttack(int i, Game& game, uint64_t next) {
+    bool SeekAttack(int i, Game& game) {
         StackObject* current = game.m_pCurrentObject;
         RotaCube* cube = game.GetCube();
         if (planted_[i] != nullptr && Pumps() > plantedUntil_[i]) planted_[i] = nullptr;
@@ -298,7 +211,7 @@ protected:
         CubeFace* under = cube->GetCubeFace(current->GetAxis());
         if (planted_[i] != nullptr) {
             if (under != planted_[i]) return true;  // no turn until the goodie is taken or gone
-            Emit(ScriptedEvent(next, plat::EventKind::ButtonDown, i, plat::button::A));
+            run.Down(i, plat::button::A);
             release_[i] = plat::button::A;
             return true;
         }
@@ -306,7 +219,7 @@ protected:
         bool carrier = false;
         for (int id : k_AttackCarriers) carrier = carrier || current->GetId() == id;
         if (!carrier || bot::SameAnimal(current, under->GetTopOfStack())) return false;
-        Emit(ScriptedEvent(next, plat::EventKind::ButtonDown, i, plat::button::A));
+        run.Down(i, plat::button::A);
         release_[i] = plat::button::A;
         planted_[i] = under;
         plantedUntil_[i] = Pumps() + 50 * 8;
@@ -314,13 +227,12 @@ protected:
     }
     void BotsPress(const bool active[4], const bool seek[4]) {
         GameManager& manager = GameManager::Get();
-        const uint64_t next = plat::testing::PadPumpCount();
         for (int i = 0; i < manager.GetNumPlayers() && i < 4; ++i) {
             if (release_[i] != 0) {
                 if (release_[i] > 0) {
-                    Emit(ScriptedEvent(next, plat::EventKind::ButtonUp, i, release_[i]));
+                    run.Up(i, release_[i]);
                 } else {
-                    Emit(ScriptedStick(next, i, plat::stick::C, 0.0f, 0.0f));
+                    run.Stick(i, 0.0f, 0.0f);
                 }
                 release_[i] = 0;
                 continue;
@@ -330,13 +242,13 @@ protected:
             if (game->GetCube() == nullptr || game->GetCube()->GetState() != RotaCube::STILL) continue;
             if (++idle_[i] < 4 + static_cast<int>(random_() % 4)) continue;
             idle_[i] = 0;
-            if (seek[i] && SeekAttack(i, *game, next)) continue;
+            if (seek[i] && SeekAttack(i, *game)) continue;
             // A player who gives up drops everything where it comes, and its top face fills.
             const StackObject* current = game->m_pCurrentObject;
             const bool droppable = current != nullptr && !current->HasBeenDropped();
             if (!active[i]) {
                 if (droppable) {
-                    Emit(ScriptedEvent(next, plat::EventKind::ButtonDown, i, plat::button::A));
+                    run.Down(i, plat::button::A);
                     release_[i] = plat::button::A;
                 }
                 continue;
@@ -355,9 +267,9 @@ protected:
                 continue;
             }
             if (press > 0) {
-                Emit(ScriptedEvent(next, plat::EventKind::ButtonDown, i, press));
+                run.Down(i, press);
             } else {
-                Emit(ScriptedStick(next, i, plat::stick::C, 0.0f, press == -1 ? 1.0f : -1.0f));
+                run.Stick(i, 0.0f, press == -1 ? 1.0f : -1.0f);
             }
             release_[i] = press > 0 ? press : -1;
         }
@@ -370,7 +282,7 @@ protected:
         dueShots_.emplace_back(
             std::string(collaborative ? "collaborative-" : "competitive-") + std::to_string(players) + "p-play",
             Pumps() + 50 * 40);
-        while (Current() == GMS::PLAY_LEVEL && Pumps() < kFrameCap) {
+        while (run.Current() == GMS::PLAY_LEVEL && Pumps() < kFrameCap) {
             bool active[4] = {true, true, true, true};
             bool seek[4] = {false, false, false, false};
             if (!collaborative && !matches_.empty()) {
@@ -385,10 +297,10 @@ protected:
                     for (int i = 1; i < 4; ++i) active[i] = false;
             }
             BotsPress(active, seek);
-            const int presented = static_cast<int>(plat::PresentedFrames());
-            Step();
-            if (Current() != GMS::PLAY_LEVEL && !recordDir_.empty())
-                shots_.emplace_back(
+            const uint64_t presented = run.Shown();
+            run.Frame();
+            if (run.Current() != GMS::PLAY_LEVEL && !recordDir_.empty())
+                run.TakeShot(
                     std::string(collaborative ? "collaborative-" : "competitive-") + std::to_string(players) + "p-end",
                     presented + 1);
         }
@@ -406,39 +318,30 @@ protected:
     }
 
     void Record() {
-        const int pads = GetParam();
-        PowerOn([&] {
-            seq_->SetObserver(this);
-            for (int p = 0; p < pads; ++p)
-                Emit(ScriptedEvent(plat::testing::PadPumpCount(), plat::EventKind::Connected, p));
-        });
-        ASSERT_TRUE(RunTo(GMS::SPLASH, 60));
-        ASSERT_TRUE(StartUntil(GMS::MENU, 12)) << "still on " << GMS::ScreenName(Current());
-        ASSERT_NO_FATAL_FAILURE(ChooseMatch(pads, false));
+        e2e::Run::Setup setup;
+        setup.pads = GetParam();
+        ASSERT_TRUE(run.PowerOn(setup));
+        ASSERT_TRUE(run.RunTo(GMS::SPLASH, 3000));
+        ASSERT_TRUE(StartUntil(GMS::MENU, 12)) << "still on " << GMS::ScreenName(run.Current());
+        ASSERT_NO_FATAL_FAILURE(ChooseMatch(setup.pads, false));
         PlayOut(false);
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                Watch();
-                return Current() == GMS::MENU;
-            },
-            60));
+        ASSERT_TRUE(run.RunTo(GMS::MENU, 60 * 50));
         ASSERT_NO_FATAL_FAILURE(ChooseMatch(2, true));
         PlayOut(true);
-        ModeEndLevel& end = *seq_->m_pEndLevel;
-        for (int i = 0; i < 50 * 30 && !(Current() == GMS::END_LEVEL && end.GetPhase() == ModeEndLevel::PHASE_KEY); ++i)
-            Step();
+        const ModeEndLevel& end = *run.Sequence().m_pEndLevel;
+        run.RunUntil([&] { return run.Current() == GMS::END_LEVEL && end.GetPhase() == ModeEndLevel::PHASE_KEY; },
+                     50 * 30);
         Settle(50);
         Shot("statistics");
         Settle(50);
         end_ = Pumps();
         std::ofstream f(recordDir_ + "/" + ScriptName());
-        f << "# " << pads
+        f << "# " << setup.pads
           << " pads from power-on: a competitive match of every pad's player on CHINA SEA, attacks both ways,\n"
              "# to its end; then a collaborative match of two on CHINA SEA to the level's statistics.\n"
              "# Recorded by tests/e2e/MultiPlayersTest.cpp (the bot at the pads); frames at 50 Hz.\n";
-        for (const auto& [name, frame] : shots_) f << "# shot " << name << ' ' << frame << '\n';
-        f << "# end " << end_ << ' ' << plat::PresentedFrames() << '\n';
-        for (const std::string& line : recorded_) f << line << '\n';
+        for (const e2e::Shot& shot : run.Shots()) f << "# shot " << shot.name << ' ' << shot.frame << '\n';
+        f << "# end " << end_ << ' ' << run.Shown() << '\n' << run.ScriptText();
     }
 
     // The script's "# end N" line: the frame the run stops at.
@@ -455,20 +358,15 @@ protected:
         const std::string path = std::string(MOXOLAR_SOURCE_DIR) + "/scripts/shots/" + ScriptName();
         end_ = EndOf(path);
         ASSERT_GT(end_, 0) << path << " has no \"# end FRAME\" line";
-        plat::Options options;
-        options.padScript = path;
-        ASSERT_TRUE(StartHeadless(options));
-        plat::testing::MemoryDiscMountFolder(MOXOLAR_TEST_DISC_DIR);
-        connectPad0_ = false;
-        PowerOn([&] { seq_->SetObserver(this); });
-        while (Pumps() < end_) Step();
+        e2e::Run::Setup setup;
+        setup.padScript = path;
+        ASSERT_TRUE(run.PowerOn(setup));
+        while (Pumps() < end_ && run.Running()) run.Frame();
     }
 
+    e2e::Run run;
     std::string recordDir_;
-    std::vector<Move> moves_;
     std::vector<MatchSeen> matches_;
-    std::vector<std::tuple<std::string, int>> shots_;
-    std::vector<std::string> recorded_;
     bool inMatch_ = false;
     bool flashing_[4] = {false, false, false, false};
     bool shotAttack_[4] = {false, false, false, false};  // each sender's first clean attack shot
@@ -499,7 +397,7 @@ TEST_P(MultiPlayers, ACompetitiveMatchWithAttacksBothWaysThenACollaborativeLevel
         {GMS::START_GAME, GMS::START_LEVEL}, {GMS::START_LEVEL, GMS::PLAY_LEVEL}, {GMS::PLAY_LEVEL, GMS::END_LEVEL},
     };
     std::vector<std::tuple<GMS::eScreen, GMS::eScreen>> went;
-    for (const Move& m : moves_) went.emplace_back(m.from, m.to);
+    for (const e2e::Move& m : run.Moves()) went.emplace_back(m.from, m.to);
     EXPECT_EQ(went, road);
     ASSERT_EQ(matches_.size(), 2u);
 
@@ -516,8 +414,9 @@ TEST_P(MultiPlayers, ACompetitiveMatchWithAttacksBothWaysThenACollaborativeLevel
     EXPECT_EQ(team.players, 2);
     EXPECT_TRUE(team.collaborative);
     EXPECT_EQ(team.received[0] + team.received[1], 0) << "collaborating players attacked each other";
-    EXPECT_EQ(Current(), GMS::END_LEVEL);
-    EXPECT_GE(seq_->m_pEndLevel->GetPhase(), ModeEndLevel::PHASE_KEY) << "the level's statistics are not shown";
+    EXPECT_EQ(run.Current(), GMS::END_LEVEL);
+    EXPECT_GE(run.Sequence().m_pEndLevel->GetPhase(), ModeEndLevel::PHASE_KEY)
+        << "the level's statistics are not shown";
     const Statistics* stats = GameManager::Get().GetStats();
     ASSERT_NE(stats, nullptr);
     EXPECT_GT(stats->m_ObjectsCleared, 0);

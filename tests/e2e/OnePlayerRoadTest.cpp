@@ -60,6 +60,8 @@ constexpr int kSilver = 90;
 constexpr int kNormal = 76;
 constexpr int kFirstLevelName = 39;  // + the level's index
 
+constexpr int kMenuRest = 10;  // frames on the menu once its drum stops
+
 class OnePlayerRoad : public ::testing::Test {
 protected:
     void SetUp() override { MOXOLAR_REQUIRE(std::string(MOXOLAR_TEST_DISC_DIR).size() > 0, "the built disc"); }
@@ -72,20 +74,9 @@ protected:
 
     // ---- steering
 
-    // Frames until the menu is up and its drum at rest.
+    // Frames until the menu is up and its drum at rest (or, left, another screen is current).
     bool MenuReady() { return MenuReadyOrLeft(false); }
-    // The same, or (left) as soon as another screen is current.
-    bool MenuReadyOrLeft(bool left) {
-        const bool ready = run.RunUntil(
-            [&] {
-                const ModeMenu& menu = *run.Sequence().m_pMenu;
-                if (left && run.Current() != GMS::MENU) return true;
-                return run.Current() == GMS::MENU && menu.GetDisplay() != nullptr && !menu.GetDisplay()->IsMoving();
-            },
-            3000);
-        if (run.Current() == GMS::MENU) run.Frames(10);
-        return ready;
-    }
+    bool MenuReadyOrLeft(bool left) { return run.OnMenu(kMenuRest).AtRest(left); }
     // Walks the menu: N next entry, P previous, S select, B back; the drum rests after each.
     void Walk(const std::string& steps) {
         for (char c : steps) {
@@ -108,16 +99,7 @@ protected:
         for (int id : ids) ASSERT_NO_FATAL_FAILURE(Choose(id));
     }
     // The top list with START GAME highlighted.
-    void ToTop() {
-        ASSERT_TRUE(MenuReady());
-        ModeMenu& menu = *run.Sequence().m_pMenu;
-        if (menu.GetCurrent() != menu.GetMainMenu()) Walk("B");
-        Menu* top = menu.GetMainMenu();
-        ASSERT_NE(top, nullptr);
-        for (int i = 0; i < 6 && top->GetCurrentIndex() != 0; ++i) Walk("P");
-        ASSERT_EQ(menu.GetCurrent(), top);
-        ASSERT_EQ(top->GetCurrentIndex(), 0);
-    }
+    void ToTop() { ASSERT_TRUE(run.OnMenu(kMenuRest).ToTop()) << "the menu's top list"; }
     // Every entry of the list shown, once round (a shot of the first as name).
     void RoundTheList(const std::string& name) {
         ModeMenu& menu = *run.Sequence().m_pMenu;

@@ -25,6 +25,7 @@
 #include "screens/ModeLoseGame.h"
 #include "screens/ModeMenu.h"
 #include "screens/ModeWinGame.h"
+#include "tests/screens/MenuSteps.h"
 #include "tests/screens/ModeGraph.h"
 #include "tests/screens/SequenceFixture.h"
 #include "ui/EnterText.h"
@@ -111,32 +112,15 @@ protected:
     void Rest() {
         for (int i = 0; i < 30; ++i) Frame();
     }
+    // The menu's steps at this walk's pace: the drum rests 30 frames after each.
+    MenuSteps OnMenu() {
+        return MenuSteps(
+            *seq_, [this] { Frame(); }, [this](int button) { Press(button); }, 30);
+    }
     // Frames until the menu is up and its drum at rest.
-    void MenuReady() {
-        for (int i = 0; i < 1000 && !(Current() == GMS::MENU && seq_->m_pMenu->GetDisplay() != nullptr &&
-                                      !seq_->m_pMenu->GetDisplay()->IsMoving());
-             ++i)
-            Frame();
-        Rest();
-    }
-    // The menu's top list with its first entry, START GAME, highlighted (after a match that opened something the
-    // menu opens in CONFIGURATION, to offer a save).
-    void ToTopOfMenu() {
-        MenuReady();
-        ModeMenu& menu = *seq_->m_pMenu;
-        for (int i = 0; i < 4 && menu.GetCurrent() != menu.GetMainMenu(); ++i) {
-            Press(plat::button::B);
-            MenuReady();
-        }
-        Menu* top = menu.GetMainMenu();
-        ASSERT_NE(top, nullptr);
-        for (int i = 0; i < 6 && top->GetCurrentIndex() != 0; ++i) {
-            Press(plat::button::DOWN);
-            MenuReady();
-        }
-        ASSERT_EQ(menu.GetCurrent(), top);
-        ASSERT_EQ(top->GetCurrentIndex(), 0);
-    }
+    void MenuReady() { OnMenu().AtRest(); }
+    // The menu's top list with its first entry, START GAME, highlighted.
+    void ToTopOfMenu() { ASSERT_TRUE(OnMenu().ToTop()) << "the menu's top list"; }
     // Walks the menu: N next entry, P previous, S select; the drum rests after each step.
     void Walk(const std::string& steps) {
         for (char c : steps) {
