@@ -30,6 +30,7 @@ function(moxolar_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     MOXOLAR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    MOXOLAR_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
     MOXOLAR_TEST_DISC_DIR="${MOXOLAR_READ_DISC_DIR}")
   include(GoogleTest)
   # Parameterised cases are named by their name generator alone ("Suite.Case/plain_file"), never by

@@ -3,12 +3,11 @@
 // game draws them, then tinted by their own chrome choice: grey when frozen, the six balance
 // colours when highlighted, and red for a collaborating partner's objects. Each tinted
 // object must change the picture of its untinted group. The pictures are written to
-// objects_<n>.png and objects_<n>_tinted.png in the test's working folder.
+// objects_<n>.png and objects_<n>_tinted.png in the test program's build folder.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tests/support/PicturePath.h"
 
 namespace {
 
@@ -109,8 +109,7 @@ TEST_F(ObjectPicture, EveryStackObjectOnTheCubeAndEachTintChangesIt) {
             std::vector<uint8_t> plain, tinted;
             Render(game.scene, *camera, plain);
             const std::string name = "objects_" + std::to_string(group);
-            EXPECT_TRUE(
-                plat::WritePng((std::filesystem::current_path() / (name + ".png")).string(), plain.data(), 640, 480));
+            EXPECT_TRUE(plat::WritePng(moxtest::PicturePath(name + ".png"), plain.data(), 640, 480));
 
             for (size_t n = 0; n < objects.size(); ++n) {
                 StackObject& o = *objects[n];
@@ -132,8 +131,7 @@ TEST_F(ObjectPicture, EveryStackObjectOnTheCubeAndEachTintChangesIt) {
             for (size_t n = 0; n < objects.size(); ++n)
                 SetTint(*objects[n], game, Tint(n % TintCount), static_cast<int>(n / TintCount) % 6, true);
             Render(game.scene, *camera, tinted);
-            EXPECT_TRUE(plat::WritePng((std::filesystem::current_path() / (name + "_tinted.png")).string(),
-                                       tinted.data(), 640, 480));
+            EXPECT_TRUE(plat::WritePng(moxtest::PicturePath(name + "_tinted.png"), tinted.data(), 640, 480));
         }
     }
     game.scene.RemoveCamera();

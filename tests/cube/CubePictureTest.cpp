@@ -2,11 +2,10 @@
 // game: objects land on three faces, the cube turns up, and then, one at a time, a grey face,
 // two animals mid-merge, the x2 star of a dropped merge, a growing juggle ball, a tumbling
 // goodie and a bomb's debris. Each look must change the picture of the frame without it. The
-// pictures are written to cube_<look>.png in the test's working folder.
+// pictures are written to cube_<look>.png in the test program's build folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tests/support/PicturePath.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ protected:
     void Shoot(ctest::HostGame& game, Camera& camera, const char* look, std::vector<uint8_t>& rgba) {
         Render(game.scene, camera, rgba);
         const std::string name = std::string("cube_") + look + ".png";
-        EXPECT_TRUE(plat::WritePng((std::filesystem::current_path() / name).string(), rgba.data(), 640, 480));
+        EXPECT_TRUE(plat::WritePng(moxtest::PicturePath(name), rgba.data(), 640, 480));
     }
 };
 

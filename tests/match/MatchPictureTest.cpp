@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "tests/support/Headless.h"
 #include "tests/support/OffscreenGl.h"
+#include "tests/support/PicturePath.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ protected:
         Picture picture;
         EXPECT_TRUE(harness.ReadFrame(picture.rgba));
         if (!picture.rgba.empty()) {
-            EXPECT_TRUE(plat::WritePng(file, picture.rgba.data(), 640, 480));
+            EXPECT_TRUE(plat::WritePng(moxtest::PicturePath(file), picture.rgba.data(), 640, 480));
         }
         return picture;
     }

@@ -26,6 +26,7 @@
 #include "tests/support/Headless.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/OffscreenGl.h"
+#include "tests/support/PicturePath.h"
 #include "ui/Font.h"
 
 using namespace cardtest;
@@ -143,7 +144,7 @@ TEST_F(CardScreenPictureTest, EveryConditionAtStartUpSaveAndLoad) {
             Picture p;
             ASSERT_TRUE(plat::ReadFrame(p.rgba));
             ASSERT_EQ(p.rgba.size(), 640u * 480u * 4u);
-            EXPECT_TRUE(plat::WritePng(name + ".png", p.rgba.data(), 640, 480));
+            EXPECT_TRUE(plat::WritePng(moxtest::PicturePath(name + ".png"), p.rgba.data(), 640, 480));
             // The message stands from y = 80 down, the drum's middle row at y = 320.
             EXPECT_GT(p.Cyan(50, 200), 800) << "the message";
             const bool choices = dynamic_cast<const MessageMode*>(memory_->GetInnerSequence()->GetCurrentState());

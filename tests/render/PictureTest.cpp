@@ -1,9 +1,8 @@
 // The rendering layer end to end on the GL renderer (SDL's offscreen driver) with the built
 // disc's models: the cube body and its lights, a ring of animals and a flying head through a
-// camera. The frame is written to render_scene.png in the test's working folder.
+// camera. The frame is written to render_scene.png in the test program's build folder.
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "render/ModelFactory.h"
 #include "render/ModelHead.h"
 #include "render/Scene.h"
+#include "tests/support/PicturePath.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST_F(Picture, CubeRingAndFlyingHead) {
         std::vector<uint8_t> rgba;
         Render(scene, *camera, rgba);
         ASSERT_EQ(rgba.size(), 640u * 480u * 4u);
-        const std::string path = (std::filesystem::current_path() / "render_scene.png").string();
+        const std::string path = moxtest::PicturePath("render_scene.png");
         EXPECT_TRUE(plat::WritePng(path, rgba.data(), 640, 480));
         std::printf("frame written to %s\n", path.c_str());
 

@@ -1,12 +1,11 @@
 // Chrome, fading and particles end to end on the GL renderer (SDL's offscreen driver) with the
 // built disc: the cube body in its own chrome, stacked animals in the tints of a game's
 // shader slots, a faded elephant beside an opaque one, and three particle bursts. The frame
-// is written to shaders_scene.png in the test's working folder. Each of the three looks is
+// is written to shaders_scene.png in the test program's build folder. Each of the three looks is
 // checked by drawing the frame again without it and comparing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "render/Scene.h"
 #include "render/ShaderChrome.h"
 #include "render/ShaderManager.h"
+#include "tests/support/PicturePath.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ TEST_F(ShaderPicture, ChromeCubeFadedModelAndParticleBursts) {
 
         std::vector<uint8_t> full;
         Render(scene, *camera, full);
-        const std::string path = (std::filesystem::current_path() / "shaders_scene.png").string();
+        const std::string path = moxtest::PicturePath("shaders_scene.png");
         EXPECT_TRUE(plat::WritePng(path, full.data(), 640, 480));
         std::printf("frame written to %s\n", path.c_str());
 

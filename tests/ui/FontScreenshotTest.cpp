@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "render/Camera.h"
 #include "tests/support/OffscreenGl.h"
+#include "tests/support/PicturePath.h"
 #include "tests/support/Prerequisites.h"
 #include "ui/Font.h"
 #include "ui/Strings.h"
@@ -103,7 +104,7 @@ TEST_F(FontScreenshotTest, EveryLanguageInBothFonts) {
     AlchemyCamera::ReleaseVisualContext();
     vc->Release();
     ASSERT_EQ(rgba.size(), 640u * 480u * 4u);
-    EXPECT_TRUE(plat::WritePng("ui_fonts.png", rgba.data(), 640, 480));
+    EXPECT_TRUE(plat::WritePng(moxtest::PicturePath("ui_fonts.png"), rgba.data(), 640, 480));
 
     // Per line: cyan ink lies between the line's x and x + measured width, inside the 24 rows
     // above its bottom; dark outline texels appear only in the disc font's lines.

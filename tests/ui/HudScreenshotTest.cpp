@@ -20,6 +20,7 @@
 #include "render/Camera.h"
 #include "render/MatchLinks.h"
 #include "tests/support/OffscreenGl.h"
+#include "tests/support/PicturePath.h"
 #include "tests/support/Prerequisites.h"
 #include "tests/ui/FixedHudSource.h"
 #include "ui/Font.h"
@@ -76,7 +77,7 @@ protected:
         EXPECT_TRUE(plat::ReadFrame(rgba));
         m_pVisualContext->EndDraw();
         EXPECT_EQ(rgba.size(), 640u * 480u * 4u);
-        EXPECT_TRUE(plat::WritePng(name, rgba.data(), 640, 480));
+        EXPECT_TRUE(plat::WritePng(moxtest::PicturePath(name), rgba.data(), 640, 480));
         return rgba;
     }
 
