@@ -312,7 +312,7 @@ void ModelAlchemy::ResetAnimation(ModelDefinition* definition) {
     eng::Transform* joint = eng::As<eng::Transform>(FindNodeByType(eng::Joint::StaticKind(), group));
     if (joint != nullptr) {
         TraverseJointTree(joint, ClampPlaybackMode);
-    } else {
+    } else if (definition->FirstNoAnimationReport()) {
         plat::Printf("No animation on %s\n", group != nullptr ? group->GetName().c_str() : "");
     }
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/math.h"
 
@@ -28,6 +29,13 @@ public:
                                        const eng::Vec4f& emissive) = 0;
     // Depth writes and face culling off for the whole tree.
     virtual void DisableZWrite() = 0;
+
+    // True the first time only: a definition without joint animation is reported once a run,
+    // not at every restart of its models' animation (a help page's model at each page turn).
+    bool FirstNoAnimationReport() { return !std::exchange(m_bNoAnimationReported, true); }
+
+private:
+    bool m_bNoAnimationReported = false;
 };
 
 class NormalModelDefinition : public ModelDefinition {

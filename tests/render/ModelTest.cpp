@@ -2,8 +2,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "RenderTestSupport.h"
+#include "platform/platform.h"
 #include "render/AlchemyUtils.h"
 #include "render/ModelAlchemy.h"
 #include "render/ModelDefinition.h"
@@ -237,6 +239,31 @@ TEST_F(ModelTest, EmptyModelIgnoresLookOperations) {
     auto child = Make(nullptr);
     model->AddChild(child.get());
     EXPECT_EQ(model->GetRootNode()->GetChildCount(), 1);
+}
+
+// A model without joints says so under --verbose, once for its definition however often its
+// animation is restarted (a help page's model at every page turn).
+TEST_F(ModelTest, AMissingAnimationIsReportedOncePerDefinition) {
+    plat::Options verbose;
+    verbose.headless = true;
+    verbose.verbose = true;
+    std::string error;
+    ASSERT_TRUE(plat::Init(verbose, error)) << error;
+    PutBall("ball");
+    PutBall("bell");
+    LoadModels("@G3D ball\n@G3D bell\n");
+    ModelDefinition* ball = rtest::Definition("ball");
+    ModelDefinition* bell = rtest::Definition("bell");
+    auto a = Make(ball);
+    auto b = Make(ball);
+    auto c = Make(bell);
+    ::testing::internal::CaptureStderr();
+    for (int turn = 0; turn < 3; ++turn) {
+        a->ResetAnimation(ball);
+        b->ResetAnimation(ball);
+        c->ResetAnimation(bell);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "No animation on ball\nNo animation on bell\n");
 }
 
 TEST_F(ModelTest, NormalDefinitionsShareTheirGroup) {
