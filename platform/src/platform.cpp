@@ -16,6 +16,7 @@
 #include "platform/display.h"
 #include "platform/log.h"
 #include "platform/pads.h"
+#include "platform/testing/audio.h"
 #include "platform/testing/clock.h"
 #include "platform/testing/disc.h"
 
@@ -208,7 +209,12 @@ bool Init(const Options& options, std::string& err) {
         detail::ChooseBackends(true);
         return false;
     }
-    if (options.headless && options.fromCommandLine) testing::MemoryDiscMountFolder(detail::DiscRootFolder());
+    if (options.headless && options.fromCommandLine) {
+        testing::MemoryDiscMountFolder(detail::DiscRootFolder());
+        // Nothing reads the record of audio calls in a program run, and it would grow with every
+        // frame that plays a sound for as long as the run lasts.
+        testing::AudioRecordCalls(false);
+    }
     testing::FakeClockSet(0);
     detail::FixedStepStart();
     detail::ConsoleInit(options);

@@ -327,4 +327,40 @@ INSTANTIATE_TEST_SUITE_P(Mixer, StreamedDecodeTest,
                                            StreamCase{"ShortUploadCutInAFrame", 22050, false, 0, 1003}),
                          [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
 
+// The record of calls is for tests in this process; a program run (options from its command line)
+// keeps none, or the record would grow with every frame of a long run.
+TEST_F(MixerTest, OnlyATestRunRecordsTheCalls) {
+    moxtest::TempDir disc;
+    ASSERT_FALSE(disc.path().empty());
+    std::string headless = "--headless", discOption = "--disc", discDir = disc.path(), program = "moxolar";
+    char* argv[] = {program.data(), headless.data(), discOption.data(), discDir.data(), nullptr};
+    plat::Options fromCommandLine;
+    std::string err;
+    ASSERT_TRUE(plat::ParseArgs(4, argv, fromCommandLine, err)) << err;
+    plat::Options inATest;
+    inATest.headless = true;
+    inATest.discDir = disc.path();
+    const struct {
+        const char* run;
+        const plat::Options& options;
+        bool records;
+    } cases[] = {{"program", fromCommandLine, false}, {"test", inATest, true}};
+    for (const auto& c : cases) {
+        plat::testing::AudioReset();
+        ASSERT_TRUE(plat::Init(c.options, err)) << err;
+        plat::AudioSource s = SourceWith(Tone(0.1, 440, kLevel));
+        for (int frame = 0; frame < 300; ++frame) {
+            plat::AudioSetSourceGain(s, frame % 2 ? 0.5f : 1.0f);
+            if (frame % 10 == 0) plat::AudioStartSource(s);
+            plat::AudioEndFrame();
+        }
+        if (c.records) {
+            EXPECT_EQ(Calls("gain").size(), 300u) << c.run;
+        } else {
+            EXPECT_TRUE(plat::testing::AudioCalls().empty()) << c.run;
+        }
+        plat::AudioDeleteSource(s);
+    }
+}
+
 }  // namespace
