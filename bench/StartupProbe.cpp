@@ -1,7 +1,7 @@
 // The program's start-up as a player meets it: the game's own main, with its command line, timed
 // from the launch of the process to the first presented frame (a cleared frame of the start-up's
-// display mode change), to the first frame a screen draws (LOADING...) and to the title screen's
-// first frame, with START pressed on each logo and introduction movie as soon as it is up (the
+// display mode change), to the data-loading screen's LOADING... and to the title screen's first
+// frame, with START pressed on each logo and introduction movie as soon as it is up (the
 // legal text cannot be skipped: it stays its 2.5 s). Then two seconds on the title, the peak
 // resident memory so far, and the orderly end. scripts/bench-game runs it under /usr/bin/time -v.
 //   MOXOLAR_LAUNCH_NS  the launch time (nanoseconds of the realtime clock, `date +%s%N`);
@@ -55,11 +55,17 @@ int main(int argc, char** argv) {
     }
     auto* app = new ZuziDaz();
     app->create();
+    // Starting the mode sequence enters the data-loading screen, which draws LOADING... at once.
+    const uint64_t presentedByCreate = plat::PresentedFrames();
     if (!app->BeginRun()) {
         std::fprintf(stderr, "bench_startup: the window did not open\n");
         return 2;
     }
-    double firstWall = -1.0, firstCpu = -1.0, titleWall = -1.0, titleCpu = -1.0;
+    double loadingWall = -1.0, loadingCpu = -1.0, titleWall = -1.0, titleCpu = -1.0;
+    if (plat::PresentedFrames() > presentedByCreate) {
+        loadingWall = sinceLaunchMs();
+        loadingCpu = CpuMs();
+    }
     uint64_t titleFrame = 0;
     const int kTitleFrames = 120;
     int titleFramesLeft = kTitleFrames;
@@ -75,10 +81,6 @@ int main(int argc, char** argv) {
         const uint64_t presented = plat::PresentedFrames();
         app->RunFrame();
         if (plat::PresentedFrames() == presented) continue;
-        if (firstWall < 0.0) {
-            firstWall = sinceLaunchMs();
-            firstCpu = CpuMs();
-        }
         if (titleUp && titleWall < 0.0) {
             titleWall = sinceLaunchMs();
             titleCpu = CpuMs();
@@ -92,9 +94,8 @@ int main(int argc, char** argv) {
     if (first.realtimeNs > 0)
         std::printf("first presented frame: %.1f ms after launch, %.1f ms of processor time\n",
                     static_cast<double>(first.realtimeNs - launch) / 1e6, static_cast<double>(first.processorNs) / 1e6);
-    if (firstWall >= 0.0)
-        std::printf("first frame a screen drew: %.1f ms after launch, %.1f ms of processor time\n", firstWall,
-                    firstCpu);
+    if (loadingWall >= 0.0)
+        std::printf("LOADING... shown: %.1f ms after launch, %.1f ms of processor time\n", loadingWall, loadingCpu);
     if (titleWall >= 0.0) {
         std::printf(
             "title's first frame (frame %llu): %.1f ms after launch, %.1f ms of processor time; "
