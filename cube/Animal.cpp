@@ -75,12 +75,13 @@ void Animal::SetMerge(StackCube& cube, Animal& partner) {
 }
 
 void Animal::SetMatching() {
-    if (m_pModel != nullptr) m_pModel->SetRotatingAroundAt(GameParameters::GetMatchingObjectSpinSpeed());
+    SetRotation(GameParameters::GetMatchingObjectSpinSpeed());
     m_bMatching = true;
 }
 
 void Animal::ClearMatching() {
-    if (m_pModel != nullptr) m_pModel->SetRotatingAroundAt(0.0f);
+    // Every stacked animal is cleared every frame; most were given no spin to stop.
+    if (m_bSpinSet) SetRotation(0.0f);
     m_bMatching = false;
 }
 

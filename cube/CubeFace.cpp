@@ -385,8 +385,7 @@ void CubeFace::UpdateLogic(float dt) {
     if (m_iJuggleDirection != 0) {
         UpdateShuffleState(dt);
     } else {
-        UpdateObjectsInStack(dt);
-        StackingPass();
+        if (UpdateObjectsInStack(dt)) StackingPass();
     }
     int n = CountStack(NotBombObjects);
     if (m_fObfuscationTime > 0.0f) {
@@ -433,15 +432,29 @@ void CubeFace::ResetPositions() {
     }
 }
 
-void CubeFace::UpdateObjectsInStack(float dt) {
+bool CubeFace::UpdateObjectsInStack(float dt) {
     // An object's update reads only its own matching flag: each is cleared after its update.
+    // The only object an update expires besides its own is a merge partner, and the merge
+    // expires both: what expired shows in the object's own flag after its update.
+    bool bombs = false;
+    bool expired = false;
+    bool falling = false;
     for (StackObject* o : m_Stack) {
         o->UpdateLogic(dt);
-        if (IsAnimal(*o)) Animal::Cast(o)->ClearMatching();
+        if (IsAnimal(*o)) {
+            Animal::Cast(o)->ClearMatching();
+        } else {
+            bombs = bombs || IsBomb(*o);
+        }
+        expired = expired || o->IsExpired();
+        falling = falling || o->IsFalling();
     }
-    if (m_iJuggleDirection != 0) return;
-    BombPass();
+    if (m_iJuggleDirection != 0) return true;
+    // Most frames a face holds no bomb and loses no object: both passes would find nothing.
+    if (bombs) BombPass();
+    if (!bombs && !expired) return falling;
     ExpiryPass();
+    return true;
 }
 
 void CubeFace::BombPass() {

@@ -162,8 +162,9 @@ public:
     Model* GetStar() const { return m_pStar; }
 
 private:
-    // Each object's update, then (on a still face) the bomb and expiry passes.
-    void UpdateObjectsInStack(float dt);
+    // Each object's update, then (on a still face) the bomb and expiry passes; false when no
+    // object of the stack is falling, so the stacking pass has nothing to do.
+    bool UpdateObjectsInStack(float dt);
     void BombPass();
     void ExpiryPass();
     // Every falling object that has come down to the stack is stacked.

@@ -143,7 +143,9 @@ void StackObject::Drop(float multiplier) {
 }
 
 void StackObject::SetRotation(float degreesPerSecond) {
-    if (m_pModel != nullptr) m_pModel->SetRotatingAroundAt(degreesPerSecond);
+    if (m_pModel == nullptr) return;
+    m_pModel->SetRotatingAroundAt(degreesPerSecond);
+    m_bSpinSet = degreesPerSecond != 0.0f;
 }
 
 void StackObject::SetStacked(StackFace& face) {

@@ -143,6 +143,9 @@ protected:
     bool m_bLandedLocked = false;
     bool m_bFrozen = false;
     bool m_bHighlighted = false;
+    // Set whenever the model is given a spin about its Z axis: until then (and after a spin of
+    // 0) there is no spin to stop.
+    bool m_bSpinSet = false;
     ModelAlchemy* m_pEngineModel = nullptr;  // the model as the engine model, for its shader
 
 private:
