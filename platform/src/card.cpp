@@ -5,6 +5,7 @@
 
 #include "backends.h"
 #include "card_backend.h"
+#include "platform/platform.h"
 #include "platform/testing/card.h"
 
 namespace plat {
@@ -18,7 +19,11 @@ CardDetachHandler g_onDetach = nullptr;
 
 std::atomic<bool> g_useHeadlessCard{false};
 
-CardBackend& Card() { return Headless() || g_useHeadlessCard ? HeadlessCard() : SdlCard(); }
+// Headless runs use the card in memory unless --card-on-disk asks for the real one.
+CardBackend& Card() {
+    const bool memory = Headless() ? !GetOptions().cardOnDisk : g_useHeadlessCard.load();
+    return memory ? HeadlessCard() : SdlCard();
+}
 
 // Runs a queued detach on the caller's (main) thread before the call it precedes.
 void RunQueuedDetach() {

@@ -1,7 +1,6 @@
 // The clock the engine's frame timer reads (the chosen backend's), and the machine's own.
 #include "platform/clock.h"
 
-#include <atomic>
 #include <chrono>
 
 #include "backends.h"
@@ -16,18 +15,6 @@ uint64_t detail::SteadyNs() {
             .count());
 }
 
-namespace {
-// Read by loader threads too (key-frame animations), hence atomic.
-std::atomic<uint64_t> g_fixedStepNs{0};
-bool FixedStep() { return GetOptions().fixedStep && !GetOptions().headless; }
-}  // namespace
-
-void detail::FixedStepStart() { g_fixedStepNs.store(0); }
-
-void detail::FixedStepPump() {
-    if (FixedStep()) g_fixedStepNs.fetch_add(RetracePeriodNs());
-}
-
-uint64_t NowNs() { return FixedStep() ? g_fixedStepNs.load() : detail::Clock().NowNs(); }
+uint64_t NowNs() { return detail::Clock().NowNs(); }
 
 }  // namespace plat

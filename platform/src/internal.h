@@ -16,11 +16,6 @@ uint64_t SteadyNs();
 // The retrace period of the current video mode in nanoseconds.
 uint64_t RetracePeriodNs();
 
-// --fixed-step: the real backend's clock, which only the event pump moves (one retrace period
-// each). Init starts it at 0.
-void FixedStepStart();
-void FixedStepPump();
-
 // The calling thread gives up the real CPU token for the duration of a wait and
 // takes it back afterwards. Only a thread that holds the token gives it up.
 class TokenReleased {

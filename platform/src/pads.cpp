@@ -32,7 +32,6 @@ void PumpEvents(std::vector<PadEvent>& out) {
     detail::Pads().Pump(out, g_pumps);
     detail::PadScriptPump(out, g_pumps);  // --pad-script, over either backend
     ++g_pumps;
-    detail::FixedStepPump();
 }
 
 bool PadConnected(int port) {

@@ -68,9 +68,9 @@ const char* UsageText() {
            "  --pad-script FILE        play the pad events of FILE (frame, event, port, button per line)\n"
            "  --record-audio FILE      write the sound to FILE (16-bit stereo WAV) instead of playing it\n"
            "  --offscreen              draw without a display (SDL's offscreen driver)\n"
-           "  --fixed-step             the clock moves one retrace period per frame, not with real time\n"
            "  --headless               no window, fake clock, no input (for tests); with --offscreen\n"
            "                           its frames are drawn by GL, frame for frame as without\n"
+           "  --card-on-disk           with --headless: the memory card on disk, not an empty one\n"
            "  --help                   this text\n";
 }
 
@@ -118,8 +118,8 @@ bool ParseArgs(int argc, char** argv, Options& out, std::string& err, bool* help
             if (!flag(o.offscreen)) return false;
         } else if (arg == "--verbose") {
             if (!flag(o.verbose)) return false;
-        } else if (arg == "--fixed-step") {
-            if (!flag(o.fixedStep)) return false;
+        } else if (arg == "--card-on-disk") {
+            if (!flag(o.cardOnDisk)) return false;
         } else if (arg == "--disc") {
             if (!needValue()) return false;
             if (value.empty()) {
@@ -216,7 +216,6 @@ bool Init(const Options& options, std::string& err) {
         testing::AudioRecordCalls(false);
     }
     testing::FakeClockSet(0);
-    detail::FixedStepStart();
     detail::ConsoleInit(options);
     if (!detail::DisplayInit(options, err)) {
         detail::ChooseBackends(true);

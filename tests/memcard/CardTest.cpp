@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
+#include "platform/card.h"
+#include "platform/platform.h"
 #include "platform/src/card_backend.h"
 #include "platform/testing/card.h"
 
@@ -45,6 +48,29 @@ protected:
     std::string m_OldData;
     bool m_HadData = false;
 };
+
+// A headless run has an empty card in memory, unless --card-on-disk gives it the card folder
+// (a frame-exact run of the program that loads a save there).
+TEST_F(RealCardTest, AHeadlessRunUsesTheCardOnDiskOnlyWhenAsked) {
+    for (bool onDisk : {false, true}) {
+        SCOPED_TRACE(onDisk ? "--card-on-disk" : "the card in memory");
+        plat::Options o;
+        o.headless = true;
+        o.cardOnDisk = onDisk;
+        std::string err;
+        ASSERT_TRUE(plat::Init(o, err)) << err;
+        plat::testing::SetCard({});
+        int32_t memory = 0, sector = 0;
+        ASSERT_EQ(plat::CardProbe(0, &memory, &sector), plat::CARD_READY);
+        ASSERT_EQ(plat::CardMount(0, nullptr), plat::CARD_READY);
+        plat::CardFile file;
+        ASSERT_EQ(plat::CardCreate(0, "Moxolar", 16384, &file), plat::CARD_READY);
+        EXPECT_EQ(plat::CardClose(&file), plat::CARD_READY);
+        EXPECT_EQ(fs::exists(Folder() / "Moxolar"), onDisk);
+        EXPECT_EQ(plat::testing::CardHasFile("Moxolar"), !onDisk);
+        plat::Shutdown();
+    }
+}
 
 TEST_F(RealCardTest, NewCardIsAnEmptyPrivateFolder) {
     int32_t memory = 0, sector = 0;

@@ -33,7 +33,7 @@ TEST(ParseArgs, NoOptionsGiveTheDefaults) {
     EXPECT_TRUE(o.screenshotFrames.empty());
     EXPECT_EQ(o.screenshotDir, ".");
     EXPECT_EQ(o.quitAfterFrames, -1);
-    EXPECT_FALSE(o.fixedStep);
+    EXPECT_FALSE(o.cardOnDisk);
 }
 
 TEST(ParseArgs, EveryOptionReachesItsField) {
@@ -41,7 +41,7 @@ TEST(ParseArgs, EveryOptionReachesItsField) {
     std::string err;
     ASSERT_TRUE(Parse(
         {"--headless", "--windowed", "--offscreen", "--verbose", "--disc", "/d", "--language", "de", "--reset-code",
-         "60", "--screenshot-at", "3,10,7", "--screenshot-dir", "/shots", "--quit-after-frames", "5", "--fixed-step"},
+         "60", "--screenshot-at", "3,10,7", "--screenshot-dir", "/shots", "--quit-after-frames", "5", "--card-on-disk"},
         o, err))
         << err;
     EXPECT_TRUE(o.headless);
@@ -54,7 +54,7 @@ TEST(ParseArgs, EveryOptionReachesItsField) {
     EXPECT_EQ(o.screenshotFrames, (std::vector<uint64_t>{3, 10, 7}));
     EXPECT_EQ(o.screenshotDir, "/shots");
     EXPECT_EQ(o.quitAfterFrames, 5);
-    EXPECT_TRUE(o.fixedStep);
+    EXPECT_TRUE(o.cardOnDisk);
 }
 
 TEST(ParseArgs, ValuesMayFollowAnEqualsSign) {
@@ -132,7 +132,7 @@ TEST(ParseArgs, BadInputIsOneLineOfError) {
 TEST(ParseArgs, UsageNamesTheOptionsButNotTheHiddenOne) {
     std::string usage = plat::UsageText();
     for (const char* name : {"--windowed", "--disc", "--language", "--verbose", "--screenshot-at", "--screenshot-dir",
-                             "--quit-after-frames", "--offscreen", "--fixed-step", "--headless", "--help"})
+                             "--quit-after-frames", "--offscreen", "--headless", "--card-on-disk", "--help"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(usage.find("--reset-code"), std::string::npos);
 }

@@ -150,34 +150,6 @@ TEST(HeadlessDisplay, ScreenshotFramesFromTheCommandLine) {
     EXPECT_EQ(px[0], 4) << "the frame as it was when presented";
 }
 
-// --fixed-step: the real clock moves one retrace period per event pump and nothing else, so a
-// busy machine steps the game exactly as a quiet one; without it the real clock runs.
-TEST(RealClock, AFixedStepMovesOneRetracePeriodPerPump) {
-    plat::Options o = plattest::OffscreenOptions();
-    o.fixedStep = true;
-    std::string err;
-    ASSERT_TRUE(plat::Init(o, err)) << err;
-    ASSERT_TRUE(plat::DisplayOpen("Moxolar"));
-    std::vector<plat::PadEvent> events;
-    EXPECT_EQ(plat::NowNs(), 0u);
-    plat::SleepNs(30000000);
-    plat::WaitRetrace();
-    EXPECT_EQ(plat::NowNs(), 0u) << "real time passing moves nothing";
-    for (int i = 0; i < 3; ++i) plat::PumpEvents(events);
-    EXPECT_EQ(plat::NowNs(), 60000000u);
-    plat::SetVideoMode(60);
-    plat::PumpEvents(events);
-    EXPECT_EQ(plat::NowNs(), 60000000u + 1001000000u / 60);
-    plat::DisplayClose();
-    plat::Shutdown();
-
-    ASSERT_TRUE(plat::Init(plattest::OffscreenOptions(), err)) << err;
-    const uint64_t before = plat::NowNs();
-    plat::SleepNs(2000000);
-    EXPECT_GE(plat::NowNs() - before, 2000000u) << "the machine's clock without the option";
-    plat::Shutdown();
-}
-
 // ---- the real frame under SDL's offscreen driver ----
 
 class GlTest : public ::testing::Test {

@@ -3,7 +3,8 @@
 //   real     - SDL2 window with OpenGL 3.3, SDL controllers and keyboard, files on disk;
 //   headless - fake clock, scripted pads, in-memory disc and card, no window (tests, CI);
 //              with offscreen as well, the real display draws its frames by GL at the fake
-//              clock's pace (screenshots of a run the same frame for frame as a headless one).
+//              clock's pace (screenshots of a run the same frame for frame as a headless one),
+//              and with cardOnDisk the real card.
 // Game code includes only these headers, never SDL, GL or OS headers; the controls that only
 // tests use are in platform/testing/ (namespace plat::testing), which game code never includes.
 #pragma once
@@ -27,10 +28,10 @@ struct Options {
     int64_t quitAfterFrames = -1;  // > 0: close the program after this many presented frames
     std::string padScript;         // a file of pad events played over the pads (see platform/src/pad_script.h)
     std::string recordAudio;       // a WAV file that gets what the mixer plays (instead of the device)
-    // The real backend's clock moves exactly one retrace period (1/50 or 1/60 s) per event pump
-    // instead of with the machine's time, so every frame steps the same however busy the machine
-    // is: a pad script then gives the same game every run (screenshots). Headless ignores it.
-    bool fixedStep = false;
+    // Headless: the memory card is the real one, the card folder on disk, instead of an empty
+    // card in memory (a frame-exact run that loads a save or leaves one). Without headless the
+    // card is always the real one.
+    bool cardOnDisk = false;
     // Set by ParseArgs: these options start the program, not a test. Then, headless, SIGINT and
     // SIGTERM end the run as closing the window does (SDL does so for the real backend), and the
     // disc is the one the real backend would read (a headless test puts its own files).
