@@ -102,8 +102,22 @@ GLuint CompileShader(GLenum kind, const char* source) {
     return 0;
 }
 
-// 0 where the GL cannot build it: the present then falls back to a framebuffer blit.
+#if defined(__SANITIZE_ADDRESS__)
+#define MOXOLAR_PRESENT_BY_BLIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MOXOLAR_PRESENT_BY_BLIT 1
+#endif
+#endif
+
+// 0 where the GL cannot build it: the present then falls back to a framebuffer blit. Builds
+// with AddressSanitizer present by blit too: once llvmpipe has run this program, the leak
+// check at exit reads a bogus dynamic-TLS range of the driver's and crashes ("Tracer caught
+// signal 11"), though the program itself is sound.
 GLuint LinkPresentProgram() {
+#ifdef MOXOLAR_PRESENT_BY_BLIT
+    return 0;
+#endif
     GLuint vertex = CompileShader(GL_VERTEX_SHADER, kPresentVertex);
     GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, kPresentFragment) : 0;
     GLuint program = 0;
