@@ -100,7 +100,9 @@ void Measure(benchmark::State& state, GlApp& app, Up up, Bring bring, Events eve
         before();
         const long seen = events();
         const long start = bench::HeapAllocations();
+        bench::ArmAllocationBreak(true);
         app.Frame();
+        bench::ArmAllocationBreak(false);
         const long made = bench::HeapAllocations() - start;
         allocations += made;
         ++frames;

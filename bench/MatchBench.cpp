@@ -77,7 +77,9 @@ void BM_FourPlayerUpdate(benchmark::State& state) {
     for (auto _ : state) {
         const long start = bench::HeapAllocations();
         const long before = events();
+        bench::ArmAllocationBreak(true);
         manager.Update(k_Frame);
+        bench::ArmAllocationBreak(false);
         if (events() == before) {
             ++steadyFrames;
             steadyAllocations += bench::HeapAllocations() - start;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <iterator>
+#include <list>
 #include <utility>
 
 // Applies f to every element in order and hands f back, so a counting or flagging functor's
@@ -87,3 +89,35 @@ template <typename T, typename Result = void> struct MemberFunctionTemplate {
     explicit MemberFunctionTemplate(Result (T::*fn)()) : function(fn) {}
     void operator()(T* element) const { (element->*function)(); }
 };
+
+// Lists that keep the nodes of the elements they let go of in a spare list, for the next
+// elements put in: once the spare list has held as many nodes as the list needs at most,
+// putting in and taking out allocate nothing.
+//
+// Puts value into list before at, in a spare node when there is one.
+template <typename T>
+void PutInSpareNode(std::list<T>& list, typename std::list<T>::iterator at, std::list<T>& spare, T value) {
+    if (spare.empty()) {
+        list.insert(at, std::move(value));
+        return;
+    }
+    spare.front() = std::move(value);
+    list.splice(at, spare, spare.begin());
+}
+
+// Takes the element at it out of list (its slot emptied) and keeps the node; returns the
+// element after it.
+template <typename T>
+typename std::list<T>::iterator TakeOutToSpare(std::list<T>& list, typename std::list<T>::iterator it,
+                                               std::list<T>& spare) {
+    auto next = std::next(it);
+    *it = T{};
+    spare.splice(spare.begin(), list, it);
+    return next;
+}
+
+// Deletes every element of list and keeps all its nodes.
+template <typename T> void DeleteAndKeepNodes(std::list<T>& list, std::list<T>& spare) {
+    DeleteEach(list);
+    spare.splice(spare.begin(), list);
+}

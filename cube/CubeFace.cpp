@@ -96,7 +96,12 @@ float GetSwingOut(float t) {
     return 1.3f * std::sin(std::numbers::pi_v<float> * f);
 }
 
-CubeFace::CubeFace(CubeGame& game, RotaCube& cube, int index) : m_Game(game), m_Cube(cube), m_iIndex(index) {}
+CubeFace::CubeFace(CubeGame& game, RotaCube& cube, int index)
+    : m_Game(game),
+      m_Cube(cube),
+      m_iIndex(index),
+      m_SpareNodes(kSpareStackNodes),
+      m_SpareGoodieNodes(kSpareGoodieNodes) {}
 
 CubeFace::~CubeFace() {
     DeleteAndClear(m_Stack);
@@ -180,18 +185,10 @@ void CubeFace::Shake(float dx, float dy, float dz) {
 
 void CubeFace::TakeOut(StackList::iterator it) {
     (*it)->BreakMerge();
-    *it = nullptr;
-    m_SpareNodes.splice(m_SpareNodes.begin(), m_Stack, it);
+    TakeOutToSpare(m_Stack, it, m_SpareNodes);
 }
 
-void CubeFace::PutIn(StackList::iterator at, StackObject* o) {
-    if (m_SpareNodes.empty()) {
-        m_Stack.insert(at, o);
-        return;
-    }
-    m_SpareNodes.front() = o;
-    m_Stack.splice(at, m_SpareNodes, m_SpareNodes.begin());
-}
+void CubeFace::PutIn(StackList::iterator at, StackObject* o) { PutInSpareNode(m_Stack, at, m_SpareNodes, o); }
 
 void CubeFace::SetStackRangeToFreeFall(StackList::iterator from) {
     for (auto it = from; it != m_Stack.end(); ++it) (*it)->LockAndFall();
@@ -266,7 +263,7 @@ void CubeFace::StackFallingObject(StackObject* o) {
             stacked = true;
         } else if (goodie != nullptr) {
             goodie->SetTumbling();
-            m_Goodies.push_back(goodie);
+            PutInSpareNode(m_Goodies, m_Goodies.end(), m_SpareGoodieNodes, goodie);
             goodie->PlayAppearSoundEffect(m_Game.GetSoundPlayer());
         }
     }
@@ -597,8 +594,7 @@ void CubeFace::ExplodeStack(int pieces) {
         score.IncObjectsExploded(1);
         o->Explode(false, true, pieces, 0.08f, 1);
     }
-    DeleteEach(m_Stack);
-    m_SpareNodes.splice(m_SpareNodes.begin(), m_Stack);
+    DeleteAndKeepNodes(m_Stack, m_SpareNodes);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -665,7 +661,7 @@ void CubeFace::UpdateShuffleState(float dt) {
 void CubeFace::AddGoodie(int goodie, float height) {
     Goodie* g = new Goodie(m_Game, ObjectGenerator::GetObjectName(goodie + 57), m_Cube, m_iIndex, height, goodie);
     g->SetTumbling();
-    m_Goodies.push_back(g);
+    PutInSpareNode(m_Goodies, m_Goodies.end(), m_SpareGoodieNodes, g);
 }
 
 void CubeFace::UpdateGoodies(float dt) {
@@ -677,7 +673,7 @@ void CubeFace::UpdateGoodies(float dt) {
             continue;
         }
         g->PlayExpireSoundEffect(m_Game.GetSoundPlayer());
-        it = m_Goodies.erase(it);
+        it = TakeOutToSpare(m_Goodies, it, m_SpareGoodieNodes);
         delete g;
     }
 }
@@ -690,7 +686,7 @@ void CubeFace::CheckForGoodieCollision(CubeGame&, StackObject& o) {
             continue;
         }
         g->Collected(*this, o, m_Game.GetSoundPlayer());
-        it = m_Goodies.erase(it);
+        it = TakeOutToSpare(m_Goodies, it, m_SpareGoodieNodes);
         delete g;
     }
 }
@@ -751,7 +747,7 @@ void CubeFace::ClearJuggleBall() {
 }
 
 void CubeFace::ClearGoodies() {
-    DeleteAndClear(m_Goodies);
+    DeleteAndKeepNodes(m_Goodies, m_SpareGoodieNodes);
     if (m_pStar != nullptr) ModelFactory::_pSingleton->Destroy(m_pStar);
     m_pStar = nullptr;
 }

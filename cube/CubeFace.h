@@ -181,6 +181,10 @@ private:
     void PlaySpot(int id, const eng::Vec3f& where) const;
     void PlayStereo(int id) const;
 
+    // Nodes made with the face: room for a stack past the tallest limit, and a few goodies.
+    static constexpr int kSpareStackNodes = 16;
+    static constexpr int kSpareGoodieNodes = 4;
+
     bool m_bClearBeforeUpdate = true;
     CubeGame& m_Game;
     RotaCube& m_Cube;
@@ -194,6 +198,7 @@ private:
     float m_fStarBase = 0.0f;
     float m_fStarTime = 0.0f;
     std::list<Goodie*> m_Goodies;
+    std::list<Goodie*> m_SpareGoodieNodes;  // the same for goodies
     int m_iJuggleDirection = 0;
     bool m_bFrozen = false;
     int m_iGreySoundsLeft = -1;

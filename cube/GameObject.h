@@ -3,6 +3,8 @@
 // the cube it belongs to.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/math.h"
 
 class CubeGame;
@@ -11,6 +13,16 @@ class StackCube;
 
 class GameObject {
 public:
+    // Game objects of the kinds a match makes in play (the stack objects, goodies and juggle
+    // balls) take their memory from one fixed pool of blocks in static storage, lowest block
+    // first, so that making one allocates nothing; a larger object, or one made while every
+    // block is in use, comes from the heap as before.
+    static constexpr int kPoolBlocks = 1024;
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block) noexcept;
+    // Pool blocks in use now.
+    static int PoolBlocksInUse();
+
     // The model of the cached definition of that name; a null or unknown name gives an empty
     // model.
     explicit GameObject(const char* name);

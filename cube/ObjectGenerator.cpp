@@ -72,14 +72,14 @@ void ObjectGenerator::LoadGenerator() {
             delete object;
             continue;
         }
-        m_Queue.push_back(object);
+        PutInSpareNode(m_Queue, m_Queue.end(), m_SpareNodes, object);
     }
 }
 
 StackObject* ObjectGenerator::Pop() {
     if (m_Queue.empty()) return nullptr;
     StackObject* object = m_Queue.front();
-    m_Queue.pop_front();
+    TakeOutToSpare(m_Queue, m_Queue.begin(), m_SpareNodes);
     return object;
 }
 
@@ -91,7 +91,8 @@ StackObject* ObjectGenerator::Peek(int n) const {
 }
 
 void ObjectGenerator::Push(int id, int player) {
-    if (StackObject* object = StackObject::Create(GetObjectName(id), id, player)) m_Queue.push_front(object);
+    if (StackObject* object = StackObject::Create(GetObjectName(id), id, player))
+        PutInSpareNode(m_Queue, m_Queue.begin(), m_SpareNodes, object);
 }
 
 bool ObjectGenerator::Skip(const StackObject& animal) {
@@ -102,7 +103,7 @@ bool ObjectGenerator::Skip(const StackObject& animal) {
         m_Queue, [&](const StackObject* o) { return o->GetId() == id && o->GetPlayer() == animal.GetPlayer(); }, twin);
     if (!found) return false;
     StackObject* object = *twin;
-    m_Queue.erase(twin);
+    TakeOutToSpare(m_Queue, twin, m_SpareNodes);
     if (Model* model = object->GetModel(); model != nullptr && model->GetScene() == &m_Scene)
         m_Scene.RemoveModel(*model);
     delete object;
@@ -121,7 +122,7 @@ void ObjectGenerator::ClearSkipList() {
 }
 
 void ObjectGenerator::Clear() {
-    DeleteAndClear(m_Queue);
+    DeleteAndKeepNodes(m_Queue, m_SpareNodes);
     ClearSkipList();
 }
 

@@ -66,5 +66,6 @@ private:
     Scene& m_Scene;
     ObjectSequence& m_Sequence;
     bool m_Skip[k_AnimalKinds];
-    std::list<StackObject*> m_Queue;  // owned; front = next
+    std::list<StackObject*> m_Queue;       // owned; front = next
+    std::list<StackObject*> m_SpareNodes;  // nodes of objects handed out, for the next ones queued
 };

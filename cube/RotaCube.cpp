@@ -68,6 +68,8 @@ RotaCube::RotaCube(CubeGame& game) : GameObject(nullptr), m_Game(game), m_Faces(
     for (int i = 0; i < kFaceCount; ++i) m_Faces[i] = new CubeFace(game, *this, i);
     FillShakeTable();
     m_pCubeModel = new CubeModel(GetOwnModel());
+    // A balance moves at most this many objects; its room is made with the cube.
+    m_BalancePool.reserve(kBalancePoolRoom);
 }
 
 RotaCube::~RotaCube() {

@@ -153,5 +153,6 @@ private:
     bool m_bBalanceRequested = false;
     // The balance's pool of surplus objects, kept so that a balance allocates only when the
     // cube holds more than it ever did.
+    static constexpr int kBalancePoolRoom = 112;
     std::vector<StackObject*> m_BalancePool;
 };

@@ -15,6 +15,8 @@
 #include "match/MatchFlags.h"
 #include "render/Camera.h"
 #include "render/MatchLinks.h"
+#include "render/ModelFactory.h"
+#include "render/ParticleSystem.h"
 #include "ui/GameHud.h"
 #include "ui/ScrollingTextMenu.h"
 #include "ui/Strings.h"
@@ -148,6 +150,10 @@ SoundEffectPlayer* GameManager::GetSoundPlayer() const {
 
 bool GameManager::CreateGames(GameData* record) {
     DeleteMatch();
+    // The models of objects the match destroys serve the objects it makes next.
+    ModelFactory::_pSingleton->KeepModels();
+    // Room for the bursts of landings, merges and explosions of every player at once.
+    ParticleSystem::KeepEffects(ParticleSystem::kKeptEffects);
     // (Tests of the layers below install sources of their own.)
     InstallMatchLinks();
     m_bPaused = false;
@@ -228,6 +234,7 @@ void GameManager::DeleteMatch() {
         delete m_pHudFrame;
         m_pHudFrame = nullptr;
     }
+    ModelFactory::_pSingleton->StopKeeping();
     m_bPaused = false;
 }
 

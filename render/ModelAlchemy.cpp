@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "render/AlchemyUtils.h"
 #include "render/ModelDefinition.h"
+#include "render/ModelFactory.h"
 #include "render/ReleaseTemplates.h"
 #include "render/tbAlphaShaderNode.h"
 
@@ -42,7 +43,6 @@ void SetRowLength(eng::Matrix4f& m, int row, float s) {
 
 ModelAlchemy::ModelAlchemy(ModelDefinition* definition) : m_pDefinition(definition) {
     m_pRoot = eng::Transform::Create();
-    m_pRoot->SetMatrix(eng::Matrix4f::Identity());
     // A model hangs under one parent at a time (the scene, the cube, a shader): made here, that
     // room keeps a launch or a landing from allocating.
     m_pRoot->ReserveParents(1);
@@ -50,6 +50,31 @@ ModelAlchemy::ModelAlchemy(ModelDefinition* definition) : m_pDefinition(definiti
         MakeFadeNode();
         MakeGroupUnderAlphaShader(m_pGeometryGroup, m_pDefinition, m_pFadeNode);
     }
+    ResetNodes();
+}
+
+void ModelAlchemy::ResetNodes() {
+    m_pRoot->SetMatrix(eng::Matrix4f::Identity());
+    if (m_pFadeNode != nullptr) {
+        m_pFadeNode->setState(false);
+        m_pFadeNode->setAlpha(1.0f);
+    }
+    if (eng::MorphInstance* morph = FindMorphInstance()) {
+        for (int i = 0; i < morph->GetWeightCount(); ++i) morph->SetWeight(i, 0.0f);
+    }
+}
+
+void ModelAlchemy::Recycle() {
+    RemoveFromScene();
+    SetNoScene();
+    SetNoParent();
+    RemoveParents(*m_pRoot);
+    // Other models hung under this one let go of it, as a deleted model's would.
+    for (int i = m_pRoot->GetChildCount() - 1; i >= 0; --i) {
+        if (m_pRoot->GetChild(i) != m_pFadeNode) m_pRoot->RemoveChild(i);
+    }
+    static_cast<ModelAlchemyMotion&>(*this) = ModelAlchemyMotion{};
+    ResetNodes();
 }
 
 void ModelAlchemy::MakeFadeNode() {
@@ -100,6 +125,11 @@ void ModelAlchemy::MakeGroupUnderAlphaShader(eng::Group*& group, ModelDefinition
         definition->IsMorphing() ? MorphModelDefinition::Cast(definition)->GetMorphGeometry() : nullptr;
     eng::AttrSet* source = eng::As<eng::AttrSet>(definition->GetGroup());
     if (base != nullptr && source != nullptr) {
+        if (eng::Group* kept = ModelFactory::_pSingleton->TakeGroup(definition)) {
+            group = kept;
+            if (node != nullptr) node->AppendChild(group);
+            return;
+        }
         eng::AttrSet* copy = eng::AttrSet::Create();
         copy->SetName(source->GetName());
         eng::MorphInstance* morph = eng::MorphInstance::Create();
@@ -118,10 +148,22 @@ void ModelAlchemy::MakeGroupUnderAlphaShader(eng::Group*& group, ModelDefinition
     if (node != nullptr && group != nullptr) node->AppendChild(group);
 }
 
-void ModelAlchemy::FreeGroupUnderAlphaShader(eng::Group*& group, ModelDefinition* /*definition*/,
+void ModelAlchemy::FreeGroupUnderAlphaShader(eng::Group*& group, ModelDefinition* definition,
                                              Tamber::tbAlphaShaderNode* node) {
     if (group == nullptr) return;
     if (node != nullptr) node->RemoveChild(group);
+    // A copy of a morphing tree (not the definition's own) goes back to the factory at rest.
+    if (definition != nullptr && group != definition->GetGroup() && group->GetParentCount() == 0) {
+        eng::MorphInstance* morph =
+            eng::As<eng::MorphInstance>(FindNodeByType(eng::MorphInstance::StaticKind(), group));
+        if (morph != nullptr) {
+            for (int i = 0; i < morph->GetWeightCount(); ++i) morph->SetWeight(i, 0.0f);
+            if (ModelFactory::_pSingleton->KeepGroup(definition, group)) {
+                group = nullptr;
+                return;
+            }
+        }
+    }
     ReleaseObject(group);
 }
 

@@ -18,10 +18,35 @@ class tbAlphaShaderNode;
 }
 class Shader;
 
-class ModelAlchemy : public Model {
+// The plain state of an engine model: what a new model starts with and a recycled one goes
+// back to (the members' initialisers are the only statement of it).
+struct ModelAlchemyMotion {
+    struct RotationChannel {
+        bool rotating = false;
+        float rate = 0.0f;
+    };
+    float m_fFadeRemaining = 0.0f;
+    float m_fFadeDuration = 0.0f;
+    RotationChannel m_At, m_Up, m_Right;
+    bool m_bAlive = true;
+    Shader* m_pAttachedShader = nullptr;
+    eng::Vec3f m_Position;
+    eng::Vec3f m_Velocity;
+    eng::Vec3f m_Acceleration;
+    int m_iMorphTarget = 0;
+    bool m_bPulsing = false;
+    float m_fMorphTime = 0.0f;
+};
+
+class ModelAlchemy : public Model, private ModelAlchemyMotion {
 public:
     explicit ModelAlchemy(ModelDefinition* definition);
     ~ModelAlchemy() override;
+
+    // Makes the model as a new one of its definition would be, keeping its engine nodes: out
+    // of its scene, its parents and its shader, with no child but its own geometry, unmoved,
+    // opaque and at rest. ModelFactory hands recycled models out again (render/ModelFactory.h).
+    void Recycle();
 
     void Update(float dt) override;
     void GetWorldPosition(eng::Vec3f* out) override;
@@ -86,27 +111,14 @@ public:
     static int CopyAndReplaceGeometry(eng::AttrSet* destination, eng::AttrSet* source, eng::MorphInstance* morph);
 
 private:
-    struct RotationChannel {
-        bool rotating = false;
-        float rate = 0.0f;
-    };
     eng::MorphInstance* FindMorphInstance() const;
     // A new fade node (disabled) as the root's next child.
     void MakeFadeNode();
+    // The nodes' part of a new model's state: no placement, the fade off, every bulge at rest.
+    void ResetNodes();
 
     ModelDefinition* m_pDefinition = nullptr;
-    float m_fFadeRemaining = 0.0f;
-    float m_fFadeDuration = 0.0f;
-    RotationChannel m_At, m_Up, m_Right;
-    bool m_bAlive = true;
-    Shader* m_pAttachedShader = nullptr;
     eng::Transform* m_pRoot = nullptr;
     eng::Group* m_pGeometryGroup = nullptr;
     Tamber::tbAlphaShaderNode* m_pFadeNode = nullptr;
-    eng::Vec3f m_Position;
-    eng::Vec3f m_Velocity;
-    eng::Vec3f m_Acceleration;
-    int m_iMorphTarget = 0;
-    bool m_bPulsing = false;
-    float m_fMorphTime = 0.0f;
 };

@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/threads.h"
 #include "render/AlchemyUtils.h"
+#include "render/ModelFactory.h"
 #include "render/ReleaseTemplates.h"
 
 const eng::Vec4f ModelDefinitionManager::k_DefaultAmbient{0.4f, 0.4f, 0.4f, 1.0f};
@@ -263,6 +264,8 @@ bool ModelDefinitionManager::Find(const char* name, ModelDefinition*& definition
 }
 
 void ModelDefinitionManager::Clear() {
+    // Kept models and groups hold their definitions' trees.
+    ModelFactory::_pSingleton->StopKeeping();
     for (auto& entry : s_ModelDefinitionMap) delete entry.second;
     s_ModelDefinitionMap.clear();
 }

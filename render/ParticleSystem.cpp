@@ -41,6 +41,8 @@ constexpr TemplateRecipe kRecipes[ParticleSystem::kTemplateCount] = {
     {30, 5, Mode::Quadratic, Mode::Quadratic, Mode::Constant, Mode::Constant},  // 7 dust
 };
 constexpr float kLifeEnd = 1.0f;
+// The attributes ConfigureEffect adds to an effect's own: texture function, bind and state.
+constexpr int kTemplateAttributes = 3;
 
 const eng::Vec3f kCentre{0.0f, 0.0f, 0.0f};
 // The speed of a velocity sphere whose call gives none (the explosion's): the engine's own
@@ -78,6 +80,12 @@ void ParticleSystem::GiveBack(ParticleEffect* effect) {
     }
     effect->Clear();
     kept.push_back(effect);
+}
+
+void ParticleSystem::KeepEffects(int count) {
+    std::vector<ParticleEffect*>& kept = s_pSingleton->m_KeptEffects;
+    if (!s_pSingleton->m_bOpen) return;
+    while (static_cast<int>(kept.size()) < std::min(count, kKeptEffects)) kept.push_back(new ParticleEffect());
 }
 
 void ParticleSystem::Open() {
@@ -343,6 +351,13 @@ ParticleEffect::ParticleEffect() {
     m_iOwnAttributes = m_pAttrSet->GetAttributes().Count();
     m_pHelper = Helper::Create(m_pParticleArray);
     m_pHelper->SetGlobalRandom(false);
+    // Room for any template's burst (its particles and its three attributes) and for the one
+    // parent the effect hangs under, so that playing it allocates nothing.
+    int largest = 0;
+    for (const TemplateRecipe& recipe : kRecipes) largest = std::max(largest, recipe.particles);
+    m_pParticleArray->Reserve(largest);
+    m_pAttrSet->GetAttributes().Reserve(m_iOwnAttributes + kTemplateAttributes);
+    m_pTransform->ReserveParents(1);
 }
 
 void ParticleEffect::Clear() {

@@ -162,6 +162,9 @@ public:
     // a closed system keeps none.
     static void GiveBack(ParticleEffect* effect);
     static int KeptEffects() { return static_cast<int>(s_pSingleton->m_KeptEffects.size()); }
+    // Makes effects until count are kept (at most kKeptEffects), each with room for the largest
+    // burst, so that the bursts of a match allocate nothing; nothing before Open.
+    static void KeepEffects(int count);
 
     // The bind of texture index 0..5 (null outside, or before Open).
     eng::TextureBindAttr* GetTextureBind(int index) const;

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int kBlocks = Text::kPoolTexts + Text::kReservedTexts;
+// The line length each block has vertex room for from the start (scores, captions, HUD lines).
+constexpr int kWarmCharacters = 16;
 
 // The pool: blocks the size of a Text, aligned for it, and a stack of free block indices for
 // each part (the game's blocks, then the kept-back ones).
@@ -84,7 +86,19 @@ constexpr eng::Vec4f kWhite{1, 1, 1, 1};
 }  // namespace
 
 void Text::InitialiseTextPool() {
-    if (!g_Pool.open) g_Pool.Open();
+    if (g_Pool.open) return;
+    g_Pool.Open();
+    // Every block makes its engine attributes and the vertex room of a short line once, here,
+    // so that a floating score or a caption made in play allocates nothing: a Text made and
+    // deleted in each block leaves them kept. Deleted last-made first, the blocks go back to
+    // the order Open gave them.
+    Text* made[kBlocks] = {};
+    for (int i = 0; i < kPoolTexts; ++i) made[i] = new Text(kWarmCharacters, 1.0f, nullptr);
+    {
+        ReservedBlocks reserved;
+        for (int i = kPoolTexts; i < kBlocks; ++i) made[i] = new Text(kWarmCharacters, 1.0f, nullptr);
+    }
+    for (int i = kBlocks - 1; i >= 0; --i) delete made[i];
 }
 
 void Text::FreeTextPool() {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CubeObjectFixture.h"
@@ -13,6 +15,10 @@
 #include "cube/ObjectSequence.h"
 #include "cube/StackObject.h"
 #include "match/MatchFlags.h"
+#include "render/ModelAlchemy.h"
+#include "render/ModelDefinition.h"
+#include "render/ModelFactory.h"
+#include "render/Scene.h"
 
 namespace {
 
@@ -92,6 +98,41 @@ TEST_F(GeneratorTest, DealingPassesOverEmptySlotsAndIdsThatMakeNoObject) {
     SetSlots({{1, 60}, {1, 7}, {1, 111}, {1, 8}, {1, 9}}, 3);
     m_pGenerator->LoadGenerator();
     EXPECT_EQ(Queue(), (Queued{{1, 7}, {1, 8}, {1, 9}}));
+}
+
+// Through a match the factory keeps the models of destroyed objects: a stage dealt again (a
+// knock-out stage clears the queue first) takes them back, each as a new model.
+TEST_F(GeneratorTest, AStageDealtAgainTakesTheModelsTheLastDealLetGoOf) {
+    for (const char* name : {"tiger_ab", "giraffe_ab"})
+        rtest::PutFile(std::string("igb/") + name + ".igb", rtest::PlainModel(name, rtest::Sphere(0.5f)));
+    rtest::PutFile("GameData/TSObjects.txt", "@G3D tiger_ab\n@G3D giraffe_ab\n");
+    ASSERT_TRUE(ModelDefinitionManager::Get().LoadFromFile("GameData/TSObjects.txt"));
+    ModelFactory& factory = *ModelFactory::_pSingleton;
+    factory.KeepModels();
+
+    SetSlots({{1, 0}, {1, 1}, {2, 0}});
+    m_pGenerator->LoadGenerator();
+    std::vector<Model*> first;
+    for (int i = 0; StackObject* o = m_pGenerator->Peek(i); ++i) first.push_back(o->GetModel());
+    std::unique_ptr<StackObject> launched(m_pGenerator->Pop());
+    m_pGame->scene.AddModelToCubeFrame(*launched->GetModel(), false);
+    launched.reset();
+    m_pGenerator->Clear();
+    EXPECT_EQ(factory.KeptModels(), 3);
+
+    SetSlots({{2, 0}, {1, 0}, {1, 1}});
+    m_pGenerator->LoadGenerator();
+    EXPECT_EQ(Queue(), (Queued{{2, 0}, {1, 0}, {1, 1}}));
+    EXPECT_EQ(factory.KeptModels(), 0);
+    for (int i = 0; StackObject* o = m_pGenerator->Peek(i); ++i) {
+        auto* model = static_cast<ModelAlchemy*>(o->GetModel());
+        EXPECT_NE(std::find(first.begin(), first.end(), model), first.end()) << "object " << i << " in a kept model";
+        EXPECT_EQ(model->GetDefinition(), rtest::Definition(ObjectGenerator::GetObjectName(o->GetId())));
+        EXPECT_EQ(model->GetScene(), nullptr);
+        EXPECT_EQ(model->GetRootNode()->GetParentCount(), 0);
+    }
+    m_pGenerator->Clear();
+    factory.StopKeeping();
 }
 
 TEST_F(GeneratorTest, ASkippedAnimalsNextCopyIsDroppedOnceAndTheFlagCleared) {

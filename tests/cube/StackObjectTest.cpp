@@ -66,6 +66,46 @@ TEST_F(CubeObjectTest, CreateMakesExactlyTheKindOfEachIdAndNothingForTheOthers) 
     }
 }
 
+// The pool the objects come from: a deleted object's block serves the next one, and past
+// the pool's blocks (or past a block's size) objects come from the heap.
+struct LargeObject : GameObject {
+    LargeObject() : GameObject(nullptr) {}
+    void UpdateLogic(float) override {}
+    char room[4096] = {};
+};
+
+TEST_F(CubeObjectTest, ObjectsComeFromThePoolUntilItIsFullThenFromTheHeap) {
+    const int before = GameObject::PoolBlocksInUse();
+    std::unique_ptr<StackObject> first(StackObject::Create("none", 2, 1));
+    EXPECT_EQ(GameObject::PoolBlocksInUse(), before + 1);
+    const void* block = first.get();
+    first.reset();
+    EXPECT_EQ(GameObject::PoolBlocksInUse(), before);
+    // Another kind takes the block given back, constructed afresh.
+    std::unique_ptr<StackObject> next(StackObject::Create("none", 36, 2));
+    EXPECT_EQ(static_cast<const void*>(next.get()), block);
+    EXPECT_EQ(next->GetId(), 36);
+    EXPECT_EQ(next->GetPlayer(), 2);
+    EXPECT_EQ(next->GetState(), StackObject::QUEUED);
+    next.reset();
+
+    auto large = std::make_unique<LargeObject>();
+    EXPECT_EQ(GameObject::PoolBlocksInUse(), before) << "too large for a block";
+    large.reset();
+
+    std::vector<std::unique_ptr<StackObject>> made;
+    for (int i = before; i < GameObject::kPoolBlocks; ++i) made.emplace_back(StackObject::Create("none", 104, 1));
+    EXPECT_EQ(GameObject::PoolBlocksInUse(), GameObject::kPoolBlocks);
+    made.emplace_back(StackObject::Create("none", 105, 1));
+    ASSERT_NE(made.back(), nullptr) << "made on the heap";
+    EXPECT_EQ(made.back()->GetId(), 105);
+    EXPECT_EQ(GameObject::PoolBlocksInUse(), GameObject::kPoolBlocks);
+    made.pop_back();
+    EXPECT_EQ(GameObject::PoolBlocksInUse(), GameObject::kPoolBlocks) << "a heap object goes back to the heap";
+    made.clear();
+    EXPECT_EQ(GameObject::PoolBlocksInUse(), before);
+}
+
 TEST_F(CubeObjectTest, EachKindHasOneClassTypeNamedForIt) {
     EXPECT_STREQ(Animal::GetClassType().name, "Animal");
     EXPECT_STREQ(Bomb::GetClassType().name, "Bomb");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RenderTestSupport.h"
 #include "platform/platform.h"
@@ -10,6 +11,8 @@
 #include "render/ModelAlchemy.h"
 #include "render/ModelDefinition.h"
 #include "render/ModelFactory.h"
+#include "render/ModelHead.h"
+#include "render/Scene.h"
 #include "render/tbAlphaShaderNode.h"
 
 namespace {
@@ -410,6 +413,148 @@ TEST_F(ModelTest, CopyAndReplaceCountsTheGeometriesReplaced) {
     for (eng::Object* o :
          std::initializer_list<eng::Object*>{source, material, g1, g2, g3, inner, transform, destination, morph})
         o->Release();
+}
+
+// ---- Kept models
+
+// What a model of a definition starts with; a recycled one must be the same.
+void ExpectAsNew(ModelAlchemy& model, const char* what) {
+    SCOPED_TRACE(what);
+    ExpectMatrixNear(*model.GetMatrix(), eng::Matrix4f::Identity());
+    EXPECT_EQ(*model.GetPosition(), eng::Vec3f{});
+    EXPECT_EQ(*model.GetVelocity(), eng::Vec3f{});
+    EXPECT_TRUE(model.IsAlive());
+    EXPECT_EQ(model.GetScene(), nullptr);
+    EXPECT_EQ(model.GetParent(), nullptr);
+    EXPECT_EQ(model.GetAttachedShader(), nullptr);
+    EXPECT_EQ(model.GetRootNode()->GetParentCount(), 0);
+    ASSERT_EQ(model.GetRootNode()->GetChildCount(), 1);
+    EXPECT_EQ(model.GetRootNode()->GetChild(0), model.GetFadeNode());
+    EXPECT_FALSE(model.GetFadeNode()->getState());
+    EXPECT_EQ(model.GetFadeNode()->getAlpha(), 1.0f);
+    EXPECT_FALSE(model.IsPulsing());
+    EXPECT_EQ(model.GetMorphTarget(), 0);
+    if (auto* morph = eng::As<eng::MorphInstance>(
+            FindNodeByType(eng::MorphInstance::StaticKind(), model.GetGeometryGroup()))) {
+        for (int i = 0; i < morph->GetWeightCount(); ++i) EXPECT_EQ(morph->GetWeight(i), 0.0f) << "target " << i;
+    }
+    // Nothing left moving it: a second of updates leaves it where it is.
+    for (int i = 0; i < 60; ++i) model.Update(1.0f / 60.0f);
+    ExpectMatrixNear(*model.GetMatrix(), eng::Matrix4f::Identity());
+    EXPECT_TRUE(model.IsAlive());
+}
+
+class KeptModelTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        PutBall("ball");
+        PutBall("ball_ab");
+        LoadModels("@G3D ball\n@G3D ball_ab\n");
+        factory.KeepModels();
+    }
+    void TearDown() override {
+        factory.StopKeeping();
+        ModelTest::TearDown();
+    }
+    ModelAlchemy* New(const char* name) { return static_cast<ModelAlchemy*>(factory.Create(rtest::Definition(name))); }
+
+    ModelFactory& factory = *ModelFactory::_pSingleton;
+};
+
+TEST_F(KeptModelTest, ADestroyedModelComesBackForItsDefinitionAsANewOne) {
+    for (const char* name : {"ball", "ball_ab"}) {
+        SCOPED_TRACE(name);
+        Scene scene;
+        ModelAlchemy* model = New(name);
+        ModelAlchemy* child = New("ball");
+        // Everything a match does to an object's model: placed, hung under a parent with a child
+        // of its own, under a shader's node, moving, spinning, fading, pulsing, killed.
+        scene.AddModelToRoot(*model, false);
+        scene.AddChildModel(*model, *child);
+        auto shaderNode = eng::Ref<eng::Group>::Adopt(eng::Group::Create());
+        eng::Ref<eng::Transform> keep(model->GetRootNode());
+        RemoveFromFirstParent(*model->GetRootNode());
+        shaderNode->AppendChild(model->GetRootNode());
+        const eng::Vec3f p{1, 2, 3}, v{0, 1, 0};
+        model->SetInitialPosition(&p);
+        model->SetVelocity(&v);
+        model->SetAcceleration(&v);
+        model->SetRotatingAroundUp(90.0f);
+        model->SetRotatingAroundAt(45.0f);
+        model->SetRotatingAroundRight(30.0f);
+        model->SetScale(2.0f);
+        model->SetFadeAndRemoveTime(3.0f);
+        model->SetTransparency(0.3f);
+        model->SetMorphing(0.05f);
+        model->Update(0.1f);
+        model->Kill();
+
+        factory.Destroy(model);
+        EXPECT_EQ(factory.KeptModels(), 1);
+        EXPECT_EQ(shaderNode->GetChildCount(), 0) << "out of the shader's node";
+        EXPECT_EQ(child->GetRootNode()->GetParentCount(), 0) << "its child let go";
+
+        ModelAlchemy* other = New(std::string(name) == "ball" ? "ball_ab" : "ball");
+        EXPECT_NE(other, model) << "another definition gets a new model";
+        ModelAlchemy* again = New(name);
+        EXPECT_EQ(again, model) << "the kept one";
+        EXPECT_EQ(factory.KeptModels(), 0);
+        ExpectAsNew(*again, "recycled");
+        std::unique_ptr<ModelAlchemy> fresh(new ModelAlchemy(rtest::Definition(name)));
+        ExpectAsNew(*fresh, "fresh");
+        EXPECT_EQ(again->GetFadeNode()->GetChild(0), again->GetGeometryGroup()) << "its own geometry kept";
+
+        for (ModelAlchemy* m : {again, other, child}) factory.Destroy(m);
+        EXPECT_EQ(factory.KeptModels(), 3);
+        factory.StopKeeping();
+        EXPECT_EQ(factory.KeptModels(), 0);
+        factory.KeepModels();
+    }
+}
+
+TEST_F(KeptModelTest, OnlyPlainModelsOfADefinitionAreKeptWhileThereIsRoomAndKeepingIsOn) {
+    // An empty model and a flying head are deleted, not kept.
+    factory.Destroy(factory.Create(nullptr));
+    factory.Destroy(new ModelHead(rtest::Definition("ball")));
+    EXPECT_EQ(factory.KeptModels(), 0);
+
+    // Full: the one past the room is deleted (the fixture's count of live engine objects shows
+    // the rest go when keeping stops).
+    std::vector<Model*> made;
+    for (int i = 0; i <= ModelFactory::kKeptModels; ++i) made.push_back(factory.Create(rtest::Definition("ball")));
+    for (Model* m : made) factory.Destroy(m);
+    EXPECT_EQ(factory.KeptModels(), ModelFactory::kKeptModels);
+    factory.StopKeeping();
+    EXPECT_EQ(factory.KeptModels(), 0);
+
+    // Not keeping: deleted as always, and nothing is handed out again.
+    Model* a = factory.Create(rtest::Definition("ball"));
+    factory.Destroy(a);
+    EXPECT_EQ(factory.KeptModels(), 0);
+}
+
+TEST_F(KeptModelTest, AMorphingGeometrySwappedOutServesTheNextSwapAtRest) {
+    ModelAlchemy* preview = New("ball");
+    ModelAlchemy* queued = New("ball_ab");
+    preview->CloneGeometry(queued);
+    eng::Group* copy = preview->GetGeometryGroup();
+    auto* morph = eng::As<eng::MorphInstance>(FindNodeByType(eng::MorphInstance::StaticKind(), copy));
+    ASSERT_NE(morph, nullptr);
+    morph->SetWeight(2, 0.7f);
+    preview->SwapGeometry(rtest::Definition("ball"));
+    EXPECT_EQ(factory.KeptGroups(), 1);
+    EXPECT_EQ(copy->GetParentCount(), 0);
+    preview->SwapGeometry(rtest::Definition("ball_ab"));
+    EXPECT_EQ(preview->GetGeometryGroup(), copy) << "the kept copy";
+    EXPECT_EQ(factory.KeptGroups(), 0);
+    EXPECT_EQ(morph->GetWeight(2), 0.0f);
+    EXPECT_EQ(preview->GetFadeNode()->GetChild(0), copy);
+    // A normal definition's shared tree is never kept.
+    ModelAlchemy* plain = New("ball");
+    plain->SwapGeometry(rtest::Definition("ball_ab"));
+    EXPECT_EQ(factory.KeptGroups(), 0);
+    for (ModelAlchemy* m : {plain, preview, queued}) factory.Destroy(m);
 }
 
 }  // namespace

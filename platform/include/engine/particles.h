@@ -51,6 +51,8 @@ public:
     static ParticleArray* Create() { return new ParticleArray(); }
     // count particles (0..4096) living from startTime to lifeEnd seconds; context is unused.
     void Configure(ParticleFormat* format, int count, float startTime, float lifeEnd, void* context = nullptr);
+    // Room for count particles, so that configuring up to that many allocates nothing.
+    void Reserve(int count) { particles_.reserve(static_cast<size_t>(count < 0 ? 0 : count)); }
     ParticleFormat* GetFormat() const { return format_.Get(); }
     int Count() const { return static_cast<int>(particles_.size()); }
     Particle& Get(int i) { return particles_[static_cast<size_t>(i)]; }
