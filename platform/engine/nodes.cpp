@@ -234,10 +234,22 @@ Vec3fList* MorphBase::GetPositionDisplacementVec(int target) const {
 
 MorphInstance::MorphInstance(const MorphInstance& o) : Node(o), base_(o.base_), weights_(o.weights_) {}
 
+Ref<VertexArray> MorphBase::TakeBlend() const {
+    if (kept_.blends.empty()) return nullptr;
+    Ref<VertexArray> blend = std::move(kept_.blends.back());
+    kept_.blends.pop_back();
+    return blend;
+}
+
+void MorphBase::KeepBlend(Ref<VertexArray> blend) const {
+    if (blend && static_cast<int>(kept_.blends.size()) < kKeptBlends) kept_.blends.push_back(std::move(blend));
+}
+
 void MorphInstance::SetBase(MorphBase* base) {
     base_.Reset(base);
     weights_.assign(base ? static_cast<size_t>(base->GetMaxCoefficients()) : 0, 0.0f);
     dirty_ = true;
+    if (base && base->GetVertexArray()) GeometryOver(base->GetVertexArray());
 }
 
 float MorphInstance::GetWeight(int i) const {
@@ -258,8 +270,14 @@ const VertexArray* MorphInstance::Blended() const {
     // With every weight 0 the instance is its base: it draws the base's own vertices (one
     // copy, uploaded once, for all the instances at rest) and makes no copy of its own.
     if (std::all_of(weights_.begin(), weights_.end(), [](float w) { return w == 0.0f; })) {
-        if (blended_) dirty_ = true;  // the copy, when one was made, is stale
+        // The copy, when one was made, goes back to the base for the next bulge.
+        if (blended_) base_->KeepBlend(std::move(blended_));
+        blended_ = nullptr;
         return &src;
+    }
+    if (!blended_) {
+        blended_ = base_->TakeBlend();
+        dirty_ = true;
     }
     if (!blended_ || blended_->Count() != src.Count() || blended_->Format() != src.Format()) {
         blended_ = Ref<VertexArray>::Adopt(VertexArray::Create(src.Format(), src.Count()));
@@ -292,7 +310,10 @@ const VertexArray* MorphInstance::Blended() const {
 
 const GeometryAttr* MorphInstance::BlendedGeometry() const {
     const VertexArray* v = Blended();
-    if (!v) return nullptr;
+    return v ? GeometryOver(v) : nullptr;
+}
+
+const GeometryAttr* MorphInstance::GeometryOver(const VertexArray* v) const {
     if (!geometry_) geometry_ = Ref<GeometryAttr>::Adopt(GeometryAttr::Create());
     GeometryAttr& g = *geometry_;
     if (g.GetVertexArray() != v) g.SetVertexArray(const_cast<VertexArray*>(v));

@@ -1,6 +1,8 @@
 // Reference counts, kinds, live counts, copies, find by kind, pools, sequences and morphs.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/engine.h"
 
 namespace {
@@ -229,6 +231,56 @@ TEST(Core, MorphInstanceAddsWeightedDisplacements) {
     mi->SetWeight(1, 0.5f);
     EXPECT_EQ(mi->Blended()->Position(1), (eng::Vec3f{1, 1, 0}));
     EXPECT_EQ(mi->BlendedGeometry()->GetVertexArray(), mi->Blended());
+}
+
+// Instances at rest draw the base's vertices, so a copy serves whichever instance bulges:
+// one instance's copy at a time, rebuilt for the weights of the instance that takes it.
+TEST(Core, AnInstanceBackAtRestHandsItsBlendToTheNextOneThatBulges) {
+    Ref<eng::VertexArray> va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(eng::kVertexNormal, 3));
+    for (int i = 0; i < 3; ++i) va->SetPosition(i, {static_cast<float>(i), 0, 0});
+    Ref<eng::MorphBase> base = Ref<eng::MorphBase>::Adopt(eng::MorphBase::Create());
+    base->SetVertexArray(va.Get());
+    base->ConfigurePrimitive(eng::PrimitiveType::Triangles, 1, 0);
+    base->SetMaxCoefficients(1);
+    Ref<eng::IntList> idx = Ref<eng::IntList>::Adopt(eng::IntList::Create());
+    Ref<eng::Vec3fList> d = Ref<eng::Vec3fList>::Adopt(eng::Vec3fList::Create());
+    idx->Append(2);
+    d->Append({0, 1, 0});
+    base->SetPositionIndexArray(0, idx.Get());
+    base->SetPositionDisplacementVec(0, d.Get());
+    std::vector<Ref<eng::MorphInstance>> mi;
+    for (int i = 0; i < eng::MorphBase::kKeptBlends + 1; ++i) {
+        mi.push_back(Ref<eng::MorphInstance>::Adopt(eng::MorphInstance::Create()));
+        mi.back()->SetBase(base.Get());
+        EXPECT_EQ(mi.back()->BlendedGeometry()->GetVertexArray(), va.Get());
+    }
+
+    mi[0]->SetWeight(0, 1.0f);
+    mi[1]->SetWeight(0, 0.5f);
+    const eng::VertexArray* first = mi[0]->Blended();
+    EXPECT_NE(first, mi[1]->Blended()) << "two bulging instances, two copies";
+    mi[0]->SetWeight(0, 0.0f);
+    EXPECT_EQ(mi[0]->Blended(), va.Get());
+    EXPECT_EQ(base->KeptBlends(), 1);
+    EXPECT_EQ(mi[1]->Blended()->Position(2), (eng::Vec3f{2, 0.5f, 0})) << "the other keeps its own";
+
+    mi[2]->SetWeight(0, 0.25f);
+    EXPECT_EQ(mi[2]->Blended(), first) << "the kept copy";
+    EXPECT_EQ(base->KeptBlends(), 0);
+    EXPECT_EQ(mi[2]->Blended()->Position(2), (eng::Vec3f{2, 0.25f, 0})) << "rebuilt for its own weight";
+    EXPECT_EQ(mi[2]->BlendedGeometry()->GetVertexArray(), first);
+    EXPECT_EQ(mi[2]->BlendedGeometry()->DrawnVertexCount(), 3);
+
+    // Past the room, copies of instances going to rest are dropped.
+    for (auto& m : mi) {
+        m->SetWeight(0, 1.0f);
+        m->Blended();
+    }
+    for (auto& m : mi) {
+        m->SetWeight(0, 0.0f);
+        EXPECT_EQ(m->Blended(), va.Get());
+    }
+    EXPECT_EQ(base->KeptBlends(), eng::MorphBase::kKeptBlends);
 }
 
 TEST(Core, IndexedImagesUseTheirColourTable) {

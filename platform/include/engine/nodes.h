@@ -257,6 +257,15 @@ public:
     IntList* GetPositionIndexArray(int target) const;
     Vec3fList* GetPositionDisplacementVec(int target) const;
 
+    // The blended copies of the instances back at rest, for the next instance to bulge: an
+    // instance at rest draws the base's own vertices, so only the bulging ones hold a copy,
+    // and a bulge after the first allocates nothing. TakeBlend gives a kept copy (null when
+    // none is kept); KeepBlend takes one back (dropped past kKeptBlends).
+    static constexpr int kKeptBlends = 8;
+    Ref<VertexArray> TakeBlend() const;
+    void KeepBlend(Ref<VertexArray> blend) const;
+    int KeptBlends() const { return static_cast<int>(kept_.blends.size()); }
+
 protected:
     MorphBase() : Object(StaticKind()) {}
     MorphBase(const MorphBase&) = default;
@@ -266,6 +275,15 @@ private:
         Ref<IntList> indices;
         Ref<Vec3fList> displacements;
     };
+    // Room made with the base; a copied base starts with none kept (each copy is one
+    // instance's).
+    struct KeptBlendList {
+        std::vector<Ref<VertexArray>> blends;
+        KeptBlendList() { blends.reserve(kKeptBlends); }
+        KeptBlendList(const KeptBlendList&) : KeptBlendList() {}
+        KeptBlendList& operator=(const KeptBlendList&) { return *this; }
+    };
+    mutable KeptBlendList kept_;
     Ref<VertexArray> vertices_;
     Ref<IndexArray> indices_;
     PrimitiveType type_ = PrimitiveType::Triangles;
@@ -298,6 +316,10 @@ protected:
     MorphInstance(const MorphInstance& o);
 
 private:
+    // The drawn geometry over vertices v (made on first use; SetBase makes it over the base's
+    // own vertices, so that a first draw allocates nothing).
+    const GeometryAttr* GeometryOver(const VertexArray* v) const;
+
     Ref<MorphBase> base_;
     std::vector<float> weights_;
     mutable Ref<VertexArray> blended_;
