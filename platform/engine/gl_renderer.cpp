@@ -1,13 +1,15 @@
-// The OpenGL 3.3 core renderer: one shader for lit, textured, vertex-coloured geometry with one
-// directional light and ambient (chrome mixes in a sphere-mapped reflection; particles are
-// camera-facing sprites), the 2-D path, and the movie's YUV planes. Resources are uploaded on
-// first use and again when their version changes; nothing is allocated per frame once the
-// staging buffers have grown.
+// The OpenGL 3.3 core renderer: one shader (built per mix of the features a draw uses) for lit,
+// textured, vertex-coloured geometry with one directional light and ambient (chrome mixes in a
+// sphere-mapped reflection; particles are camera-facing sprites), the 2-D path, and the movie's
+// YUV planes. Resources are uploaded on first use and again when their version changes; nothing
+// is allocated per frame once the staging buffers have grown.
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/renderers.h"
@@ -44,13 +46,16 @@ void main() {
 }
 )";
 
-const char* kMainFragment = R"(#version 330 core
+// The main fragment shader, specialised per draw: MODE (0 unlit, 1 lit, 2 chrome), LIGHT (a light
+// is switched on), TEXTURED, ENV (chrome with a reflection map) and ALPHA_TEST are compiled in,
+// so each program runs only the work its draws need (the software renderer executes every
+// branch of a shader otherwise). The arithmetic of each path is the same in every program.
+const char* kMainFragment = R"(
 in vec3 vNormalW;
 in vec3 vNormalE;
 in vec3 vPosE;
 in vec4 vColour;
 in vec2 vUv;
-uniform int uMode;            // 0 unlit, 1 lit, 2 chrome
 uniform bool uVertexColour;
 uniform vec4 uColour;
 uniform vec4 uAmbient;
@@ -58,18 +63,14 @@ uniform vec4 uDiffuse;
 uniform vec4 uSpecular;
 uniform vec4 uEmissive;
 uniform float uShininess;
-uniform bool uLightOn;
 uniform vec3 uLightDir;       // towards the light, world space
 uniform vec4 uLightAmbient;
 uniform vec4 uLightDiffuse;
 uniform vec4 uLightSpecular;
-uniform bool uTextured;
 uniform int uTexFunc;         // 0 decal, 1 modulate, 2 replace, 3 blend
 uniform sampler2D uTex;
 uniform sampler2D uEnv;
-uniform bool uEnvOn;
 uniform float uReflection;
-uniform bool uAlphaTest;
 uniform int uAlphaFunc;
 uniform float uAlphaRef;
 out vec4 fragColour;
@@ -86,38 +87,47 @@ bool passes(float a) {
 void main() {
     vec4 base = uVertexColour ? vColour : uColour;
     vec4 c = base;
-    if (uMode != 0) {
-        vec3 n = normalize(vNormalW);
-        vec3 la = uLightOn ? uLightAmbient.rgb : vec3(0.2);
-        vec3 lit = uEmissive.rgb + uAmbient.rgb * la;
-        vec3 spec = vec3(0.0);
-        if (uLightOn) {
-            float d = max(dot(n, uLightDir), 0.0);
-            lit += uDiffuse.rgb * uLightDiffuse.rgb * d;
-            if (d > 0.0 && uShininess > 0.0) {
-                vec3 h = normalize(uLightDir + vec3(0.0, 0.0, 1.0));
-                spec = uSpecular.rgb * uLightSpecular.rgb * pow(max(dot(n, h), 0.0), uShininess);
-            }
-        }
-        c = vec4(base.rgb * lit, base.a * uDiffuse.a);
-        c.rgb += spec;
+#if MODE != 0
+    vec3 n = normalize(vNormalW);
+#if LIGHT
+    vec3 la = uLightAmbient.rgb;
+#else
+    vec3 la = vec3(0.2);
+#endif
+    vec3 lit = uEmissive.rgb + uAmbient.rgb * la;
+    vec3 spec = vec3(0.0);
+#if LIGHT
+    float d = max(dot(n, uLightDir), 0.0);
+    lit += uDiffuse.rgb * uLightDiffuse.rgb * d;
+    if (d > 0.0 && uShininess > 0.0) {
+        vec3 h = normalize(uLightDir + vec3(0.0, 0.0, 1.0));
+        spec = uSpecular.rgb * uLightSpecular.rgb * pow(max(dot(n, h), 0.0), uShininess);
     }
-    vec4 t = vec4(1.0);
-    if (uTextured) {
-        t = texture(uTex, vUv);
-        if (uTexFunc == 2) c = t;
-        else if (uTexFunc == 0) c.rgb = mix(c.rgb, t.rgb, t.a);
-        else c *= t;
-    }
-    if (uMode == 2 && uEnvOn) {
-        vec3 r = reflect(normalize(vPosE), normalize(vNormalE));
-        float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));
-        vec2 suv = m > 0.0 ? r.xy / m + 0.5 : vec2(0.5);
-        vec3 env = texture(uEnv, suv).rgb;
-        vec3 tint = uTextured ? t.rgb : vec3(1.0);
-        c.rgb = mix(c.rgb, env * tint, clamp(uReflection, 0.0, 1.0));
-    }
-    if (uAlphaTest && !passes(c.a)) discard;
+#endif
+    c = vec4(base.rgb * lit, base.a * uDiffuse.a);
+    c.rgb += spec;
+#endif
+#if TEXTURED
+    vec4 t = texture(uTex, vUv);
+    if (uTexFunc == 2) c = t;
+    else if (uTexFunc == 0) c.rgb = mix(c.rgb, t.rgb, t.a);
+    else c *= t;
+#endif
+#if MODE == 2 && ENV
+    vec3 r = reflect(normalize(vPosE), normalize(vNormalE));
+    float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));
+    vec2 suv = m > 0.0 ? r.xy / m + 0.5 : vec2(0.5);
+    vec3 env = texture(uEnv, suv).rgb;
+#if TEXTURED
+    vec3 tint = t.rgb;
+#else
+    vec3 tint = vec3(1.0);
+#endif
+    c.rgb = mix(c.rgb, env * tint, clamp(uReflection, 0.0, 1.0));
+#endif
+#if ALPHA_TEST
+    if (!passes(c.a)) discard;
+#endif
     fragColour = c;
 }
 )";
@@ -197,14 +207,15 @@ GLuint Checked(GLuint object, GLenum status, PFNGLGETSHADERIVPROC getStatus, PFN
     return 0;
 }
 
-GLuint Compile(GLenum type, const char* src) {
+// A shader from its source in parts (the parts are joined as they stand).
+GLuint Compile(GLenum type, std::initializer_list<const char*> parts) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    glShaderSource(s, static_cast<GLsizei>(parts.size()), parts.begin(), nullptr);
     glCompileShader(s);
     return Checked(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, "compile");
 }
 
-GLuint Link(const char* vs, const char* fs) {
+GLuint Link(std::initializer_list<const char*> vs, std::initializer_list<const char*> fs) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
     GLuint p = v && f ? glCreateProgram() : 0;
     if (p) {
@@ -246,9 +257,42 @@ GLenum GlPrimitive(PrimitiveType t) {
 }
 
 struct Uniforms {
-    GLint world, view, proj, mode, vertexColour, colour, ambient, diffuse, specular, emissive, shininess, lightOn,
-        lightDir, lightAmbient, lightDiffuse, lightSpecular, textured, texFunc, tex, env, envOn, reflection, alphaTest,
-        alphaFunc, alphaRef;
+    GLint world, view, proj, vertexColour, colour, ambient, diffuse, specular, emissive, shininess, lightDir,
+        lightAmbient, lightDiffuse, lightSpecular, texFunc, tex, env, reflection, alphaFunc, alphaRef;
+};
+
+// What a draw needs of the main fragment shader: the key of its program.
+struct ShaderFeatures {
+    int mode = 0;  // 0 unlit, 1 lit, 2 chrome
+    bool light = false, textured = false, env = false, alphaTest = false;
+    // Features that do nothing in the mode are left out, so their draws share one program.
+    int Key() const {
+        const bool lit = mode != 0;
+        return mode | (lit && light ? 4 : 0) | (textured ? 8 : 0) | (mode == 2 && env ? 16 : 0) | (alphaTest ? 32 : 0);
+    }
+};
+constexpr int kProgramKeys = 64;
+
+// Last values given to a program's uniforms, to skip repeats.
+struct UniformCache {
+    Matrix4f view, proj;
+    bool viewSet = false, projSet = false;
+    int ints[32];
+    float floats[32][4];
+    // Nothing is known: every uniform is given again.
+    void Forget() {
+        viewSet = projSet = false;
+        for (int& i : ints) i = -12345;
+        for (auto& f : floats) f[0] = f[1] = f[2] = f[3] = -12345.0f;
+    }
+};
+
+// One specialisation of the main program, linked on first use.
+struct MainProgram {
+    GLuint name = 0;
+    bool failed = false;  // it did not compile or link (said once on stderr)
+    Uniforms u{};
+    UniformCache cache{};
 };
 
 // The GL state a draw asks for; the renderer sets only what differs from the last draw.
@@ -292,7 +336,8 @@ public:
 private:
     void ResetStateCache();
     void Apply(const PipelineState& p);
-    void UseMain();
+    bool UseMain(const ShaderFeatures& f);
+    const PositionedLight* FindLight(const LightAttr* light) const;
     bool BindGeometry(const GeometryAttr& g);
     void DrawGeometry(const GeometryAttr& g, int instances = 1);
     GLuint TextureOf(const Image& img);
@@ -301,26 +346,29 @@ private:
     GLuint Sampler(TextureFilter mag, TextureFilter min, TextureWrap s, TextureWrap t);
     void SetMatrix(GLint loc, const Matrix4f& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.Data()); }
     void SetView(const Matrix4f& m) {
-        if (!uc_.viewSet || !(uc_.view == m)) {
-            SetMatrix(u_.view, m);
-            uc_.view = m;
-            uc_.viewSet = true;
+        UniformCache& c = main_->cache;
+        if (!c.viewSet || !(c.view == m)) {
+            SetMatrix(main_->u.view, m);
+            c.view = m;
+            c.viewSet = true;
         }
     }
     void SetProj(const Matrix4f& m) {
-        if (!uc_.projSet || !(uc_.proj == m)) {
-            SetMatrix(u_.proj, m);
-            uc_.proj = m;
-            uc_.projSet = true;
+        UniformCache& c = main_->cache;
+        if (!c.projSet || !(c.proj == m)) {
+            SetMatrix(main_->u.proj, m);
+            c.proj = m;
+            c.projSet = true;
         }
     }
     void FlushReleases();
-    void SetupLight(const LightAttr* light);
+    void SetupLight(const PositionedLight& pl);
 
     bool present_;
     uint64_t context_;  // the GL context this renderer's own names belong to
-    GLuint main_ = 0, yuv_ = 0;
-    Uniforms u_{};
+    MainProgram programs_[kProgramKeys];
+    MainProgram* main_ = &programs_[0];  // the one in use (or last used)
+    GLuint yuv_ = 0;
     GLint yuvProj_ = -1, yuvAlpha_ = -1;
     GLuint samplers_[16] = {};
     GLuint streamVbo_ = 0, streamVao_ = 0, yuvVbo_ = 0, yuvVao_ = 0;
@@ -333,13 +381,6 @@ private:
     GLuint boundTexture_[4] = {};
     GLuint boundSampler_[4] = {};
     GLuint boundVao_ = 0;
-    // Last values given to the main program's uniforms, to skip repeats.
-    struct UniformCache {
-        Matrix4f view, proj;
-        bool viewSet = false, projSet = false;
-        int ints[32];
-        float floats[32][4];
-    } uc_{};
     void Int(GLint loc, int v);
     void Vec4(GLint loc, const Vec4f& v);
     void Float(GLint loc, float v);
@@ -370,7 +411,8 @@ GlRenderer::~GlRenderer() {
         return;
     }
     FlushReleases();
-    if (main_) glDeleteProgram(main_);
+    for (const MainProgram& p : programs_)
+        if (p.name) glDeleteProgram(p.name);
     if (yuv_) glDeleteProgram(yuv_);
     for (GLuint s : samplers_)
         if (s) glDeleteSamplers(1, &s);
@@ -393,18 +435,12 @@ void SetupVertexLayout() {
 }
 
 bool GlRenderer::Init() {
-    main_ = Link(kMainVertex, kMainFragment);
-    yuv_ = Link(kYuvVertex, kYuvFragment);
-    if (!main_ || !yuv_) return false;
-    auto L = [this](const char* n) { return glGetUniformLocation(main_, n); };
-    u_ = {L("uWorld[0]"),      L("uView"),       L("uProj"),      L("uMode"),         L("uVertexColour"),
-          L("uColour"),        L("uAmbient"),    L("uDiffuse"),   L("uSpecular"),     L("uEmissive"),
-          L("uShininess"),     L("uLightOn"),    L("uLightDir"),  L("uLightAmbient"), L("uLightDiffuse"),
-          L("uLightSpecular"), L("uTextured"),   L("uTexFunc"),   L("uTex"),          L("uEnv"),
-          L("uEnvOn"),         L("uReflection"), L("uAlphaTest"), L("uAlphaFunc"),    L("uAlphaRef")};
-    glUseProgram(main_);
-    glUniform1i(u_.tex, 0);
-    glUniform1i(u_.env, 1);
+    yuv_ = Link({kYuvVertex}, {kYuvFragment});
+    // The 2-D path's program (the first draws of a run) is made now, so a shader that does not
+    // build leaves no renderer; the others are made when a draw first needs them.
+    ShaderFeatures flat;
+    flat.textured = true;
+    if (!yuv_ || !UseMain(flat)) return false;
     glUseProgram(yuv_);
     glUniform1i(glGetUniformLocation(yuv_, "uY"), 0);
     glUniform1i(glGetUniformLocation(yuv_, "uU"), 1);
@@ -412,6 +448,7 @@ bool GlRenderer::Init() {
     yuvProj_ = glGetUniformLocation(yuv_, "uProj");
     yuvAlpha_ = glGetUniformLocation(yuv_, "uAlpha");
     glUseProgram(0);
+    program_ = 0;
 
     glGenBuffers(1, &streamVbo_);
     glGenVertexArrays(1, &streamVao_);
@@ -450,17 +487,17 @@ void GlRenderer::ResetStateCache() {
     for (GLuint& t : boundTexture_) t = 0;
     for (GLuint& t : boundSampler_) t = 0;
     boundVao_ = 0;
-    uc_.viewSet = uc_.projSet = false;
-    for (int& i : uc_.ints) i = -12345;
-    for (auto& f : uc_.floats) f[0] = f[1] = f[2] = f[3] = -12345.0f;
+    for (MainProgram& p : programs_)
+        if (p.name) p.cache.Forget();
 }
 
 // Uniform locations are small integers in practice; others are always set.
 void GlRenderer::Int(GLint loc, int v) {
     if (loc < 0) return;
     if (loc < 32) {
-        if (uc_.ints[loc] == v) return;
-        uc_.ints[loc] = v;
+        int& c = main_->cache.ints[loc];
+        if (c == v) return;
+        c = v;
     }
     glUniform1i(loc, v);
 }
@@ -468,7 +505,7 @@ void GlRenderer::Int(GLint loc, int v) {
 void GlRenderer::Float(GLint loc, float v) {
     if (loc < 0) return;
     if (loc < 32) {
-        float* c = uc_.floats[loc];
+        float* c = main_->cache.floats[loc];
         if (c[0] == v) return;
         c[0] = v;
     }
@@ -478,7 +515,7 @@ void GlRenderer::Float(GLint loc, float v) {
 void GlRenderer::Vec4(GLint loc, const Vec4f& v) {
     if (loc < 0) return;
     if (loc < 32) {
-        float* c = uc_.floats[loc];
+        float* c = main_->cache.floats[loc];
         if (c[0] == v.x && c[1] == v.y && c[2] == v.z && c[3] == v.w) return;
         c[0] = v.x;
         c[1] = v.y;
@@ -499,11 +536,39 @@ void GlRenderer::Apply(const PipelineState& p) {
     stateKnown_ = true;
 }
 
-void GlRenderer::UseMain() {
-    if (program_ != main_) {
-        glUseProgram(main_);
-        program_ = main_;
+// Makes the program of these features current (linking it on first use); false when it does
+// not build.
+bool GlRenderer::UseMain(const ShaderFeatures& f) {
+    MainProgram& p = programs_[f.Key()];
+    if (!p.name) {
+        if (p.failed) return false;
+        char defines[160];
+        std::snprintf(defines, sizeof defines,
+                      "#version 330 core\n#define MODE %d\n#define LIGHT %d\n#define TEXTURED %d\n#define ENV %d\n"
+                      "#define ALPHA_TEST %d\n",
+                      f.mode, f.light ? 1 : 0, f.textured ? 1 : 0, f.env ? 1 : 0, f.alphaTest ? 1 : 0);
+        p.name = Link({kMainVertex}, {defines, kMainFragment});
+        if (!p.name) {
+            p.failed = true;
+            return false;
+        }
+        auto L = [&p](const char* n) { return glGetUniformLocation(p.name, n); };
+        p.u = {L("uWorld[0]"), L("uView"),         L("uProj"),         L("uVertexColour"),  L("uColour"),
+               L("uAmbient"),  L("uDiffuse"),      L("uSpecular"),     L("uEmissive"),      L("uShininess"),
+               L("uLightDir"), L("uLightAmbient"), L("uLightDiffuse"), L("uLightSpecular"), L("uTexFunc"),
+               L("uTex"),      L("uEnv"),          L("uReflection"),   L("uAlphaFunc"),     L("uAlphaRef")};
+        glUseProgram(p.name);
+        if (p.u.tex >= 0) glUniform1i(p.u.tex, 0);
+        if (p.u.env >= 0) glUniform1i(p.u.env, 1);
+        program_ = p.name;
+        p.cache.Forget();
     }
+    main_ = &p;
+    if (program_ != p.name) {
+        glUseProgram(p.name);
+        program_ = p.name;
+    }
+    return true;
 }
 
 void GlRenderer::BeginFrame() {
@@ -577,18 +642,29 @@ GLuint GlRenderer::TextureOf(const Image& img) {
     }
     glBindTexture(GL_TEXTURE_2D, slot.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // An image keeps its size and format: a changed one (a movie's next frame) is written into
+    // the texture it has.
+    auto upload = [&](GLint internalFormat, GLenum format, const void* pixels) {
+        if (fresh)
+            glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, img.Width(), img.Height(), 0, format, GL_UNSIGNED_BYTE,
+                         pixels);
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.Width(), img.Height(), format, GL_UNSIGNED_BYTE, pixels);
+    };
     if (img.Format() == ImageFormat::Intensity8) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, img.Width(), img.Height(), 0, GL_RED, GL_UNSIGNED_BYTE, img.Pixels());
-        GLint swz[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
-        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swz);
+        upload(GL_R8, GL_RED, img.Pixels());
+        if (fresh) {
+            GLint swz[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swz);
+        }
     } else if (img.Format() == ImageFormat::RGBA8888) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.Width(), img.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, img.Pixels());
+        upload(GL_RGBA8, GL_RGBA, img.Pixels());
     } else {
         std::vector<uint8_t> rgba;  // indexed images are expanded once per upload
         img.ExpandRgba(rgba);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.Width(), img.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        upload(GL_RGBA8, GL_RGBA, rgba.data());
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (fresh) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     slot.version = img.Version();
     return slot.name;
 }
@@ -710,25 +786,21 @@ void GlRenderer::DrawGeometry(const GeometryAttr& g, int instances) {
     }
 }
 
-void GlRenderer::SetupLight(const LightAttr* light) {
-    const PositionedLight* pl = nullptr;
+// The light switched on for a draw, when the frame's lights hold it.
+const PositionedLight* GlRenderer::FindLight(const LightAttr* light) const {
     if (light)
         for (const PositionedLight& l : lights_)
-            if (l.light == light) {
-                pl = &l;
-                break;
-            }
-    if (!pl) {
-        Int(u_.lightOn, 0);
-        return;
-    }
-    Vec3f toLight = pl->light->GetType() == LightType::Directional ? -pl->direction : pl->position.Normalized();
+            if (l.light == light) return &l;
+    return nullptr;
+}
+
+void GlRenderer::SetupLight(const PositionedLight& pl) {
+    Vec3f toLight = pl.light->GetType() == LightType::Directional ? -pl.direction : pl.position.Normalized();
     toLight.Normalize();
-    Int(u_.lightOn, 1);
-    glUniform3f(u_.lightDir, toLight.x, toLight.y, toLight.z);
-    Vec4(u_.lightAmbient, pl->light->GetAmbient());
-    Vec4(u_.lightDiffuse, pl->light->GetDiffuse());
-    Vec4(u_.lightSpecular, pl->light->GetSpecular());
+    glUniform3f(main_->u.lightDir, toLight.x, toLight.y, toLight.z);
+    Vec4(main_->u.lightAmbient, pl.light->GetAmbient());
+    Vec4(main_->u.lightDiffuse, pl.light->GetDiffuse());
+    Vec4(main_->u.lightSpecular, pl.light->GetSpecular());
 }
 
 bool SameState(const RenderState& a, const RenderState& b) {
@@ -778,27 +850,33 @@ void GlRenderer::DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int c
     const RenderState& s = item.state;
     PipelineState p = PipelineOf(s);
     p.cull = p.cull && item.kind != DrawKind::Particles;  // sprites face the camera either way
+    const bool particles = item.kind == DrawKind::Particles;
+    ShaderFeatures f;
+    f.mode = particles ? 0 : s.chrome ? 2 : (s.lighting ? 1 : 0);
+    // Chrome without lighting is drawn at full brightness under the reflection, unlit.
+    const PositionedLight* light = f.mode != 0 && s.lighting ? FindLight(s.light) : nullptr;
+    f.light = light != nullptr;
+    f.textured = s.Textured();
+    f.env = !particles && s.chrome && s.reflectionTexture && s.reflectionTexture->GetImage();
+    f.alphaTest = s.alphaTest;
+    if (!UseMain(f)) return;
+    const Uniforms& u = main_->u;
     Apply(p);
-    UseMain();
     SetView(view);
     SetProj(projection);
-    bool textured = s.Textured();
-    Int(u_.textured, textured ? 1 : 0);
-    if (textured) BindTexture(0, s.texture);
-    Int(u_.texFunc, static_cast<int>(s.textureFunction));
-    Int(u_.alphaTest, s.alphaTest ? 1 : 0);
-    Int(u_.alphaFunc, static_cast<int>(s.alphaFunction));
-    Float(u_.alphaRef, s.alphaReference);
-    Vec4(u_.colour, s.colour);
+    if (f.textured) BindTexture(0, s.texture);
+    Int(u.texFunc, static_cast<int>(s.textureFunction));
+    Int(u.alphaFunc, static_cast<int>(s.alphaFunction));
+    Float(u.alphaRef, s.alphaReference);
+    Vec4(u.colour, s.colour);
 
-    if (item.kind == DrawKind::Particles) {
+    if (particles) {
         const ParticleAttr* pa = item.particles;
         const ParticleArray* arr = pa ? pa->GetParticleArray() : nullptr;
         if (!arr) return;
-        Int(u_.mode, 0);
-        Int(u_.vertexColour, 1);
+        Int(u.vertexColour, 1);
         Matrix4f identity;
-        glUniformMatrix4fv(u_.world, 1, GL_FALSE, identity.Data());
+        glUniformMatrix4fv(u.world, 1, GL_FALSE, identity.Data());
         // Sprites face the camera: its right and up axes in world space.
         Vec3f right{view.m[0][0], view.m[1][0], view.m[2][0]};
         Vec3f up{view.m[0][1], view.m[1][1], view.m[2][1]};
@@ -840,31 +918,21 @@ void GlRenderer::DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int c
     }
 
     if (!item.geometry) return;
-    glUniformMatrix4fv(u_.world, count, GL_FALSE, worlds[0].Data());
+    glUniformMatrix4fv(u.world, count, GL_FALSE, worlds[0].Data());
     const VertexArray* va = item.geometry->GetVertexArray();
-    Int(u_.vertexColour, va && va->Colours() ? 1 : 0);
-    int mode = s.chrome ? 2 : (s.lighting ? 1 : 0);
-    Int(u_.mode, mode);
-    if (mode != 0) {
-        Vec4(u_.ambient, s.ambient);
-        Vec4(u_.diffuse, s.diffuse);
-        Vec4(u_.specular, s.specular);
-        Vec4(u_.emissive, s.emissive);
-        Float(u_.shininess, s.shininess);
-        if (s.lighting)
-            SetupLight(s.light);
-        else {
-            // Chrome without lighting: full brightness under the reflection.
-            Int(u_.lightOn, 0);
-            Vec4(u_.ambient, {5, 5, 5, 1});
-        }
+    Int(u.vertexColour, va && va->Colours() ? 1 : 0);
+    if (f.mode != 0) {
+        Vec4(u.ambient, s.lighting ? s.ambient : Vec4f{5, 5, 5, 1});
+        Vec4(u.diffuse, s.diffuse);
+        Vec4(u.specular, s.specular);
+        Vec4(u.emissive, s.emissive);
+        Float(u.shininess, s.shininess);
+        if (light) SetupLight(*light);
     }
-    bool envOn = s.chrome && s.reflectionTexture && s.reflectionTexture->GetImage();
-    Int(u_.envOn, envOn ? 1 : 0);
-    if (envOn) {
+    if (f.env) {
         BindImage(1, *s.reflectionTexture->GetImage(), TextureFilter::Linear, TextureFilter::Linear, TextureWrap::Clamp,
                   TextureWrap::Clamp);
-        Float(u_.reflection, s.reflectionAmount);
+        Float(u.reflection, s.reflectionAmount);
         glActiveTexture(GL_TEXTURE0);
     }
     DrawGeometry(*item.geometry, count);
@@ -873,29 +941,31 @@ void GlRenderer::DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int c
 void GlRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateState& s, const Matrix4f& modelView,
                                const Matrix4f& projection) {
     Flush();
+    ShaderFeatures f;
+    f.textured = s.texturing && s.texture && s.texture->GetImage();
+    if (!UseMain(f)) return;
+    const Uniforms& u = main_->u;
     Apply(PipelineOf(s));
-    UseMain();
-    glUniformMatrix4fv(u_.world, 1, GL_FALSE, modelView.Data());
+    glUniformMatrix4fv(u.world, 1, GL_FALSE, modelView.Data());
     SetView(Matrix4f{});
     SetProj(projection);
     const VertexArray* va = g.GetVertexArray();
-    Int(u_.vertexColour, va && va->Colours() ? 1 : 0);
-    Vec4(u_.colour, s.colour);
-    Int(u_.mode, 0);
-    Int(u_.envOn, 0);
-    Int(u_.alphaTest, 0);
-    bool textured = s.texturing && s.texture && s.texture->GetImage();
-    Int(u_.textured, textured ? 1 : 0);
-    Int(u_.texFunc, 1);
-    if (textured) BindTexture(0, s.texture);
+    Int(u.vertexColour, va && va->Colours() ? 1 : 0);
+    Vec4(u.colour, s.colour);
+    Int(u.texFunc, 1);
+    if (f.textured) BindTexture(0, s.texture);
     DrawGeometry(g);
 }
 
 void GlRenderer::DrawYuv(const Image& y, const Image& u, const Image& v, int x, int yPos, int w, int h, float alpha) {
+    const float a = std::clamp(alpha, 0.0f, 1.0f);
+    const float k = std::floor(255.0f * a) / 255.0f;
+    const float opacity = k * k;  // the constant alpha is applied twice
+    if (opacity == 0.0f) return;  // an invisible quad leaves the frame as it is
     Flush();
     PipelineState p;
-    p.blend = true;
-    p.depthTest = false;  // compare always
+    p.blend = opacity < 1.0f;  // an opaque one replaces what is under it
+    p.depthTest = false;       // compare always
     p.depthWrite = false;
     p.cull = false;
     Apply(p);
@@ -908,9 +978,7 @@ void GlRenderer::DrawYuv(const Image& y, const Image& u, const Image& v, int x, 
     Matrix4f proj;
     proj.MakeOrthographic(0, static_cast<float>(plat::kFrameWidth), static_cast<float>(plat::kFrameHeight), 0, -1, 1);
     glUniformMatrix4fv(yuvProj_, 1, GL_FALSE, proj.Data());
-    float a = std::clamp(alpha, 0.0f, 1.0f);
-    float k = std::floor(255.0f * a) / 255.0f;
-    glUniform1f(yuvAlpha_, k * k);  // the constant alpha is applied twice
+    glUniform1f(yuvAlpha_, opacity);
     // Planes are stored bottom row first; the movie's first row is its top.
     float x0 = static_cast<float>(x), y0 = static_cast<float>(yPos), x1 = x0 + static_cast<float>(w),
           y1 = y0 + static_cast<float>(h);

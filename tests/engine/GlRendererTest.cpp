@@ -1,8 +1,10 @@
 // The GL renderer under SDL's offscreen driver, read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -199,6 +201,71 @@ TEST_F(GlRenderer, LitTexturedGeometryShowsItsTexture) {
     ExpectColour(px, 20, 20, 0, 0, 0);
 }
 
+// Each mix of lighting, light and alpha test draws with the shading of its own state, however the
+// draws of other states come between them in a frame (each state twice, in turns).
+TEST_F(GlRenderer, EachStateShowsItsOwnColourInAFrameOfMixedStates) {
+    struct Case {
+        const char* name;
+        bool lit, underLight, alphaTest;
+        eng::Vec4f colour;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {"flat", false, false, false, {1, 0, 0, 1}, 255, 0, 0},
+        {"alpha-tested, passes", false, false, true, {1, 0, 0, 1}, 255, 0, 0},
+        {"alpha-tested, below the reference", false, false, true, {1, 0, 0, 0.25f}, 0, 0, 0},
+        {"lit by its light", true, true, false, {1, 0, 0, 1}, 255, 0, 0},
+        {"lit, no light on", true, false, false, {1, 0, 0, 1}, 51, 0, 0},
+        {"lit by its light, alpha-tested", true, true, true, {0, 1, 0, 1}, 0, 255, 0},
+    };
+    auto light = Make<eng::LightAttr>();
+    light->SetDirection({0, 0, -1});
+    light->SetDiffuse({1, 1, 1, 1});
+    light->SetAmbient({0, 0, 0, 1});
+    auto underLight = Make<eng::AttrSet>();
+    auto ls = Make<eng::LightSet>();
+    ls->GetLights().Append(light.Get());
+    underLight->AppendChild(ls.Get());
+    auto sw = Make<eng::LightStateAttr>();
+    sw->SetLight(light.Get());
+    underLight->GetAttributes().Append(sw.Get());
+    auto noLight = Make<eng::Group>();
+    auto root = Make<eng::Group>();
+    root->AppendChild(underLight.Get());
+    root->AppendChild(noLight.Get());
+    const int n = static_cast<int>(std::size(cases));
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < n; ++i) {
+            const Case& c = cases[i];
+            // Each case's strip, its top half in the first pass and its bottom half in the second.
+            const float x0 = 20.0f + 100.0f * static_cast<float>(i), y0 = 100.0f + 100.0f * static_cast<float>(pass);
+            Ref<eng::AttrSet> rect = Rect(x0, y0, x0 + 80, y0 + 100, 0, c.colour);
+            if (c.lit) {
+                rect->GetAttributes().RemoveAt(0);
+                auto mat = Make<eng::MaterialAttr>();
+                mat->SetAmbient({1, 1, 1, 1});
+                mat->SetDiffuse({1, 1, 1, 1});
+                rect->GetAttributes().Append(mat.Get());
+            }
+            if (c.alphaTest) {
+                auto on = Make<eng::AlphaStateAttr>();
+                on->SetState(true);
+                rect->GetAttributes().Append(on.Get());
+                auto fn = Make<eng::AlphaFunctionAttr>();
+                fn->SetFunction(eng::CompareFunction::Greater);
+                fn->SetReference(0.5f);
+                rect->GetAttributes().Append(fn.Get());
+            }
+            (c.underLight ? static_cast<eng::Group*>(underLight.Get()) : noLight.Get())->AppendChild(rect.Get());
+        }
+    std::vector<uint8_t> px = DrawFrame({root.Get()});
+    for (int i = 0; i < n; ++i)
+        for (int y : {150, 250}) {
+            SCOPED_TRACE(cases[i].name);
+            ExpectColour(px, 60 + 100 * i, y, cases[i].r, cases[i].g, cases[i].b);
+        }
+}
+
 TEST_F(GlRenderer, RepeatedModelsDrawAtEachPlace) {
     // One shared rectangle under many transforms (drawn as batches), then one in another colour.
     auto root = Make<eng::Group>();
@@ -265,6 +332,43 @@ TEST_F(GlRenderer, MoviePlanesConvertToRgb) {
     std::vector<uint8_t> px = Pixels();
     // Mid-grey: red 128 + 2 (179 * 128 / 255 - 90), blue 128 + 2 (226 * 128 / 255 - 114).
     ExpectColour(px, 320, 240, 127, 128, 127);
+}
+
+// A movie quad over a red frame: invisible at no opacity, replacing the red when opaque, and
+// blended in between (the constant alpha applies twice: 0.5 gives 127/255 squared); a plane
+// that changes shows its new texels.
+TEST_F(GlRenderer, MovieQuadsCoverTheFrameByTheirOpacity) {
+    std::vector<uint8_t> plane(16 * 16, 128);
+    Ref<eng::Image> y = Ref<eng::Image>::Adopt(eng::Image::Create(16, 16, eng::ImageFormat::Intensity8, plane.data()));
+    Ref<eng::Image> u = Ref<eng::Image>::Adopt(eng::Image::Create(8, 8, eng::ImageFormat::Intensity8, plane.data()));
+    Ref<eng::Image> v = Ref<eng::Image>::Adopt(eng::Image::Create(8, 8, eng::ImageFormat::Intensity8, plane.data()));
+    const float half = (127.0f / 255.0f) * (127.0f / 255.0f);
+    struct Case {
+        float alpha;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {0.0f, 255, 0, 0},
+        {1.0f, 127, 128, 127},
+        {0.5f, static_cast<int>(255 * (1 - half) + 127 * half + 0.5f), static_cast<int>(128 * half + 0.5f),
+         static_cast<int>(127 * half + 0.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        vc_->BeginDraw();
+        vc_->SetClearColor({1, 0, 0, 1});
+        vc_->ClearRenderDestination(eng::kClearColour | eng::kClearDepth);
+        vc_->DrawYuv(*y, *u, *v, 0, 0, 640, 480, c.alpha);
+        vc_->EndDraw();
+        ExpectColour(Pixels(), 320, 240, c.r, c.g, c.b);
+    }
+    // The movie's next frame is written into the same image: it is drawn, not the last one.
+    std::fill(y->MutablePixels(), y->MutablePixels() + y->PixelBytes(), uint8_t{200});
+    y->MarkChanged();
+    vc_->BeginDraw();
+    vc_->DrawYuv(*y, *u, *v, 0, 0, 640, 480, 1.0f);
+    vc_->EndDraw();
+    ExpectColour(Pixels(), 320, 240, 200, 200, 199);
 }
 
 }  // namespace
