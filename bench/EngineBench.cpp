@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "bench/OffscreenGl.h"
 #include "engine/engine.h"
 #include "platform/display.h"
 #include "platform/platform.h"
@@ -100,18 +101,7 @@ struct BenchScene {
     }
 };
 
-bool OpenGl() {
-    static int state = 0;  // 0 untried, 1 open, 2 unavailable
-    if (state == 0) {
-        plat::Options o;
-        o.offscreen = true;
-        o.windowed = true;
-        o.discDir = "/tmp";
-        std::string err;
-        state = plat::Init(o, err) && plat::DisplayOpen("bench") && plat::DisplayHasGL() ? 1 : 2;
-    }
-    return state == 1;
-}
+bool OpenGl() { return bench::OpenOffscreenGl(false); }
 
 void BM_GlFrame200TexturedModels(benchmark::State& state) {
     if (!OpenGl()) {

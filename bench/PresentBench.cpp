@@ -7,25 +7,14 @@
 
 #include <string>
 
+#include "bench/OffscreenGl.h"
 #include "engine/engine.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 
 namespace {
 
-bool OpenGl() {
-    static int state = 0;  // 0 untried, 1 open, 2 unavailable
-    if (state == 0) {
-        plat::Options o;
-        o.headless = true;  // the fake clock paces the presents
-        o.offscreen = true;
-        o.windowed = true;
-        o.discDir = "/tmp";
-        std::string err;
-        state = plat::Init(o, err) && plat::DisplayOpen("bench") && plat::DisplayHasGL() ? 1 : 2;
-    }
-    return state == 1;
-}
+bool OpenGl() { return bench::OpenOffscreenGl(true); }
 
 void Frames(benchmark::State& state, bool present) {
     if (!OpenGl()) {
