@@ -72,9 +72,9 @@ float MoviePlayer::BlendAlpha() const {
     return 0.325f + 0.675f * t;
 }
 
-void MoviePlayer::RenderFrame() {
+bool MoviePlayer::RenderFrame() {
     const int w = GameParameters::GetScreenWidth(), h = GameParameters::GetScreenHeight();
-    THPSimpleDrawCurrentFrame(w, h, 0, 0, w, h, BlendAlpha());
+    return THPSimpleDrawCurrentFrame(w, h, 0, 0, w, h, BlendAlpha()) >= 0;
 }
 
 bool MoviePlayer::IsPastLoopPoint() const { return m_bLooping && THPSimpleIsPastLoopFrame(); }

@@ -42,7 +42,8 @@ public:
     // Two decodes, so that both texture sets hold a frame before the first RenderFrame.
     void PrepareBlend();
     void Advance(float dt);
-    void RenderFrame();
+    // True when a frame was drawn: the older set, opaque over the whole screen.
+    bool RenderFrame();
     bool IsPastLoopPoint() const;
 
     eMoviePlaybackMode GetPlaybackMode() const { return m_eMode; }

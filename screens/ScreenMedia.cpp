@@ -54,10 +54,10 @@ void ClearToBlack() {
 }
 
 void RenderMovie() {
-    // The backdrop covers the whole frame: black where no movie frame is drawn (no movie open,
-    // or fewer than two frames decoded yet).
-    ClearToBlack();
-    if (MoviePlayer* player = GetMoviePlayer()) player->RenderFrame();
+    // The backdrop covers the whole frame: a movie frame is opaque, and black stands where none
+    // is drawn (no movie open, or fewer than two frames decoded yet).
+    MoviePlayer* player = GetMoviePlayer();
+    if (!player || !player->RenderFrame()) ClearToBlack();
 }
 
 bool IsPastLoopPoint() {

@@ -160,6 +160,14 @@ void main() {
 }
 )";
 
+// A converted movie frame over the frame, texel for pixel, at the quad's opacity.
+const char* kRgbFragment = R"(#version 330 core
+uniform sampler2D uRgb;
+uniform float uAlpha;
+out vec4 fragColour;
+void main() { fragColour = vec4(texelFetch(uRgb, ivec2(gl_FragCoord.xy), 0).rgb, uAlpha); }
+)";
+
 // Interleaved vertex: position 3, normal 3, colour 4, uv 2.
 constexpr int kFloatsPerVertex = 12;
 
@@ -363,13 +371,30 @@ private:
     }
     void FlushReleases();
     void SetupLight(const PositionedLight& pl);
+    void DrawYuvQuad(int x, int yPos, int w, int h, float opacity);
+    void DrawQuad(int x, int yPos, int w, int h);
+    struct MovieRgb;
+    MovieRgb* ConvertedMovie(const Image& y, const Image& u, const Image& v);
 
     bool present_;
     uint64_t context_;  // the GL context this renderer's own names belong to
     MainProgram programs_[kProgramKeys];
     MainProgram* main_ = &programs_[0];  // the one in use (or last used)
     GLuint yuv_ = 0;
-    GLint yuvProj_ = -1, yuvAlpha_ = -1;
+    GLint yuvAlpha_ = -1;
+    // The movie's two texture sets, each converted to RGB once per decoded frame (a texture the
+    // frame's size): a frame then copies the older and blends the newer over it, rather than
+    // converting both again. Planes are told apart by the serial of their last upload.
+    struct MovieRgb {
+        GLuint texture = 0, framebuffer = 0;
+        uint32_t y = 0, u = 0, v = 0;  // upload serials of the planes it holds
+        uint64_t used = 0;             // when a draw last took it
+    };
+    MovieRgb movieRgb_[2];
+    GLuint rgb_ = 0;
+    GLint rgbAlpha_ = -1;
+    uint32_t uploads_ = 0;
+    uint64_t movieDraws_ = 0;
     GLuint samplers_[16] = {};
     GLuint streamVbo_ = 0, streamVao_ = 0, yuvVbo_ = 0, yuvVao_ = 0;
     std::vector<float> staging_;
@@ -414,6 +439,11 @@ GlRenderer::~GlRenderer() {
     for (const MainProgram& p : programs_)
         if (p.name) glDeleteProgram(p.name);
     if (yuv_) glDeleteProgram(yuv_);
+    if (rgb_) glDeleteProgram(rgb_);
+    for (const MovieRgb& m : movieRgb_) {
+        if (m.framebuffer) glDeleteFramebuffers(1, &m.framebuffer);
+        if (m.texture) glDeleteTextures(1, &m.texture);
+    }
     for (GLuint s : samplers_)
         if (s) glDeleteSamplers(1, &s);
     if (streamVbo_) glDeleteBuffers(1, &streamVbo_);
@@ -436,17 +466,26 @@ void SetupVertexLayout() {
 
 bool GlRenderer::Init() {
     yuv_ = Link({kYuvVertex}, {kYuvFragment});
+    rgb_ = Link({kYuvVertex}, {kRgbFragment});
     // The 2-D path's program (the first draws of a run) is made now, so a shader that does not
     // build leaves no renderer; the others are made when a draw first needs them.
     ShaderFeatures flat;
     flat.textured = true;
-    if (!yuv_ || !UseMain(flat)) return false;
+    if (!yuv_ || !rgb_ || !UseMain(flat)) return false;
+    glUseProgram(rgb_);
+    glUniform1i(glGetUniformLocation(rgb_, "uRgb"), 0);
+    rgbAlpha_ = glGetUniformLocation(rgb_, "uAlpha");
     glUseProgram(yuv_);
     glUniform1i(glGetUniformLocation(yuv_, "uY"), 0);
     glUniform1i(glGetUniformLocation(yuv_, "uU"), 1);
     glUniform1i(glGetUniformLocation(yuv_, "uV"), 2);
-    yuvProj_ = glGetUniformLocation(yuv_, "uProj");
     yuvAlpha_ = glGetUniformLocation(yuv_, "uAlpha");
+    // Both quads are placed in frame pixels.
+    Matrix4f pixels;
+    pixels.MakeOrthographic(0, static_cast<float>(plat::kFrameWidth), static_cast<float>(plat::kFrameHeight), 0, -1, 1);
+    glUniformMatrix4fv(glGetUniformLocation(yuv_, "uProj"), 1, GL_FALSE, pixels.Data());
+    glUseProgram(rgb_);
+    glUniformMatrix4fv(glGetUniformLocation(rgb_, "uProj"), 1, GL_FALSE, pixels.Data());
     glUseProgram(0);
     program_ = 0;
 
@@ -666,6 +705,7 @@ GLuint GlRenderer::TextureOf(const Image& img) {
     }
     if (fresh) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     slot.version = img.Version();
+    slot.name3 = ++uploads_ == 0 ? ++uploads_ : uploads_;  // this upload's serial, never 0
     return slot.name;
 }
 
@@ -969,16 +1009,84 @@ void GlRenderer::DrawYuv(const Image& y, const Image& u, const Image& v, int x, 
     p.depthWrite = false;
     p.cull = false;
     Apply(p);
-    glUseProgram(yuv_);
-    program_ = yuv_;
     BindImage(0, y, TextureFilter::Nearest, TextureFilter::Nearest, TextureWrap::Clamp, TextureWrap::Clamp);
     BindImage(1, u, TextureFilter::Nearest, TextureFilter::Nearest, TextureWrap::Clamp, TextureWrap::Clamp);
     BindImage(2, v, TextureFilter::Nearest, TextureFilter::Nearest, TextureWrap::Clamp, TextureWrap::Clamp);
     glActiveTexture(GL_TEXTURE0);
-    Matrix4f proj;
-    proj.MakeOrthographic(0, static_cast<float>(plat::kFrameWidth), static_cast<float>(plat::kFrameHeight), 0, -1, 1);
-    glUniformMatrix4fv(yuvProj_, 1, GL_FALSE, proj.Data());
+    const Viewport whole{0, 0, plat::kFrameWidth, plat::kFrameHeight};
+    MovieRgb* rgb = viewport_ == whole && x == 0 && yPos == 0 && w == whole.width && h == whole.height
+                        ? ConvertedMovie(y, u, v)
+                        : nullptr;
+    if (!rgb) {
+        DrawYuvQuad(x, yPos, w, h, opacity);
+        return;
+    }
+    GLint frame = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &frame);
+    if (opacity == 1.0f) {
+        // The same bytes the quad would write: a plain copy.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, rgb->framebuffer);
+        glBlitFramebuffer(0, 0, whole.width, whole.height, 0, 0, whole.width, whole.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(frame));
+        return;
+    }
+    glUseProgram(rgb_);
+    program_ = rgb_;
+    glBindTexture(GL_TEXTURE_2D, rgb->texture);
+    boundTexture_[0] = rgb->texture;
+    glUniform1f(rgbAlpha_, opacity);
+    DrawQuad(0, 0, whole.width, whole.height);
+}
+
+// The texture set's planes converted to RGB, converting them now when they changed since (null
+// when the texture cannot be made).
+GlRenderer::MovieRgb* GlRenderer::ConvertedMovie(const Image& y, const Image& u, const Image& v) {
+    MovieRgb* m = nullptr;
+    for (MovieRgb& c : movieRgb_)
+        if (c.texture && c.y == y.gpu.name3 && c.u == u.gpu.name3 && c.v == v.gpu.name3) m = &c;
+    if (!m) {
+        m = movieRgb_[0].used <= movieRgb_[1].used ? &movieRgb_[0] : &movieRgb_[1];
+        if (!m->texture) {
+            // Made as the frame is, so a copy between the two is a plain one.
+            glGenTextures(1, &m->texture);
+            glBindTexture(GL_TEXTURE_2D, m->texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, plat::kFrameWidth, plat::kFrameHeight, 0, GL_BGRA,
+                         GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            glBindTexture(GL_TEXTURE_2D, boundTexture_[0]);
+            glGenFramebuffers(1, &m->framebuffer);
+        }
+        GLint frame = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &frame);
+        glBindFramebuffer(GL_FRAMEBUFFER, m->framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m->texture, 0);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (ok) {
+            glDisable(GL_BLEND);
+            DrawYuvQuad(0, 0, plat::kFrameWidth, plat::kFrameHeight, 1.0f);
+            if (cur_.blend) glEnable(GL_BLEND);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
+        if (!ok) return nullptr;
+        m->y = y.gpu.name3;
+        m->u = u.gpu.name3;
+        m->v = v.gpu.name3;
+    }
+    m->used = ++movieDraws_;
+    return m;
+}
+
+// The planes bound to units 0 to 2, converted by the movie's program into the current target.
+void GlRenderer::DrawYuvQuad(int x, int yPos, int w, int h, float opacity) {
+    glUseProgram(yuv_);
+    program_ = yuv_;
     glUniform1f(yuvAlpha_, opacity);
+    DrawQuad(x, yPos, w, h);
+}
+
+// A quad in frame pixels (top-left origin) with the current program: texture coordinates 0 to 1.
+void GlRenderer::DrawQuad(int x, int yPos, int w, int h) {
     // Planes are stored bottom row first; the movie's first row is its top.
     float x0 = static_cast<float>(x), y0 = static_cast<float>(yPos), x1 = x0 + static_cast<float>(w),
           y1 = y0 + static_cast<float>(h);

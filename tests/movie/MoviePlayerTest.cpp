@@ -98,12 +98,12 @@ TEST_F(MoviePlayerTest, PlainModeShowsTheOlderFrameWithTheNewerInvisible) {
 
 TEST_F(MoviePlayerTest, NothingIsDrawnBeforeTwoFramesAreDecoded) {
     player.LoadMovie("Long");
-    player.RenderFrame();
+    EXPECT_FALSE(player.RenderFrame());
     player.Advance(1.0f / 30);
-    player.RenderFrame();
+    EXPECT_FALSE(player.RenderFrame());
     EXPECT_TRUE(Drawn().empty());
     player.Advance(1.0f / 30);
-    player.RenderFrame();
+    EXPECT_TRUE(player.RenderFrame());
     EXPECT_EQ(Drawn().size(), 2u);
 }
 

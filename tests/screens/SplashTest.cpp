@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/renderers.h"
 #include "input/GamePad.h"
 #include "platform/disc.h"
+#include "render/Camera.h"
 #include "screens/ScreenPads.h"
 #include "tests/screens/ScreenFixture.h"
 #include "tests/support/Prerequisites.h"
@@ -117,6 +119,30 @@ TEST_F(SplashTest, IdleRunShowsEachScreenForItsTimeWithItsMovieAndMusic) {
         EXPECT_EQ(splash_.GetTexts().Count(), s.screen == 5 ? 1 : 0);
         EXPECT_FALSE(splash_.IsFinished());
     }
+}
+
+// A drawn movie frame is opaque and covers the screen, so nothing clears the colour under it;
+// a screen without one is cleared to black.
+TEST_F(SplashTest, TheMovieIsTheBackdropAndBlackStandsWhereThereIsNone) {
+    auto colourClears = [] {
+        const eng::FrameRecord& f = eng::RecordingRenderer::Of(*AlchemyCamera::GetVC())->Last();
+        int n = 0;
+        for (const eng::ClearRecord& c : f.clears) n += (c.mask & eng::kClearColour) != 0;
+        return n;
+    };
+    Start(splash_);
+    ASSERT_GE(Until(1), 0);
+    Frames(10);
+    EXPECT_EQ(colourClears(), 1);
+    EXPECT_TRUE(eng::RecordingRenderer::Of(*AlchemyCamera::GetVC())->Last().movies.empty());
+    ASSERT_GE(Until(2), 0);
+    Frames(5);
+    const eng::FrameRecord& f = eng::RecordingRenderer::Of(*AlchemyCamera::GetVC())->Last();
+    ASSERT_FALSE(f.movies.empty());
+    EXPECT_EQ(f.movies[0].alpha, 1.0f);
+    EXPECT_EQ(f.movies[0].width, 640);
+    EXPECT_EQ(f.movies[0].height, 480);
+    EXPECT_EQ(colourClears(), 0);
 }
 
 TEST_F(SplashTest, KeysOnTheLegalTextAreSwallowed) {
