@@ -281,18 +281,13 @@ struct ShaderFeatures {
 };
 constexpr int kProgramKeys = 64;
 
-// Last values given to a program's uniforms, to skip repeats.
+// The view and projection last given to a program, to skip repeats. The other uniforms are
+// small and set for every draw (a frame has a few dozen draws), as the world matrices are.
 struct UniformCache {
     Matrix4f view, proj;
     bool viewSet = false, projSet = false;
-    int ints[32];
-    float floats[32][4];
-    // Nothing is known: every uniform is given again.
-    void Forget() {
-        viewSet = projSet = false;
-        for (int& i : ints) i = -12345;
-        for (auto& f : floats) f[0] = f[1] = f[2] = f[3] = -12345.0f;
-    }
+    // Nothing is known: both are given again.
+    void Forget() { viewSet = projSet = false; }
 };
 
 // One specialisation of the main program, linked on first use.
@@ -530,38 +525,17 @@ void GlRenderer::ResetStateCache() {
         if (p.name) p.cache.Forget();
 }
 
-// Uniform locations are small integers in practice; others are always set.
+// A uniform the program's variant compiled out has no location and is skipped.
 void GlRenderer::Int(GLint loc, int v) {
-    if (loc < 0) return;
-    if (loc < 32) {
-        int& c = main_->cache.ints[loc];
-        if (c == v) return;
-        c = v;
-    }
-    glUniform1i(loc, v);
+    if (loc >= 0) glUniform1i(loc, v);
 }
 
 void GlRenderer::Float(GLint loc, float v) {
-    if (loc < 0) return;
-    if (loc < 32) {
-        float* c = main_->cache.floats[loc];
-        if (c[0] == v) return;
-        c[0] = v;
-    }
-    glUniform1f(loc, v);
+    if (loc >= 0) glUniform1f(loc, v);
 }
 
 void GlRenderer::Vec4(GLint loc, const Vec4f& v) {
-    if (loc < 0) return;
-    if (loc < 32) {
-        float* c = main_->cache.floats[loc];
-        if (c[0] == v.x && c[1] == v.y && c[2] == v.z && c[3] == v.w) return;
-        c[0] = v.x;
-        c[1] = v.y;
-        c[2] = v.z;
-        c[3] = v.w;
-    }
-    glUniform4f(loc, v.x, v.y, v.z, v.w);
+    if (loc >= 0) glUniform4f(loc, v.x, v.y, v.z, v.w);
 }
 
 void GlRenderer::Apply(const PipelineState& p) {
@@ -638,7 +612,9 @@ void GlRenderer::Clear(unsigned mask, const Vec4f& colour, const Viewport& v) {
     Flush();
     GLbitfield bits = 0;
     if (mask & kClearColour) bits |= GL_COLOR_BUFFER_BIT;
-    if (mask & kClearDepth) bits |= GL_DEPTH_BUFFER_BIT;
+    // Nothing draws with stencil: clearing it with the depth writes whole depth-stencil words,
+    // which the software renderer fills far faster than depth alone beside a kept stencil.
+    if (mask & kClearDepth) bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     if (!bits) return;
     glEnable(GL_SCISSOR_TEST);
     glScissor(v.x, plat::kFrameHeight - (v.y + v.height), v.width, v.height);
