@@ -29,6 +29,15 @@ constexpr int kMaxVoices = 64;
 constexpr int kFadeSamples = 96;
 constexpr int kTails = 16;
 
+// A handle is its source's slot in the low bits and the slot's generation above them. A deleted
+// source's slot is used again (the longest free first) under the next generation, so the table
+// stays as large as the most sources alive at once, and a stale handle names no source instead
+// of the one that took its slot.
+constexpr int kSlotBits = 16;
+constexpr uint32_t kMaxSlots = 1u << kSlotBits;
+constexpr uint32_t kGenerations = 1u << 15;  // handles stay positive
+constexpr uint32_t SlotOf(AudioSource id) { return static_cast<uint32_t>(id) & (kMaxSlots - 1); }
+
 std::mutex g_lock;
 uint32_t g_memoryInUse = 0;  // changed under g_lock
 
@@ -63,6 +72,8 @@ enum class Pending { kNone, kStart, kStop };
 
 struct Source {
     bool alive = false;
+    uint32_t generation = 0;
+    int nextFree = -1;  // while free: the slot freed after it
     std::shared_ptr<SoundData> data;
     bool looping = false;
     float gain = 1.0f, x = 0.0f, z = 0.0f;
@@ -73,7 +84,7 @@ struct Source {
 };
 
 struct Voice {
-    int source = -1;  // -1: free
+    AudioSource source = -1;  // the handle that owns it; -1: free
     const SoundData* data = nullptr;
     uint64_t position = 0;  // 32.32 samples
     float left = 0, right = 0;
@@ -89,7 +100,8 @@ struct Tail {
 };
 
 struct State {
-    std::vector<Source> sources;  // by handle; handles are never reused
+    std::vector<Source> sources;  // by slot
+    int firstFree = -1, lastFree = -1;  // the free slots, oldest first
     std::vector<int> changed;     // sources with changes for the next EndFrame
     Voice voices[kMaxVoices];
     Tail tails[kTails];
@@ -127,8 +139,12 @@ void Record(const char* op, AudioSource source, double a = 0, double b = 0, cons
 
 Source* Find(AudioSource id) {
     State& s = S();
-    if (id < 0 || static_cast<size_t>(id) >= s.sources.size() || !s.sources[id].alive) return nullptr;
-    return &s.sources[id];
+    if (id < 0) return nullptr;
+    const uint32_t slot = SlotOf(id);
+    if (slot >= s.sources.size()) return nullptr;
+    Source& src = s.sources[slot];
+    if (!src.alive || src.generation != static_cast<uint32_t>(id) >> kSlotBits) return nullptr;
+    return &src;
 }
 
 bool OwnsVoice(const Source& src, AudioSource id) { return src.voice >= 0 && S().voices[src.voice].source == id; }
@@ -426,9 +442,26 @@ void AudioEndFrame() {
 
 AudioSource AudioCreateSource(const char* label) {
     State& s = S();
-    AudioSource id = static_cast<AudioSource>(s.sources.size());
-    s.sources.emplace_back();
-    s.sources.back().alive = true;
+    uint32_t slot, generation = 0;
+    if (s.firstFree >= 0) {
+        slot = static_cast<uint32_t>(s.firstFree);
+        Source& old = s.sources[slot];
+        s.firstFree = old.nextFree;
+        if (s.firstFree < 0) s.lastFree = -1;
+        generation = (old.generation + 1) % kGenerations;
+        old = Source{};
+    } else if (s.sources.size() < kMaxSlots) {
+        slot = static_cast<uint32_t>(s.sources.size());
+        s.sources.emplace_back();
+    } else {
+        Error("audio: more than %u sounds at once; %s stays silent\n", kMaxSlots, label ? label : "a sound");
+        Record("create", kNoAudioSource, 0, 0, label ? label : "");
+        return kNoAudioSource;
+    }
+    Source& src = s.sources[slot];
+    src.alive = true;
+    src.generation = generation;
+    const AudioSource id = static_cast<AudioSource>(generation << kSlotBits | slot);
     Record("create", id, 0, 0, label ? label : "");
     return id;
 }
@@ -441,6 +474,15 @@ void AudioDeleteSource(AudioSource id) {
     ReleaseVoice(*src, id);
     src->data.reset();
     src->alive = false;
+    // Its slot waits behind the others freed before it.
+    State& s = S();
+    const int slot = static_cast<int>(SlotOf(id));
+    src->nextFree = -1;
+    if (s.lastFree >= 0)
+        s.sources[s.lastFree].nextFree = slot;
+    else
+        s.firstFree = slot;
+    s.lastFree = slot;
 }
 
 bool AudioShareSourceData(AudioSource dest, AudioSource id) {
@@ -639,12 +681,15 @@ void testing::AudioReset() {
     for (Voice& v : s.voices) v = Voice{};
     for (Tail& t : s.tails) t.length = t.position = 0;
     s.sources.clear();
+    s.firstFree = s.lastFree = -1;
     s.changed.clear();
     s.voiceCount = kMaxVoices;
     s.frame = 0;
     s.calls.clear();
     s.recordCalls = true;
 }
+
+size_t testing::AudioSourceSlots() { return S().sources.size(); }
 
 void testing::AudioSetVoiceCount(int count) {
     std::lock_guard<std::mutex> lock(g_lock);

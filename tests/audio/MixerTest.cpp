@@ -163,6 +163,62 @@ TEST_F(MixerTest, SharedDataLivesUntilItsLastSharerIsDeleted) {
     for (size_t i = 100; i < 200; ++i) ASSERT_EQ(out[2 * i], 0) << i;  // after the fade
 }
 
+// Sounds are made and deleted all game long (every track, every screen's effects): the table of
+// sources must stay as large as the most alive at once, and a deleted sound's handle must not
+// reach the sound that took its place.
+TEST_F(MixerTest, DeletedSourcesSlotsAreUsedAgainAndTheirOldHandlesNameNothing) {
+    const std::vector<int16_t> tone = Tone(0.05, 0, kLevel);
+    plat::AudioSource music = SourceWith(tone, true, "music");
+    const uint32_t used = plat::AudioMemoryInUse();
+    for (int i = 0; i < 5000; ++i) {
+        plat::AudioSource a = SourceWith(tone, false, "a");
+        plat::AudioSource b = plat::AudioCreateSource("b");
+        ASSERT_TRUE(plat::AudioShareSourceData(b, a));
+        plat::AudioStartSource(b);
+        plat::AudioEndFrame();
+        plat::AudioDeleteSource(a);
+        plat::AudioDeleteSource(b);
+    }
+    EXPECT_EQ(plat::testing::AudioSourceSlots(), 3u);
+    EXPECT_TRUE(plat::testing::AudioSourceInfo(music).exists);
+    EXPECT_EQ(plat::AudioMemoryInUse(), used);
+
+    // A stale handle: its slot (the table's only one) now holds a sounding loop, which none of
+    // the old handle's calls may touch.
+    plat::testing::AudioReset();
+    plat::AudioSource old = SourceWith(tone, false, "old");
+    plat::AudioDeleteSource(old);
+    plat::AudioSource now = SourceWith(tone, true, "now");
+    ASSERT_EQ(plat::testing::AudioSourceSlots(), 1u);
+    ASSERT_NE(now, old);
+    plat::AudioSetSourceGain(now, 0.5f);
+    plat::AudioStartSource(now);
+    plat::AudioEndFrame();
+    const void* data = plat::testing::AudioSourceInfo(now).data;
+    std::string why;
+    const std::vector<uint8_t> h = Header(HeaderFor(64));
+    EXPECT_FALSE(plat::AudioReadSourceHeader(old, h.data(), h.size(), why));
+    EXPECT_FALSE(plat::AudioReserveSourceData(old, 64));
+    EXPECT_FALSE(plat::AudioShareSourceData(old, now));
+    EXPECT_FALSE(plat::AudioShareSourceData(now, old));
+    plat::AudioSetSourceGain(old, 0.1f);
+    plat::AudioSetSourceLooping(old, false);
+    plat::AudioStopSource(old);
+    plat::AudioFreeSourceVoices(old);
+    plat::AudioDeleteSource(old);
+    plat::AudioEndFrame();
+    EXPECT_FALSE(plat::testing::AudioSourceInfo(old).exists);
+    EXPECT_FALSE(plat::AudioIsSourcePlaying(old));
+    const plat::testing::AudioSourceState st = plat::testing::AudioSourceInfo(now);
+    EXPECT_TRUE(st.exists);
+    EXPECT_EQ(st.gain, 0.5f);
+    EXPECT_TRUE(st.looping);
+    EXPECT_EQ(st.data, data);
+    EXPECT_TRUE(plat::AudioIsSourcePlaying(now));
+    const std::vector<int16_t> out = Render(100);
+    EXPECT_NEAR(out[100], 32767 * kLevel * 0.5 * 0.7071, 200);  // still sounding, at its own gain
+}
+
 TEST_F(MixerTest, AudioMemoryIsRoundedAndRefusedPastItsLimit) {
     // Headers only: reserving is what counts.
     std::string why;

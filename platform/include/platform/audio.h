@@ -37,7 +37,10 @@ bool AudioIsOpen();
 void AudioBeginFrame();
 void AudioEndFrame();
 
-// label names the source in messages and in the headless record (a file name).
+// label names the source in messages and in the headless record (a file name). A deleted
+// source's handle names nothing from then on: every call with it does nothing (a later source
+// may take its place in the table, never its handle). kNoAudioSource, with a line on stderr,
+// past 65,536 sources alive at once.
 AudioSource AudioCreateSource(const char* label);
 void AudioDeleteSource(AudioSource source);
 // dest plays source's data from now on (the data lives while any sharer does).

@@ -32,6 +32,10 @@ void AudioClearCalls();
 // Deletes every source and its data and closes the output: a fresh audio service.
 void AudioReset();
 
+// The size of the table of sources: the most that were alive at once since the reset (the slots
+// of deleted sources are used again).
+size_t AudioSourceSlots();
+
 // Voices the mixer has (default 64).
 void AudioSetVoiceCount(int count);
 
