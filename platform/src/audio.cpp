@@ -40,6 +40,9 @@ constexpr uint32_t SlotOf(AudioSource id) { return static_cast<uint32_t>(id) & (
 
 std::mutex g_lock;
 uint32_t g_memoryInUse = 0;  // changed under g_lock
+// Output frames that passed unheard (a recorder with no file) and that the voices have not moved
+// on by yet: they do when anything next changes or reads them (LockVoices). Under g_lock.
+uint64_t g_unheard = 0;
 
 // A sound stays in its disc form and is decoded as it plays, a frame of 14 samples at a time
 // (decoded whole, every sound at once would take three and a half times the memory).
@@ -386,12 +389,62 @@ void Mix(int16_t* out, int frames) {
     }
 }
 
+// Under g_lock: a voice moves on by frames output samples as MixVoice would move it, without
+// its samples; false when it has ended.
+bool SkipVoice(Voice& v, uint64_t frames) {
+    const SoundData& d = *v.data;
+    const uint64_t loopStart = v.loop ? d.loopStart : 0;
+    const uint64_t end = v.loop ? d.loopEnd : d.header.sampleCount;
+    const uint64_t endFixed = end << 32;
+    const uint64_t span = (end - loopStart) << 32;
+    // MixVoice ends the voice, or brings it back into the loop, at the first sample at or past
+    // the end; the last sample tells whether one was.
+    uint64_t last = v.position + (frames - 1) * d.step;
+    if (last >= endFixed) {
+        if (!v.loop || span == 0) return false;
+        last -= ((last - endFixed) / span + 1) * span;
+    }
+    v.position = last + d.step;
+    return true;
+}
+
+// Under g_lock: frames of output that nobody heard pass as mixing them would have passed (voices
+// move on and end, fade tails run out), without the mixing.
+void Skip(uint64_t frames) {
+    State& s = S();
+    constexpr uint64_t kMostAtOnce = uint64_t{1} << 24;  // no position can overflow in a step
+    while (frames > 0) {
+        const uint64_t n = std::min(frames, kMostAtOnce);
+        for (int v = 0; v < s.voiceCount; ++v) {
+            Voice& voice = s.voices[v];
+            if (voice.source >= 0 && !SkipVoice(voice, n)) voice.source = -1;
+        }
+        for (Tail& t : s.tails) t.position = static_cast<int>(std::min<uint64_t>(t.length, t.position + n));
+        frames -= n;
+    }
+}
+
+// Takes g_lock to change or read the voices, which first catch up on the time that passed unheard.
+std::unique_lock<std::mutex> LockVoices() {
+    std::unique_lock<std::mutex> lock(g_lock);
+    if (g_unheard > 0) {
+        Skip(g_unheard);
+        g_unheard = 0;
+    }
+    return lock;
+}
+
 }  // namespace
 
 namespace detail {
 void AudioPull(int16_t* out, int frames) {
-    std::lock_guard<std::mutex> lock(g_lock);
+    auto lock = LockVoices();
     Mix(out, frames);
+}
+
+void AudioSkip(uint64_t frames) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_unheard += frames;
 }
 }  // namespace detail
 
@@ -429,8 +482,8 @@ void AudioBeginFrame() {}
 
 void AudioEndFrame() {
     State& s = S();
-    {
-        std::lock_guard<std::mutex> lock(g_lock);
+    if (!s.changed.empty()) {
+        auto lock = LockVoices();
         for (int id : s.changed) {
             if (Source* src = Find(id)) Apply(*src, id);
         }
@@ -470,7 +523,7 @@ void AudioDeleteSource(AudioSource id) {
     Source* src = Find(id);
     Record("delete", id);
     if (!src) return;
-    std::lock_guard<std::mutex> lock(g_lock);
+    auto lock = LockVoices();
     ReleaseVoice(*src, id);
     src->data.reset();
     src->alive = false;
@@ -490,7 +543,7 @@ bool AudioShareSourceData(AudioSource dest, AudioSource id) {
     Source* src = Find(id);
     Record("share", dest, id);
     if (!d || !src || d == src) return false;
-    std::lock_guard<std::mutex> lock(g_lock);
+    auto lock = LockVoices();
     ReleaseVoice(*d, dest);
     d->data = src->data;
     return true;
@@ -505,7 +558,7 @@ bool AudioReadSourceHeader(AudioSource id, const uint8_t* header, size_t size, s
     }
     AdpcmHeader h;
     {
-        std::lock_guard<std::mutex> lock(g_lock);
+        auto lock = LockVoices();
         ReleaseVoice(*src, id);
         src->data.reset();
     }
@@ -536,7 +589,7 @@ bool AudioReserveSourceData(AudioSource id, uint32_t bytes) {
         Record("reserve", id, 0);
         return false;
     }
-    std::lock_guard<std::mutex> lock(g_lock);
+    auto lock = LockVoices();
     if (rounded > kAudioMemoryLimit - g_memoryInUse) {
         src->data.reset();
         Record("reserve", id, 0);
@@ -586,7 +639,7 @@ void AudioFinishSourceData(AudioSource id, uint32_t validBytes) {
         if (got < kAdpcmSamplesPerFrame) break;
     }
     {
-        std::lock_guard<std::mutex> lock(g_lock);
+        auto lock = LockVoices();
         d.valid = valid;
         d.finished = true;
         d.decoded = decoded;
@@ -654,7 +707,7 @@ void AudioFreeSourceVoices(AudioSource id) {
     Record("free", id);
     Source* src = Find(id);
     if (!src) return;
-    std::lock_guard<std::mutex> lock(g_lock);
+    auto lock = LockVoices();
     ReleaseVoice(*src, id);
     if (src->pending == Pending::kStart) src->pending = Pending::kNone;
 }
@@ -664,7 +717,7 @@ bool AudioIsSourcePlaying(AudioSource id) {
     if (!src) return false;
     if (src->pending == Pending::kStart) return src->data && src->data->decoded > 0;
     if (src->pending == Pending::kStop) return false;
-    std::lock_guard<std::mutex> lock(g_lock);
+    auto lock = LockVoices();
     return OwnsVoice(*src, id);
 }
 
@@ -677,7 +730,7 @@ void testing::AudioClearCalls() { S().calls.clear(); }
 void testing::AudioReset() {
     AudioClose();
     State& s = S();
-    std::lock_guard<std::mutex> lock(g_lock);
+    auto lock = LockVoices();
     for (Voice& v : s.voices) v = Voice{};
     for (Tail& t : s.tails) t.length = t.position = 0;
     s.sources.clear();
@@ -692,7 +745,7 @@ void testing::AudioReset() {
 size_t testing::AudioSourceSlots() { return S().sources.size(); }
 
 void testing::AudioSetVoiceCount(int count) {
-    std::lock_guard<std::mutex> lock(g_lock);
+    auto lock = LockVoices();
     State& s = S();
     s.voiceCount = std::clamp(count, 1, kMaxVoices);
     for (int v = s.voiceCount; v < kMaxVoices; ++v) s.voices[v].source = -1;

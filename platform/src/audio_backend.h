@@ -25,5 +25,8 @@ bool SetAudioRecordFile(const std::string& path);
 
 // The mixing core under the platform's audio lock: frames stereo frames into out.
 void AudioPull(int16_t* out, int frames);
+// The same time passing unheard: every voice ends or moves on as AudioPull would move it, and
+// nothing is mixed.
+void AudioSkip(uint64_t frames);
 
 }  // namespace plat::detail

@@ -300,6 +300,101 @@ TEST_F(MixerTest, TheRecorderRendersTheClocksTimeIntoAWav) {
     EXPECT_EQ(sample(3000), 0);
 }
 
+// The samples of a 16-bit stereo WAV the recorder wrote (empty when it cannot be read).
+std::vector<int16_t> WavSamples(const std::string& path) {
+    std::vector<int16_t> out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    uint8_t header[44];
+    if (std::fread(header, 1, sizeof header, f) == sizeof header) {
+        uint8_t b[2];
+        while (std::fread(b, 1, 2, f) == 2) out.push_back(static_cast<int16_t>(b[0] | (b[1] << 8)));
+    }
+    std::fclose(f);
+    return out;
+}
+
+// A run that records no file skips the mixing, but the time must pass for the voices all the same:
+// each ends, loops, fades and goes on playing where it would have, so that a recording started
+// later holds exactly what a recording of the whole run holds from then on.
+TEST_F(MixerTest, TimeTheRecorderDoesNotRecordPassesAsIfMixed) {
+    moxtest::TempDir temp;
+    ASSERT_FALSE(temp.path().empty());
+    constexpr int kFrames = 60, kRecordFrom = 30;  // frames of a fiftieth of a second
+    constexpr size_t kSamplesPerFrame = plat::kAudioRate / 50;
+    struct Run {
+        std::vector<int16_t> wav;
+        std::vector<bool> playing;
+    };
+    auto run = [&](bool wholeRun) {
+        Run r;
+        plat::testing::AudioReset();
+        plat::testing::FakeClockSet(0);
+        const std::string path = temp.path() + (wholeRun ? "/whole.wav" : "/late.wav");
+        if (wholeRun) {
+            EXPECT_TRUE(plat::testing::AudioRecordToFile(path));
+        }
+        EXPECT_TRUE(plat::AudioOpen());
+        soundgen::AdpcmOptions slower;
+        slower.loop = true;
+        slower.loopStart = 700;
+        slower.sampleRate = 22050;
+        const std::vector<uint8_t> slowFile = soundgen::EncodeAdpcm(Tone(0.07, 150, 0.3), slower);
+        plat::AudioSource slow = plat::AudioCreateSource("slow");
+        std::string why;
+        EXPECT_TRUE(plat::AudioReadSourceHeader(slow, slowFile.data(), slowFile.size(), why)) << why;
+        const uint32_t size = plat::AudioSourceDataSize(slow);
+        EXPECT_TRUE(plat::AudioReserveSourceData(slow, size));
+        std::vector<uint8_t> block(slowFile.begin() + plat::kAdpcmHeaderSize, slowFile.end());
+        block.resize((block.size() + 31) / 32 * 32, 0);
+        EXPECT_TRUE(plat::AudioWriteSourceData(slow, 0, block.data(), static_cast<uint32_t>(block.size())));
+        plat::AudioFinishSourceData(slow, size);
+        plat::AudioSetSourceLooping(slow, true);
+        std::vector<int16_t> exact = Tone(0.2, 400, 0.3);
+        exact.resize(7 * kSamplesPerFrame - 1);  // its end is the last sample before the first look
+        const plat::AudioSource sources[] = {
+            SourceWith(Tone(0.3, 300, 0.3)),          // ends while unrecorded
+            SourceWith(Tone(0.1, 100, 0.3), true),    // loops on
+            slow,                                     // loops on at another rate
+            SourceWith(Tone(2.0, 500, 0.3)),          // stopped while unrecorded: its fade
+            SourceWith(Tone(1.0, 700, 0.3)),          // started late, plays into the recording
+            SourceWith(Tone(0.011, 900, 0.3), true),  // a loop shorter than a frame's samples
+            SourceWith(exact),
+        };
+        for (int i = 0; i < 7; ++i) {
+            plat::AudioSetSourceBalance(sources[i], -1.0f + 0.4f * i);
+            if (i != 4) plat::AudioStartSource(sources[i]);
+        }
+        for (int frame = 0; frame < kFrames; ++frame) {
+            if (frame == kRecordFrom && !wholeRun) {
+                EXPECT_TRUE(plat::testing::AudioRecordToFile(path));
+            }
+            if (frame == 20) plat::AudioStopSource(sources[3]);
+            if (frame == 25) plat::AudioStartSource(sources[4]);
+            plat::testing::FakeClockAdvance(1000000000ull / 50);
+            plat::AudioEndFrame();
+            if (frame % 7 == 6) {  // between looks, the unheard time builds up
+                for (plat::AudioSource s : sources) r.playing.push_back(plat::AudioIsSourcePlaying(s));
+            }
+        }
+        plat::AudioClose();
+        r.wav = WavSamples(path);
+        return r;
+    };
+    const Run whole = run(true);
+    const Run late = run(false);
+    EXPECT_EQ(late.playing, whole.playing);
+    ASSERT_EQ(whole.wav.size(), 2 * kSamplesPerFrame * kFrames);
+    ASSERT_EQ(late.wav.size(), 2 * kSamplesPerFrame * (kFrames - kRecordFrom));
+    const std::vector<int16_t> tail(whole.wav.end() - static_cast<std::ptrdiff_t>(late.wav.size()), whole.wav.end());
+    size_t differ = 0;
+    while (differ < tail.size() && tail[differ] == late.wav[differ]) ++differ;
+    EXPECT_EQ(differ, tail.size()) << "the first sample that differs";
+    int loudest = 0;
+    for (int16_t v : late.wav) loudest = std::max(loudest, std::abs(int{v}));
+    EXPECT_GT(loudest, 3000);  // the loops and the late start sound in it
+}
+
 // Sounds stay encoded and are decoded as they play: what plays must be the whole sound decoded
 // at once, across frame boundaries, back into a loop that starts inside a frame, through the
 // resampling of other rates, and silent after the end of a short upload.

@@ -2,8 +2,9 @@
 //
 // Real: an SDL audio device (SDL converts to what the machine plays); without one the game runs
 // silent after one line on stderr. Headless: no device; each frame renders the time that passed
-// on the clock through the same mixer (into --record-audio FILE as a WAV when given), and every
-// call is recorded for tests (platform/testing/audio.h).
+// on the clock through the same mixer (into --record-audio FILE as a WAV when given; without a
+// file the voices only move on, unmixed), and every call is recorded for tests
+// (platform/testing/audio.h).
 //
 // A source holds gain, balance, looping and a voice priority, and its sound data: a DSP-ADPCM
 // header, then the encoded bytes written in blocks into the audio memory reserved for it, which

@@ -1,6 +1,6 @@
 // The recorder: no device; each frame renders, through the mixing core, the time that passed on
 // the clock since the last one (the fake clock headless, the real one under --record-audio),
-// into a WAV file when one is set.
+// into a WAV file when one is set. Without a file that time passes unmixed.
 #include <cstdio>
 #include <cstring>
 
@@ -34,6 +34,10 @@ public:
         uint64_t todo = target - rendered_;
         if (todo > kMostFramesPerStep) todo = kMostFramesPerStep;
         rendered_ = target;
+        if (!file_) {  // nothing records it: the voices only move on
+            AudioSkip(todo);
+            return;
+        }
         while (todo > 0) {
             int n = static_cast<int>(todo < kChunk ? todo : kChunk);
             AudioPull(buffer_, n);
