@@ -382,7 +382,7 @@ std::string CppSource(const std::vector<uint8_t>& bottomUp, const std::vector<fl
 
 int main(int argc, char** argv) {
     if (argc != 4 && argc != 5) {
-        std::cerr << "usage: fontgen <font.ttf> <FontData.cpp> <font.igb> [<preview folder>]\n";
+        std::cerr << "usage: fontgen <font.ttf> <FontData.cpp> <font.igb | -> [<preview folder>]\n";
         return 2;
     }
     Face f;
@@ -461,9 +461,12 @@ int main(int argc, char** argv) {
     const std::string cpp = CppSource(bottomUp, widths);
     WriteFileIfChanged(argv[2], std::vector<uint8_t>(cpp.begin(), cpp.end()));
     // The disc font is an image file like the disc builder's: its PNG as the image "myImage".
-    discgen::GltfWriter image;
-    image.AddImage("myImage", toolpng::EncodePng(kTextureSize, kTextureSize, outlined));
-    WriteFileIfChanged(argv[3], image.Glb());
+    // "-": a build that reads another build's disc writes no disc font.
+    if (std::string(argv[3]) != "-") {
+        discgen::GltfWriter image;
+        image.AddImage("myImage", toolpng::EncodePng(kTextureSize, kTextureSize, outlined));
+        WriteFileIfChanged(argv[3], image.Glb());
+    }
 
     if (argc == 5) {
         // Previews for people: both atlases three times enlarged on grey, cell grid in blue.
