@@ -2,6 +2,7 @@
 // stays within its frame limit, loops where the screens set their loop frames, keeps the rows
 // its texts sit on dark, and comes out of the tool the same on every run.
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/AlignedMemoryBlock.h"
@@ -87,6 +88,33 @@ TEST_F(ShippedMoviesTest, EveryMovieOfTheScreensOpensFitsAndKeepsItsTextRowsDark
         }
     }
     EXPECT_LE(total, int64_t{150} << 20);
+}
+
+// The star field's slides crossfade from one into the next (and from the last into the first):
+// a star must be where it was in the slide before, or the blend shows every star twice.
+TEST(StarsMovieTest, EachStarStaysPutFromSlideToSlide) {
+    const moviegen::MovieSpec* spec = moviegen::FindMovie("Stars");
+    ASSERT_NE(spec, nullptr);
+    auto stars = [&](int f) {
+        moviegen::Canvas c(640, 480);
+        spec->paint(c, f);
+        auto lum = [&](int x, int y) {
+            const moviegen::Rgb p = c.At(x, y);
+            return p.r + p.g + p.b;
+        };
+        std::set<std::pair<int, int>> found;  // pixels clearly brighter than the sky beside them
+        for (int y = 0; y < 480; ++y)
+            for (int x = 2; x < 638; ++x)
+                if (lum(x, y) > std::max(lum(x - 2, y), lum(x + 2, y)) + 0.3f) found.insert({x, y});
+        return found;
+    };
+    for (const auto& [from, to] : {std::pair{5, 6}, std::pair{spec->frames - 1, 0}}) {
+        const auto a = stars(from), b = stars(to);
+        ASSERT_GT(a.size(), 300u) << "slide " << from;
+        size_t kept = 0;
+        for (const auto& p : a) kept += b.count(p);
+        EXPECT_GE(kept, a.size() * 95 / 100) << "of " << a.size() << " stars of slide " << from << " in slide " << to;
+    }
 }
 
 TEST_F(ShippedMoviesTest, ToolWritesTheSameBytesOnEveryRunAsOnTheDisc) {

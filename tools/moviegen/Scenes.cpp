@@ -464,6 +464,9 @@ std::vector<MovieSpec> Build() {
     {
         MovieSpec m = Looping("Stars", 32, 0, 4, 95);
         m.darkRows = {{0, 480}};
+        // The clouds drift across the sky; the stars, far behind them, stay where they are and
+        // twinkle. The player crossfades each slide into the next, so stars that moved with
+        // the clouds would show twice, a slide's step apart.
         m.paint = [](Canvas& c, int f) {
             const float pan = float(f) / 32 * 640;
             for (int y = 0; y < 480; ++y)
@@ -472,8 +475,15 @@ std::vector<MovieSpec> Build() {
                     const float n = Fbm(px / 640 * 8, float(y) / 480 * 6, 8, 64, 4, 77);
                     Rgb col = Mix(Hex(0x02030a), Mix(Hex(0x2a1050), Hex(0x104060), float(y) / 480),
                                   Smooth(0.45f, 0.8f, n) * 0.8f);
-                    const float h = HashUnit(static_cast<uint32_t>(px), static_cast<uint32_t>(y), 79);
-                    if (h > 0.996f) col = col + Hex(0xe0e8ff) * ((h - 0.996f) * 250);
+                    const uint32_t sx = static_cast<uint32_t>(x), sy = static_cast<uint32_t>(y);
+                    const float h = HashUnit(sx, sy, 79);
+                    if (h > 0.996f) {
+                        // One to three twinkles a loop, each star at its own phase: the loop stays seamless.
+                        const float cycles = float(1 + Hash(sx, sy, 80) % 3);
+                        const float twinkle =
+                            0.75f + 0.25f * std::sin(2 * kPi * (float(f) / 32 * cycles + HashUnit(sx, sy, 81)));
+                        col = col + Hex(0xe0e8ff) * ((h - 0.996f) * 250 * twinkle);
+                    }
                     c.At(x, y) = col;
                 }
         };
