@@ -170,8 +170,12 @@ void PanGains(float x, float gain, float& l, float& r) {
 
 bool MixVoice(Voice& v, float* out, int frames);
 
-// Decodes frame f into the cursor from the two samples before it, with the next frame's first
-// sample after it (silent past the decoded samples).
+// A sound at the output rate plays sample by sample; any other is resampled, which also reads
+// the sample after each one.
+bool Resampled(const SoundData& d) { return d.step != (uint64_t{1} << 32); }
+
+// Decodes frame f into the cursor from the two samples before it, with (when resampled) the next
+// frame's first sample after it (silent past the decoded samples).
 void DecodeInto(const SoundData& d, Cursor& c, uint32_t f, int h1, int h2) {
     const uint8_t* data = d.encoded.data();
     int16_t* out = c.samples;
@@ -181,7 +185,7 @@ void DecodeInto(const SoundData& d, Cursor& c, uint32_t f, int h1, int h2) {
     c.first = uint64_t{f} * kAdpcmSamplesPerFrame;
     c.h1 = h1;
     c.h2 = h2;
-    if (got == kAdpcmSamplesPerFrame) {
+    if (got == kAdpcmSamplesPerFrame && Resampled(d)) {
         int16_t next[kAdpcmSamplesPerFrame];
         if (DecodeAdpcmFrame(d.header, data, d.valid, f + 1, h1, h2, next, 1) > 0) out[kAdpcmSamplesPerFrame] = next[0];
     }
@@ -315,6 +319,43 @@ bool MixVoice(Voice& v, float* out, int frames) {
     const uint64_t span = (end - loopStart) << 32;
     const float l = v.left * (1.0f / 32768.0f), r = v.right * (1.0f / 32768.0f);
     uint64_t pos = v.position;
+    if (!Resampled(d)) {
+        // One sample an output frame: the samples go in runs, each as far as the cursor's
+        // frame, the end and the output reach, with no decoding or end to watch for inside one.
+        for (int i = 0; i < frames;) {
+            if (pos >= endFixed) {
+                if (!v.loop || span == 0) {
+                    v.position = pos;
+                    return false;
+                }
+                pos -= ((pos - endFixed) / span + 1) * span;
+            }
+            const uint64_t idx = pos >> 32;
+            uint64_t run = std::min<uint64_t>(end - idx, static_cast<uint64_t>(frames - i));
+            float* o = out + 2 * i;
+            if (idx < d.decoded) {
+                Cursor& c = v.cursor;
+                if (idx - c.first >= kAdpcmSamplesPerFrame) Seek(d, c, static_cast<uint32_t>(idx / kAdpcmSamplesPerFrame));
+                const uint64_t at = idx - c.first;
+                run = std::min({run, kAdpcmSamplesPerFrame - at, d.decoded - idx});
+                const int16_t* in = c.samples + at;
+                for (uint64_t k = 0; k < run; ++k) {
+                    const float sample = in[k];
+                    o[2 * k] += sample * l;
+                    o[2 * k + 1] += sample * r;
+                }
+            } else {
+                for (uint64_t k = 0; k < run; ++k) {  // silent past the decoded samples
+                    o[2 * k] += 0.0f * l;
+                    o[2 * k + 1] += 0.0f * r;
+                }
+            }
+            i += static_cast<int>(run);
+            pos += run << 32;
+        }
+        v.position = pos;
+        return true;
+    }
     for (int i = 0; i < frames; ++i) {
         if (pos >= endFixed) {
             if (!v.loop || span == 0) {
@@ -327,15 +368,14 @@ bool MixVoice(Voice& v, float* out, int frames) {
         uint64_t idx = pos >> 32;
         const int16_t at = SampleAt(d, v.cursor, idx);
         float sample = at;
-        if (d.step != (uint64_t{1} << 32)) {
-            int16_t next = at;
-            if (idx + 1 < end)
-                next = SampleAfter(d, v.cursor, idx);
-            else if (v.loop)
-                next = d.loopFirst;
-            float frac = static_cast<float>(pos & 0xffffffffu) * (1.0f / 4294967296.0f);
-            sample += (next - sample) * frac;
-        }
+        // Resampled: between this sample and the next.
+        int16_t next = at;
+        if (idx + 1 < end)
+            next = SampleAfter(d, v.cursor, idx);
+        else if (v.loop)
+            next = d.loopFirst;
+        float frac = static_cast<float>(pos & 0xffffffffu) * (1.0f / 4294967296.0f);
+        sample += (next - sample) * frac;
         out[2 * i] += sample * l;
         out[2 * i + 1] += sample * r;
         pos += d.step;

@@ -63,13 +63,18 @@ int DecodeAdpcmFrame(const AdpcmHeader& header, const uint8_t* data, size_t size
                      int16_t out[kAdpcmSamplesPerFrame], int maxSamples = kAdpcmSamplesPerFrame);
 
 // One frame's decoding step, shared with the encoder's search: a sample from its signed
-// nibble, the scale, a coefficient pair and the two samples before it.
+// nibble, the scale, a coefficient pair and the two samples before it. The wide form gives it
+// 64-bit, for a decoder that feeds it straight back as the next sample's history.
+inline int64_t AdpcmPredictWide(int nibble, int scale, int64_t c1, int64_t c2, int64_t h1, int64_t h2) {
+    int64_t v = (int64_t{nibble} * scale * 2048 + 1024 + c1 * h1 + c2 * h2) >> 11;
+    // Rarely out of range: a branch keeps the clamp off the chain from one sample to the next,
+    // which a conditional move would lengthen.
+    if (v != static_cast<int16_t>(v)) [[unlikely]]
+        v = v > 0 ? 32767 : -32768;
+    return v;
+}
 inline int16_t AdpcmPredict(int nibble, int scale, int c1, int c2, int h1, int h2) {
-    int64_t v = int64_t{nibble} * scale * 2048 + 1024 + int64_t{c1} * h1 + int64_t{c2} * h2;
-    v >>= 11;
-    if (v > 32767) v = 32767;
-    if (v < -32768) v = -32768;
-    return static_cast<int16_t>(v);
+    return static_cast<int16_t>(AdpcmPredictWide(nibble, scale, c1, c2, h1, h2));
 }
 
 }  // namespace plat

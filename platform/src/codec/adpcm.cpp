@@ -107,16 +107,21 @@ int DecodeAdpcmFrame(const AdpcmHeader& h, const uint8_t* data, size_t size, uin
     int s1 = h1, s2 = h2;
     int n = 0;
     if (want == kAdpcmSamplesPerFrame && bytes == kAdpcmBytesPerFrame) {
-        // A whole frame (all but a sound's last): no end to watch for.
+        // A whole frame (all but a sound's last): no end to watch for. Each sample waits on the
+        // one before, so the history stays 64-bit rather than narrowed and widened again between
+        // samples.
+        int64_t t1 = s1, t2 = s2;
         for (; n < kAdpcmSamplesPerFrame; n += 2) {
             const int byte = p[1 + n / 2];
-            const int16_t a = AdpcmPredict((byte >> 4) - ((byte >> 3) & 16), scale, c1, c2, s1, s2);
-            const int16_t b = AdpcmPredict((byte & 15) - ((byte << 1) & 16), scale, c1, c2, a, s1);
-            out[n] = a;
-            out[n + 1] = b;
-            s2 = a;
-            s1 = b;
+            const int64_t a = AdpcmPredictWide((byte >> 4) - ((byte >> 3) & 16), scale, c1, c2, t1, t2);
+            const int64_t b = AdpcmPredictWide((byte & 15) - ((byte << 1) & 16), scale, c1, c2, a, t1);
+            out[n] = static_cast<int16_t>(a);
+            out[n + 1] = static_cast<int16_t>(b);
+            t2 = a;
+            t1 = b;
         }
+        s1 = static_cast<int>(t1);
+        s2 = static_cast<int>(t2);
     } else {
         for (; n < want; ++n) {
             const size_t index = 1 + static_cast<size_t>(n / 2);
