@@ -1,5 +1,8 @@
 // The mixing core and the sources: panning, loops, restarts, voice stealing, shared data and
 // audio memory, and the frame bracket that applies a frame's changes together.
+#include <filesystem>
+
+#include "platform/testing/log.h"
 #include "tests/audio/AudioTestKit.h"
 #include "tests/support/TempFiles.h"
 
@@ -298,6 +301,25 @@ TEST_F(MixerTest, TheRecorderRendersTheClocksTimeIntoAWav) {
     auto sample = [&](size_t frame) { return static_cast<int16_t>(wav[44 + 4 * frame] | (wav[45 + 4 * frame] << 8)); };
     EXPECT_NEAR(sample(100), 32767 * kLevel * 0.7071, 200);
     EXPECT_EQ(sample(3000), 0);
+}
+
+// A recording whose writes fail (a full disc) must say so when it ends, not leave a cut file
+// as if all were well.
+TEST_F(MixerTest, ARecordingThatCannotBeWrittenSaysSo) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    std::string errors;
+    plat::testing::CollectErrors(&errors);
+    ASSERT_TRUE(plat::testing::AudioRecordToFile("/dev/full"));
+    ASSERT_TRUE(plat::AudioOpen());
+    plat::AudioSource s = SourceWith(Tone(0.2, 440, kLevel));
+    plat::AudioStartSource(s);
+    for (int frame = 0; frame < 10; ++frame) {
+        plat::testing::FakeClockAdvance(1000000000ull / 50);
+        plat::AudioEndFrame();
+    }
+    plat::AudioClose();
+    plat::testing::CollectErrors(nullptr);
+    EXPECT_NE(errors.find("audio: writing /dev/full failed"), std::string::npos) << errors;
 }
 
 // The samples of a 16-bit stereo WAV the recorder wrote (empty when it cannot be read).

@@ -3,10 +3,12 @@
 // into a WAV file when one is set. Without a file that time passes unmixed.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "audio_backend.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/log.h"
 
 namespace plat::detail {
 namespace {
@@ -51,17 +53,27 @@ public:
         if (path.empty()) return true;
         file_ = std::fopen(path.c_str(), "wb");
         if (!file_) return false;
+        path_ = path;
         uint8_t header[44] = {};
         std::fwrite(header, 1, sizeof header, file_);
         frames_ = 0;
+        full_ = false;
         return true;
     }
 
 private:
     static constexpr int kChunk = 1024;
+    // A WAV file's sizes are 32-bit: the most frames its data can hold (about 9 hours).
+    static constexpr uint32_t kMostFrames = (0xFFFFFFFFu - 36) / 4;
 
     void Write(const int16_t* samples, int frames) {
-        if (!file_) return;
+        if (!file_ || full_) return;
+        if (static_cast<uint32_t>(frames) > kMostFrames - frames_) {
+            Error("audio: %s holds the most a WAV file can (%u frames); the rest is not recorded\n", path_.c_str(),
+                  kMostFrames);
+            full_ = true;
+            frames = static_cast<int>(kMostFrames - frames_);
+        }
         uint8_t bytes[kChunk * 4];
         for (int i = 0; i < 2 * frames; ++i) {
             bytes[2 * i] = static_cast<uint8_t>(samples[i] & 0xff);
@@ -92,7 +104,10 @@ private:
         Le32(h + 40, dataBytes);
         std::fseek(file_, 0, SEEK_SET);
         std::fwrite(h, 1, sizeof h, file_);
-        std::fclose(file_);
+        // A write that failed (a full disc) shows only now: say so rather than leave a cut file.
+        const bool failed = std::ferror(file_) != 0;
+        if (std::fclose(file_) != 0 || failed)
+            Error("audio: writing %s failed; the recording is incomplete\n", path_.c_str());
         file_ = nullptr;
     }
 
@@ -100,7 +115,9 @@ private:
     uint64_t rendered_ = 0;
     int16_t buffer_[2 * kChunk];
     std::FILE* file_ = nullptr;
+    std::string path_;
     uint32_t frames_ = 0;
+    bool full_ = false;  // frames_ is kMostFrames
 };
 
 Recorder& TheRecorder() {
