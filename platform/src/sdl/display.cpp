@@ -6,6 +6,16 @@
 #include <epoxy/gl.h>
 #include <link.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#define MOXOLAR_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MOXOLAR_ASAN 1
+#endif
+#endif
+#ifdef MOXOLAR_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +55,19 @@ void PinLoadedLibraries() {
         },
         &names);
     for (const auto& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+// In builds with AddressSanitizer, the leak check runs once, before the first GL context, instead
+// of at exit: once llvmpipe has compiled and run its shaders, the checker's scan of the driver's
+// dynamic TLS reads a bogus range and crashes ("Tracer caught signal 11"), whichever shaders
+// those were. What runs after that is still checked for memory errors, not for leaks.
+void CheckLeaksBeforeTheDriverRuns() {
+#ifdef MOXOLAR_ASAN
+    static bool checked = false;
+    if (checked) return;
+    checked = true;
+    __lsan_do_leak_check();
+#endif
 }
 
 // Milliseconds since the process started (/proc's start time, 10 ms steps), or -1.
@@ -102,22 +125,8 @@ GLuint CompileShader(GLenum kind, const char* source) {
     return 0;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MOXOLAR_PRESENT_BY_BLIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MOXOLAR_PRESENT_BY_BLIT 1
-#endif
-#endif
-
-// 0 where the GL cannot build it: the present then falls back to a framebuffer blit. Builds
-// with AddressSanitizer present by blit too: once llvmpipe has run this program, the leak
-// check at exit reads a bogus dynamic-TLS range of the driver's and crashes ("Tracer caught
-// signal 11"), though the program itself is sound.
+// 0 where the GL cannot build it: the present then falls back to a framebuffer blit.
 GLuint LinkPresentProgram() {
-#ifdef MOXOLAR_PRESENT_BY_BLIT
-    return 0;
-#endif
     GLuint vertex = CompileShader(GL_VERTEX_SHADER, kPresentVertex);
     GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, kPresentFragment) : 0;
     GLuint program = 0;
@@ -250,6 +259,7 @@ public:
             Error("moxolar: cannot open the window: %s\n", SDL_GetError());
             return false;
         }
+        CheckLeaksBeforeTheDriverRuns();
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) {
             Error("moxolar: no OpenGL 3.3 core context: %s\n", SDL_GetError());
