@@ -1,15 +1,19 @@
-// Movies: decoding one 640x480 frame of the built disc (meant to take at most 4 ms), and a
-// steady frame of the movie player (decode, reads, drawing), which must allocate nothing.
+// Movies: decoding one 640x480 frame of the built disc (meant to take at most 4 ms), a steady
+// frame of the movie player (decode, reads, drawing), which must allocate nothing, and the
+// processor time of a play screen's backdrop drawn by GL (cross-fading slides; run with
+// LP_NUM_THREADS=1 for one rendering thread, as the four-player figure does).
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "engine/engine.h"
 #include "engine/visual_context.h"
 #include "movie/MoviePlayer.h"
 #include "movie/ThpFormat.h"
 #include "platform/disc.h"
+#include "platform/display.h"
 #include "platform/jpeg.h"
 #include "platform/platform.h"
 #include "platform/testing/disc.h"
@@ -17,10 +21,13 @@
 
 namespace {
 
+// Headless (the memory disc, the fake clock), with SDL's offscreen driver for the GL benchmark.
 bool StartHeadless() {
     static bool ok = [] {
         plat::Options o;
         o.headless = true;
+        o.offscreen = true;
+        o.windowed = true;
         std::string err;
         if (!plat::Init(o, err)) return false;
         plat::testing::MemoryDiscMountFolder(MOXOLAR_BENCH_DISC_DIR);
@@ -83,6 +90,39 @@ void BM_MovieSteadyFrame(benchmark::State& state) {
     eng::ReleaseRef(vc);
 }
 BENCHMARK(BM_MovieSteadyFrame)->Unit(benchmark::kMillisecond);
+
+void BM_GlSlideMovieFrame(benchmark::State& state) {
+    static const bool gl = StartHeadless() && plat::DisplayOpen("bench") && plat::DisplayHasGL();
+    if (!gl) {
+        state.SkipWithError("no GL context, or the disc is not built");
+        return;
+    }
+    eng::VisualContext* vc = eng::VisualContext::Create(eng::CreateGlRenderer(false));
+    AlchemyCamera::SetVisualContext(vc);
+    {
+        // The four-player play screen's movie, as it sets it up.
+        MoviePlayer player;
+        player.LoadMovie("China4");
+        player.SetLoopingMode(true);
+        player.SetPlaybackMode(eMoviePlaybackMode_Slides);
+        player.PrepareBlend();
+        auto frame = [&] {
+            vc->BeginDraw();
+            vc->ClearRenderDestination(eng::kClearDepth);
+            player.Advance(1.0f / 60);
+            plat::testing::DeliverAsyncReads();
+            player.RenderFrame();
+            vc->EndDraw();
+            plat::FinishDrawing();  // count the rasterising, not only the submission
+        };
+        for (int i = 0; i < 60; ++i) frame();
+        for (auto _ : state) frame();
+        player.UnloadMovie();
+    }
+    AlchemyCamera::ReleaseVisualContext();
+    eng::ReleaseRef(vc);
+}
+BENCHMARK(BM_GlSlideMovieFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(2.0);
 
 }  // namespace
 

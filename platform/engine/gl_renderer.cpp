@@ -392,6 +392,7 @@ private:
     uint64_t movieDraws_ = 0;
     GLuint samplers_[16] = {};
     GLuint streamVbo_ = 0, streamVao_ = 0, yuvVbo_ = 0, yuvVao_ = 0;
+    int quad_[4] = {-1, -1, -1, -1};  // the quad in yuvVbo_: x, y, width, height
     std::vector<float> staging_;
     std::vector<PositionedLight> lights_;
     PipelineState cur_;
@@ -1066,10 +1067,16 @@ void GlRenderer::DrawQuad(int x, int yPos, int w, int h) {
     // Planes are stored bottom row first; the movie's first row is its top.
     float x0 = static_cast<float>(x), y0 = static_cast<float>(yPos), x1 = x0 + static_cast<float>(w),
           y1 = y0 + static_cast<float>(h);
-    const float quad[16] = {x0, y0, 0, 1, x1, y0, 1, 1, x0, y1, 0, 0, x1, y1, 1, 0};
+    const int corners[4] = {x, yPos, w, h};
     BindVao(yuvVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, yuvVbo_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
+    // Rewriting the buffer while a drawn quad still reads it makes the driver finish the frame
+    // so far first: the buffer is written only when the quad moves.
+    if (!std::equal(corners, corners + 4, quad_)) {
+        const float quad[16] = {x0, y0, 0, 1, x1, y0, 1, 1, x0, y1, 0, 0, x1, y1, 1, 0};
+        glBindBuffer(GL_ARRAY_BUFFER, yuvVbo_);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
+        std::copy(corners, corners + 4, quad_);
+    }
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 

@@ -336,7 +336,8 @@ TEST_F(GlRenderer, MoviePlanesConvertToRgb) {
 
 // A movie quad over a red frame: invisible at no opacity, replacing the red when opaque, and
 // blended in between (the constant alpha applies twice: 0.5 gives 127/255 squared); a plane
-// that changes shows its new texels.
+// that changes shows its new texels; a quad that moves, within a frame and from frame to
+// frame, lands where each draw asks (grey inside, red beside it).
 TEST_F(GlRenderer, MovieQuadsCoverTheFrameByTheirOpacity) {
     std::vector<uint8_t> plane(16 * 16, 128);
     Ref<eng::Image> y = Ref<eng::Image>::Adopt(eng::Image::Create(16, 16, eng::ImageFormat::Intensity8, plane.data()));
@@ -369,6 +370,29 @@ TEST_F(GlRenderer, MovieQuadsCoverTheFrameByTheirOpacity) {
     vc_->DrawYuv(*y, *u, *v, 0, 0, 640, 480, 1.0f);
     vc_->EndDraw();
     ExpectColour(Pixels(), 320, 240, 200, 200, 199);
+
+    struct Quad {
+        int x, y, w, h;
+        int inX, inY, outX, outY;  // a pixel inside and one outside (-1: none outside)
+    };
+    const Quad quads[] = {{0, 0, 320, 240, 100, 100, 500, 400},
+                          {0, 0, 640, 480, 500, 400, -1, -1},
+                          {320, 240, 320, 240, 500, 400, 100, 100},
+                          {320, 240, 320, 240, 400, 300, 300, 200}};
+    for (const Quad& q : quads) {
+        SCOPED_TRACE(testing::Message() << q.x << "," << q.y << " " << q.w << "x" << q.h);
+        vc_->BeginDraw();
+        for (int pass = 0; pass < 2; ++pass) {  // the whole frame first, cleared again: the quad moves
+            vc_->SetClearColor({1, 0, 0, 1});
+            vc_->ClearRenderDestination(eng::kClearColour | eng::kClearDepth);
+            if (pass == 0) vc_->DrawYuv(*y, *u, *v, 0, 0, 640, 480, 1.0f);
+        }
+        vc_->DrawYuv(*y, *u, *v, q.x, q.y, q.w, q.h, 1.0f);
+        vc_->EndDraw();
+        std::vector<uint8_t> px = Pixels();
+        ExpectColour(px, q.inX, q.inY, 200, 200, 199);
+        if (q.outX >= 0) ExpectColour(px, q.outX, q.outY, 255, 0, 0);
+    }
 }
 
 }  // namespace
