@@ -164,6 +164,7 @@ eng::MorphBase* MorphModelDefinition::BuildMorphBase(eng::GeometryAttr& geometry
     eng::MorphBase* base = eng::MorphBase::Create();
     base->SetVertexArray(geometry.GetVertexArray());
     base->SetIndexArray(geometry.GetIndexArray());
+    base->SetCoarse(geometry.GetCoarse());
     base->ConfigurePrimitive(geometry.GetPrimitiveType(), geometry.GetPrimitiveCount(), geometry.GetOffset());
     if (geometry.GetPrimitiveType() == eng::PrimitiveType::TriangleStrip && geometry.HasPrimitiveLengths()) {
         for (int i = 0; i < geometry.GetPrimitiveCount(); ++i)

@@ -2,6 +2,7 @@
 #include "engine/attrs.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/visual_context.h"
 #include "platform/log.h"
@@ -147,6 +148,29 @@ void GeometryAttr::SetPrimitiveLength(int i, int length) {
 int GeometryAttr::GetPrimitiveLength(int i) const {
     if (i < 0 || static_cast<size_t>(i) >= lengths_.size()) return 0;
     return lengths_[static_cast<size_t>(i)];
+}
+
+const IndexArray* CoarseIndicesFor(const GeometryAttr& g, const Matrix4f& world, const Matrix4f& view,
+                                   const Matrix4f& projection, const Viewport& viewport) {
+    const CoarseIndices& c = g.GetCoarse();
+    if (!c.indices || c.indices->Count() < 3 || !(c.belowPixels > 0) ||
+        g.GetPrimitiveType() != PrimitiveType::Triangles)
+        return nullptr;
+    const Matrix4f m = world * view;
+    const Vec3f centre = c.centre.TransformPoint(m);
+    float scale = 0;
+    for (int r = 0; r < 3; ++r) scale = std::max(scale, m.Row(r).Length());
+    const float radius = c.radius * scale;
+    const Matrix4f& p = projection;
+    const float w = centre.x * p.m[0][3] + centre.y * p.m[1][3] + centre.z * p.m[2][3] + p.m[3][3];
+    // A perspective projection's w is the distance in front of the eye; a sphere that reaches
+    // the eye's plane is not small.
+    const bool perspective = p.m[3][3] == 0;
+    if (!(w > 0) || (perspective && w <= radius)) return nullptr;
+    const float perPixel = std::max(std::fabs(p.m[0][0]) * static_cast<float>(viewport.width),
+                                    std::fabs(p.m[1][1]) * static_cast<float>(viewport.height));
+    const float diameter = radius * perPixel / w;  // 2 r x (scale / w) x (size / 2)
+    return diameter < c.belowPixels ? c.indices.Get() : nullptr;
 }
 
 int GeometryAttr::DrawnVertexCount() const {

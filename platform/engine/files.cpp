@@ -13,8 +13,8 @@
 #include <set>
 
 #include <png.h>
-#include <turbojpeg.h>
 #include <tiny_gltf.h>
+#include <turbojpeg.h>
 
 #include "engine/attrs.h"
 #include "platform/disc.h"
@@ -257,6 +257,9 @@ private:
     bool ReadFloats(int index, int wantComps, std::vector<float>& out, int& count, bool allowNormalized,
                     int altComps = 0, int* gotComps = nullptr);
     bool ReadIndices(int index, std::vector<uint32_t>& out);
+    // A primitive's extras.coarse: its index list, threshold and the vertices' bound.
+    bool ReadCoarse(const tinygltf::Primitive& p, int meshIndex, size_t pi, int mode, int vertexCount,
+                    const std::vector<float>& pos, CoarseIndices& out);
 
     const tinygltf::Model& m_;
     std::string name_;
@@ -427,6 +430,50 @@ bool GltfReader::ReadIndices(int index, std::vector<uint32_t>& out) {
             default: return Fail("index accessor %d has an unsupported component type", index);
         }
     }
+    return true;
+}
+
+bool GltfReader::ReadCoarse(const tinygltf::Primitive& p, int meshIndex, size_t pi, int mode, int vertexCount,
+                            const std::vector<float>& pos, CoarseIndices& out) {
+    const tinygltf::Value& c = p.extras.Get("coarse");
+    if (!c.IsObject() || !c.Has("indices") || !c.Get("indices").IsInt() || !c.Has("belowPixels") ||
+        !c.Get("belowPixels").IsNumber())
+        return Fail("mesh %d primitive %zu: bad coarse entry (wants indices and belowPixels)", meshIndex, pi);
+    if (mode != TINYGLTF_MODE_TRIANGLES)
+        return Fail("mesh %d primitive %zu: a coarse list needs triangles", meshIndex, pi);
+    const double below = c.Get("belowPixels").GetNumberAsDouble();
+    if (!(below > 0 && below <= 100000))
+        return Fail("mesh %d primitive %zu: coarse belowPixels %g out of range", meshIndex, pi, below);
+    std::vector<uint32_t> idx;
+    if (!ReadIndices(c.Get("indices").GetNumberAsInt(), idx)) return false;
+    indicesBuilt_ += idx.size();
+    if (indicesBuilt_ > 3 * kMaxElements)
+        return Fail("the meshes make more than %llu indices in all", static_cast<unsigned long long>(3 * kMaxElements));
+    if (idx.size() < 3 || idx.size() % 3 != 0)
+        return Fail("mesh %d primitive %zu: coarse list of %zu indices is not whole triangles", meshIndex, pi,
+                    idx.size());
+    for (uint32_t i : idx)
+        if (i >= static_cast<uint32_t>(vertexCount))
+            return Fail("mesh %d primitive %zu: coarse index %u out of range", meshIndex, pi, i);
+    // The bound: the box's centre and the farthest vertex from it.
+    Vec3f lo{pos[0], pos[1], pos[2]}, hi = lo;
+    for (size_t v = 0; v < static_cast<size_t>(vertexCount); ++v) {
+        const Vec3f q{pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2]};
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+    }
+    const Vec3f centre = (lo + hi) * 0.5f;
+    float r2 = 0;
+    for (size_t v = 0; v < static_cast<size_t>(vertexCount); ++v) {
+        const Vec3f d = Vec3f{pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2]} - centre;
+        r2 = std::max(r2, d.Dot(d));
+    }
+    out.indices = Ref<IndexArray>::Adopt(IndexArray::Create(static_cast<int>(idx.size())));
+    std::copy(idx.begin(), idx.end(), out.indices->Data());
+    out.indices->MarkChanged();
+    out.belowPixels = static_cast<float>(below);
+    out.centre = centre;
+    out.radius = std::sqrt(r2);
     return true;
 }
 
@@ -694,6 +741,11 @@ bool GltfReader::AddPrimitives(Group& parent, int meshIndex) {
             std::copy(idx.begin(), idx.end(), ia->Data());
             ia->MarkChanged();
             ga->SetIndexArray(ia.Get());
+        }
+        if (p.extras.IsObject() && p.extras.Has("coarse")) {
+            CoarseIndices coarse;
+            if (!ReadCoarse(p, meshIndex, pi, mode, n, pos, coarse)) return false;
+            ga->SetCoarse(coarse);
         }
         if (mode == TINYGLTF_MODE_TRIANGLES) {
             ga->ConfigurePrimitive(PrimitiveType::Triangles, drawn / 3, 0);

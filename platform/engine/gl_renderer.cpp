@@ -341,8 +341,10 @@ private:
     void Apply(const PipelineState& p);
     bool UseMain(const ShaderFeatures& f);
     const PositionedLight* FindLight(const LightAttr* light) const;
-    bool BindGeometry(const GeometryAttr& g);
-    void DrawGeometry(const GeometryAttr& g, int instances = 1);
+    // Binds g's vertices with the index list ia (g's own or its coarse one).
+    bool BindGeometry(const GeometryAttr& g, const IndexArray* ia);
+    // Draws g's primitives, or the coarse triangles when coarse is given.
+    void DrawGeometry(const GeometryAttr& g, int instances = 1, const IndexArray* coarse = nullptr);
     GLuint TextureOf(const Image& img);
     void BindTexture(int unit, const TextureAttr* t);
     void BindImage(int unit, const Image& img, TextureFilter mag, TextureFilter min, TextureWrap s, TextureWrap t);
@@ -416,10 +418,11 @@ private:
     static constexpr int kMaxBatch = 64;
     void Flush() override;
     void DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int count, const Matrix4f& view,
-                     const Matrix4f& projection);
+                     const Matrix4f& projection, const IndexArray* coarse);
     bool batchOpen_ = false;
     DrawItem batch_;
     Matrix4f batchView_, batchProj_;
+    const IndexArray* batchCoarse_ = nullptr;  // the batch's coarse list (null: the full one)
     Matrix4f batchWorlds_[kMaxBatch];
     int batchCount_ = 0;
 };
@@ -710,7 +713,7 @@ void GlRenderer::BindTexture(int unit, const TextureAttr* t) {
               t->GetWrapT());
 }
 
-bool GlRenderer::BindGeometry(const GeometryAttr& g) {
+bool GlRenderer::BindGeometry(const GeometryAttr& g, const IndexArray* ia) {
     const VertexArray* va = g.GetVertexArray();
     if (!va || va->Count() == 0) return false;
     GpuSlot& slot = va->gpu;
@@ -754,7 +757,7 @@ bool GlRenderer::BindGeometry(const GeometryAttr& g) {
                      GL_DYNAMIC_DRAW);
         slot.version = va->Version();
     }
-    if (const IndexArray* ia = g.GetIndexArray()) {
+    if (ia) {
         GpuSlot& is = ia->gpu;
         Adopt(is);
         if (is.name == 0) glGenBuffers(1, &is.name);
@@ -772,9 +775,13 @@ bool GlRenderer::BindGeometry(const GeometryAttr& g) {
     return true;
 }
 
-void GlRenderer::DrawGeometry(const GeometryAttr& g, int instances) {
-    if (!BindGeometry(g)) return;
-    const IndexArray* ia = g.GetIndexArray();
+void GlRenderer::DrawGeometry(const GeometryAttr& g, int instances, const IndexArray* coarse) {
+    const IndexArray* ia = coarse ? coarse : g.GetIndexArray();
+    if (!BindGeometry(g, ia)) return;
+    if (coarse) {
+        glDrawElementsInstanced(GL_TRIANGLES, coarse->Count() / 3 * 3, GL_UNSIGNED_INT, nullptr, instances);
+        return;
+    }
     int n = g.DrawnVertexCount();
     if (n <= 0) return;
     GLenum prim = GlPrimitive(g.GetPrimitiveType());
@@ -834,11 +841,13 @@ bool SameState(const RenderState& a, const RenderState& b) {
 void GlRenderer::Draw(const DrawItem& item, const Matrix4f& view, const Matrix4f& projection) {
     if (item.kind == DrawKind::Particles || !item.geometry) {
         Flush();
-        DrawItemNow(item, &item.world, 1, view, projection);
+        DrawItemNow(item, &item.world, 1, view, projection, nullptr);
         return;
     }
+    const IndexArray* coarse = CoarseIndicesFor(*item.geometry, item.world, view, projection, viewport_);
     if (batchOpen_ && batchCount_ < kMaxBatch && batch_.geometry == item.geometry && batch_.kind == item.kind &&
-        batchView_ == view && batchProj_ == projection && SameState(batch_.state, item.state)) {
+        batchCoarse_ == coarse && batchView_ == view && batchProj_ == projection &&
+        SameState(batch_.state, item.state)) {
         batchWorlds_[batchCount_++] = item.world;
         return;
     }
@@ -850,6 +859,7 @@ void GlRenderer::Draw(const DrawItem& item, const Matrix4f& view, const Matrix4f
     batch_.state = item.state;
     batchView_ = view;
     batchProj_ = projection;
+    batchCoarse_ = coarse;
     batchWorlds_[0] = item.world;
     batchCount_ = 1;
     batchOpen_ = true;
@@ -858,12 +868,12 @@ void GlRenderer::Draw(const DrawItem& item, const Matrix4f& view, const Matrix4f
 void GlRenderer::Flush() {
     if (!batchOpen_) return;
     batchOpen_ = false;
-    DrawItemNow(batch_, batchWorlds_, batchCount_, batchView_, batchProj_);
+    DrawItemNow(batch_, batchWorlds_, batchCount_, batchView_, batchProj_, batchCoarse_);
     batchCount_ = 0;
 }
 
 void GlRenderer::DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int count, const Matrix4f& view,
-                             const Matrix4f& projection) {
+                             const Matrix4f& projection, const IndexArray* coarse) {
     const RenderState& s = item.state;
     PipelineState p = PipelineOf(s);
     p.cull = p.cull && item.kind != DrawKind::Particles;  // sprites face the camera either way
@@ -952,7 +962,7 @@ void GlRenderer::DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int c
         Float(u.reflection, s.reflectionAmount);
         glActiveTexture(GL_TEXTURE0);
     }
-    DrawGeometry(*item.geometry, count);
+    DrawGeometry(*item.geometry, count, coarse);
 }
 
 void GlRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateState& s, const Matrix4f& modelView,

@@ -123,14 +123,16 @@ struct RecordingRenderer::Raster {
             }
     }
 
-    // Draws geometry: each vertex's colour from shade(index).
-    template <class Shade> void Geometry(const GeometryAttr& g, const Matrix4f& mvp, const Paint& p, Shade shade) {
+    // Draws geometry (its coarse triangles when coarse is given): each vertex's colour from
+    // shade(index).
+    template <class Shade>
+    void Geometry(const GeometryAttr& g, const IndexArray* coarse, const Matrix4f& mvp, const Paint& p, Shade shade) {
         const VertexArray* va = g.GetVertexArray();
         if (!va) return;
-        int n = g.DrawnVertexCount();
+        int n = coarse ? coarse->Count() : g.DrawnVertexCount();
         auto vert = [&](int k, V& out) {
-            int idx = VertexAt(g, *va, k);
-            if (idx < 0 || !Project(va->Position(idx), mvp, p.vp, out)) return false;
+            int idx = coarse ? static_cast<int>(coarse->Get(k)) : VertexAt(g, *va, k);
+            if (idx < 0 || idx >= va->Count() || !Project(va->Position(idx), mvp, p.vp, out)) return false;
             out.colour = shade(idx);
             out.uv = va->TexCoords() ? va->TexCoord(idx) : Vec2f{};
             return true;
@@ -139,7 +141,7 @@ struct RecordingRenderer::Raster {
             V a, b, c;
             if (vert(i, a) && vert(j, b) && vert(k, c)) Triangle(a, b, c, p);
         };
-        PrimitiveType t = g.GetPrimitiveType();
+        PrimitiveType t = coarse ? PrimitiveType::Triangles : g.GetPrimitiveType();
         if (t == PrimitiveType::Triangles) {
             for (int i = 0; i + 2 < n; i += 3) tri(i, i + 1, i + 2);
         } else if (t == PrimitiveType::TriangleStrip || t == PrimitiveType::TriangleFan) {
@@ -297,7 +299,13 @@ void RecordingRenderer::Draw(const DrawItem& item, const Matrix4f& view, const M
     d.kind = item.kind;
     d.node = item.node;
     d.world = item.world;
-    if (item.geometry) {
+    const IndexArray* coarse =
+        item.geometry ? CoarseIndicesFor(*item.geometry, item.world, view, projection, viewport_) : nullptr;
+    if (coarse) {
+        d.vertexCount = coarse->Count() / 3 * 3;
+        d.primitive = PrimitiveType::Triangles;
+        d.coarse = true;
+    } else if (item.geometry) {
         d.vertexCount = item.geometry->DrawnVertexCount();
         d.primitive = item.geometry->GetPrimitiveType();
     } else if (item.particles) {
@@ -319,7 +327,7 @@ void RecordingRenderer::Draw(const DrawItem& item, const Matrix4f& view, const M
         const PositionedLight* light = nullptr;
         for (const PositionedLight& l : lights_)
             if (l.light == s.light) light = &l;
-        raster_->Geometry(*item.geometry, mvp, p, [&](int i) {
+        raster_->Geometry(*item.geometry, coarse, mvp, p, [&](int i) {
             Vec4f base = va->Colours() ? va->Colour(i) : s.colour;
             if (!s.lighting) return base;
             Vec3f n = va->Normals() ? va->Normal(i).TransformVector(item.world).Normalized() : Vec3f{0, 0, 1};
@@ -345,7 +353,7 @@ void RecordingRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateStat
     if (va == nullptr) return;
     if (raster_) {
         Raster::Paint p = Raster::PaintOf(s, s.texturing && s.texture ? s.texture->GetImage() : nullptr, viewport_);
-        raster_->Geometry(g, modelView * projection, p,
+        raster_->Geometry(g, nullptr, modelView * projection, p,
                           [&](int i) { return va->Colours() ? Tint(s.colour, va->Colour(i)) : s.colour; });
     }
     int n = g.DrawnVertexCount();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -55,6 +56,21 @@ eng::Ref<eng::FileDirectory> Read(const Glb& g, const char* name = "test.igb") {
 eng::Group* SceneGraph(eng::FileDirectory* d) {
     auto* info = eng::As<eng::SceneInfo>(d->FindByEntryAndKind("_sceneGraph", eng::SceneInfo::StaticKind()));
     return info ? info->GetSceneGraph() : nullptr;
+}
+
+// Gives ModelFile's quad a coarse list: the first triangle alone, drawn below 30 pixels.
+void AddCoarse(Glb& g, const std::vector<uint16_t>& idx = {0, 1, 2}) {
+    int acc = g.AddIndices(idx);
+    g.j["meshes"][0]["primitives"][0]["extras"] = {{"coarse", {{"indices", acc}, {"belowPixels", 30.0}}}};
+}
+nlohmann::json& CoarseEntry(Glb& g) { return g.j["meshes"][0]["primitives"][0]["extras"]["coarse"]; }
+
+// The geometry attribute of the root's first primitive.
+const eng::GeometryAttr* FirstGeometry(eng::FileDirectory* d) {
+    eng::Group* root = SceneGraph(d);
+    auto* prim = root ? eng::As<eng::AttrSet>(root->GetChild(0)) : nullptr;
+    auto* geo = prim ? eng::As<eng::Geometry>(prim->GetChild(0)) : nullptr;
+    return geo ? eng::As<eng::GeometryAttr>(geo->GetAttributes().Get(0)) : nullptr;
 }
 
 TEST(Files, ModelMapsToTheEngineGraph) {
@@ -305,6 +321,65 @@ TEST(Files, BrokenFilesAreRefusedWithAMessage) {
              b[21] = '!';
          }},
         {"empty", nullptr, [](std::vector<uint8_t>& b) { b.clear(); }},
+        // A coarse list is checked as strictly as the full one.
+        {"coarse entry not an object",
+         [](Glb& g) {
+             AddCoarse(g);
+             CoarseEntry(g) = 3;
+         },
+         nullptr},
+        {"coarse entry without a threshold",
+         [](Glb& g) {
+             AddCoarse(g);
+             CoarseEntry(g).erase("belowPixels");
+         },
+         nullptr},
+        {"coarse threshold of 0",
+         [](Glb& g) {
+             AddCoarse(g);
+             CoarseEntry(g)["belowPixels"] = 0;
+         },
+         nullptr},
+        {"coarse threshold a text",
+         [](Glb& g) {
+             AddCoarse(g);
+             CoarseEntry(g)["belowPixels"] = "small";
+         },
+         nullptr},
+        {"missing coarse accessor",
+         [](Glb& g) {
+             AddCoarse(g);
+             CoarseEntry(g)["indices"] = 99;
+         },
+         nullptr},
+        {"coarse accessor past its view",
+         [](Glb& g) {
+             AddCoarse(g);
+             g.j["accessors"][CoarseEntry(g)["indices"].get<size_t>()]["count"] = 4000;
+         },
+         nullptr},
+        {"coarse accessor of floats",
+         [](Glb& g) {
+             AddCoarse(g);
+             CoarseEntry(g)["indices"] = 0;
+         },
+         nullptr},
+        {"coarse index out of range",
+         [](Glb& g) {
+             AddCoarse(g, {0, 1, 4});
+         },
+         nullptr},
+        {"coarse list of a partial triangle",
+         [](Glb& g) {
+             AddCoarse(g, {0, 1, 2, 0});
+         },
+         nullptr},
+        {"coarse list on a strip",
+         [](Glb& g) {
+             AddCoarse(g);
+             g.j["meshes"][0]["primitives"][0]["mode"] = 5;
+         },
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -321,6 +396,31 @@ TEST(Files, BrokenFilesAreRefusedWithAMessage) {
         EXPECT_TRUE(!err.empty() && err.back() == '\n' && std::count(err.begin(), err.end(), '\n') == 1)
             << "one whole line: " << err;
     }
+}
+
+TEST(Files, ACoarseListIsReadBesideTheIndicesWithTheVerticesBound) {
+    {
+        auto dir = Read(ModelFile());
+        ASSERT_TRUE(dir);
+        const eng::GeometryAttr* ga = FirstGeometry(dir.Get());
+        ASSERT_NE(ga, nullptr);
+        EXPECT_FALSE(ga->GetCoarse().indices) << "no entry, no coarse list";
+    }
+    Glb g = ModelFile();
+    AddCoarse(g);
+    auto dir = Read(g);
+    ASSERT_TRUE(dir);
+    const eng::GeometryAttr* ga = FirstGeometry(dir.Get());
+    ASSERT_NE(ga, nullptr);
+    EXPECT_EQ(ga->DrawnVertexCount(), 6) << "the full list is drawn as before";
+    const eng::CoarseIndices& c = ga->GetCoarse();
+    ASSERT_TRUE(c.indices);
+    ASSERT_EQ(c.indices->Count(), 3);
+    EXPECT_EQ(c.indices->Get(2), 2u);
+    EXPECT_FLOAT_EQ(c.belowPixels, 30);
+    // The unit quad's bound: its centre and half its diagonal.
+    EXPECT_EQ(c.centre, (eng::Vec3f{0, 0, 0}));
+    EXPECT_NEAR(c.radius, std::sqrt(0.5f), 1e-6f);
 }
 
 // PNG chunks for hand-made images: length, type, data, CRC.

@@ -284,6 +284,37 @@ TEST_F(GlRenderer, RepeatedModelsDrawAtEachPlace) {
     ExpectColour(px, 305, 305, 255, 0, 255);
 }
 
+TEST_F(GlRenderer, AModelSmallOnTheFrameDrawsItsCoarseTriangles) {
+    // A unit square whose coarse list is its lower triangle alone, drawn below 200 px: under
+    // the pixel projection its bound spans 141 px at scale 100 and 283 px at scale 200. The two
+    // copies share geometry and state, so only the choice of list keeps them apart.
+    auto set = Rect(-0.5f, -0.5f, 0.5f, 0.5f, 0, {0, 1, 0, 1});
+    auto* ga = eng::As<eng::GeometryAttr>(eng::As<eng::Geometry>(set->GetChild(0))->GetAttributes().Get(0));
+    ASSERT_NE(ga, nullptr);
+    auto full = Ref<eng::IndexArray>::Adopt(eng::IndexArray::Create(6));
+    for (int i = 0; i < 6; ++i) full->Set(i, static_cast<uint32_t>(i));
+    ga->SetIndexArray(full.Get());
+    eng::CoarseIndices coarse;
+    coarse.indices = Ref<eng::IndexArray>::Adopt(eng::IndexArray::Create(3));
+    for (int i = 0; i < 3; ++i) coarse.indices->Set(i, static_cast<uint32_t>(i));  // (x0 y0, x1 y0, x1 y1)
+    coarse.belowPixels = 200;
+    coarse.radius = 0.7072f;
+    ga->SetCoarse(coarse);
+    auto root = Make<eng::Group>();
+    for (auto [x, scale] : {std::pair{150.0f, 100.0f}, std::pair{450.0f, 200.0f}}) {
+        auto t = Make<eng::Transform>();
+        t->MutableMatrix().MakeScale({scale, scale, 1});
+        t->MutableMatrix().SetTranslation({x, 240, 0});
+        t->AppendChild(set.Get());
+        root->AppendChild(t.Get());
+    }
+    std::vector<uint8_t> px = DrawFrame({root.Get()});
+    ExpectColour(px, 180, 210, 0, 255, 0);  // the small one's lower triangle
+    ExpectColour(px, 120, 270, 0, 0, 0);    // and nothing of its upper one
+    ExpectColour(px, 510, 180, 0, 255, 0);  // the large one whole
+    ExpectColour(px, 390, 300, 0, 255, 0);
+}
+
 // A context that is gone took its textures and buffers with it: what was uploaded there is
 // uploaded again, and neither draws nor deletes what the new context keeps under the same names.
 TEST_F(GlRenderer, ResourcesOfAClosedDisplayAreUploadedAgain) {

@@ -2,6 +2,8 @@
 // recording renderer's records.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -409,6 +411,110 @@ TEST(Recording, PictureKeepsColourThroughADepthOnlyClear) {
     EXPECT_EQ(at(100, 240)[0], 0);
     EXPECT_EQ(at(600, 240)[0], 255);  // red stays; the blue clear colour was not used
     EXPECT_EQ(at(600, 240)[2], 0);
+}
+
+// A unit quad (bound radius 0.707) whose coarse list is its first triangle, drawn below 40 px.
+struct CoarseQuad {
+    Ref<eng::VertexArray> va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(eng::kVertexNormal, 4));
+    Ref<eng::IndexArray> full = Ref<eng::IndexArray>::Adopt(eng::IndexArray::Create(6));
+    Ref<eng::GeometryAttr> geometry = Make<eng::GeometryAttr>();
+    eng::CoarseIndices coarse;
+    CoarseQuad() {
+        const eng::Vec3f p[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+        for (int i = 0; i < 4; ++i) va->SetPosition(i, p[i]);
+        const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i < 6; ++i) full->Set(i, idx[i]);
+        coarse.indices = Ref<eng::IndexArray>::Adopt(eng::IndexArray::Create(3));
+        for (int i = 0; i < 3; ++i) coarse.indices->Set(i, idx[i]);
+        coarse.belowPixels = 40;
+        coarse.radius = std::sqrt(0.5f);
+        geometry->SetVertexArray(va.Get());
+        geometry->SetIndexArray(full.Get());
+        geometry->ConfigurePrimitive(eng::PrimitiveType::Triangles, 2, 0);
+        geometry->SetCoarse(coarse);
+    }
+};
+
+// Seen through a 60-degree lens from the origin, the quad's bound spans 588 / distance pixels
+// of a full frame, so it is below 40 px from 14.7 units away.
+TEST(Recording, TheCoarseListIsDrawnOnlyWhileTheGeometryIsSmallOnTheFrame) {
+    CoarseQuad quad;
+    eng::Matrix4f perspective, ortho;
+    perspective.MakePerspective(60, 4.0f / 3.0f, 1, 100);
+    ortho.MakeOrthographic(-4, 4, -3, 3, -10, 10);  // 80 px a unit
+    const eng::Viewport full{0, 0, 640, 480}, quarter{0, 0, 320, 240};
+    struct Case {
+        const char* what;
+        eng::Vec3f at;
+        float scale;
+        eng::Viewport viewport;
+        const eng::Matrix4f* projection;
+        bool coarse;
+    };
+    const Case cases[] = {
+        {"near: 59 px", {0, 0, -10}, 1, full, &perspective, false},
+        {"far: 29 px", {0, 0, -20}, 1, full, &perspective, true},
+        {"far but scaled up: 88 px", {0, 0, -20}, 3, full, &perspective, false},
+        {"near in a quarter view: 29 px", {0, 0, -10}, 1, quarter, &perspective, true},
+        {"just over the threshold: 40.3 px", {0, 0, -14.6f}, 1, full, &perspective, false},
+        {"off to the side, far", {12, 0, -20}, 1, full, &perspective, true},
+        {"behind the eye", {0, 0, 20}, 1, full, &perspective, false},
+        {"around the eye", {0, 0, -0.5f}, 1, full, &perspective, false},
+        {"flat projection: 113 px", {0, 0, 0}, 1, full, &ortho, false},
+        {"flat projection scaled down: 28 px", {0, 0, 0}, 0.25f, full, &ortho, true},
+    };
+    eng::RecordingRenderer r;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::DrawItem item;
+        item.geometry = quad.geometry.Get();
+        item.world.MakeScale({c.scale, c.scale, c.scale});
+        item.world.SetTranslation(c.at);
+        r.BeginFrame();
+        r.SetViewport(c.viewport);
+        r.Draw(item, eng::Matrix4f{}, *c.projection);
+        r.EndFrame();
+        ASSERT_EQ(r.Last().draws.size(), 1u);
+        EXPECT_EQ(r.Last().draws[0].coarse, c.coarse);
+        EXPECT_EQ(r.Last().draws[0].vertexCount, c.coarse ? 3 : 6);
+    }
+
+    // A morph instance draws its base's coarse list, and a strip or a list without a threshold
+    // never draws one.
+    Ref<eng::MorphBase> base = Make<eng::MorphBase>();
+    base->SetVertexArray(quad.va.Get());
+    base->SetIndexArray(quad.full.Get());
+    base->ConfigurePrimitive(eng::PrimitiveType::Triangles, 2, 0);
+    base->SetCoarse(quad.coarse);
+    Ref<eng::MorphInstance> morph = Make<eng::MorphInstance>();
+    morph->SetBase(base.Get());
+    auto unthresholded = Make<eng::GeometryAttr>(), strip = Make<eng::GeometryAttr>();
+    for (eng::GeometryAttr* g : {unthresholded.Get(), strip.Get()}) {
+        g->SetVertexArray(quad.va.Get());
+        g->SetIndexArray(quad.full.Get());
+        eng::CoarseIndices c = quad.coarse;
+        if (g == unthresholded.Get()) c.belowPixels = 0;
+        g->SetCoarse(c);
+    }
+    unthresholded->ConfigurePrimitive(eng::PrimitiveType::Triangles, 2, 0);
+    strip->ConfigurePrimitive(eng::PrimitiveType::TriangleStrip, 1, 0);
+    strip->SetPrimitiveLength(0, 6);
+    r.BeginFrame();
+    r.SetViewport(full);
+    for (const eng::GeometryAttr* g :
+         {morph->BlendedGeometry(), static_cast<const eng::GeometryAttr*>(unthresholded.Get()),
+          static_cast<const eng::GeometryAttr*>(strip.Get())}) {
+        eng::DrawItem item;
+        item.geometry = g;
+        item.world.SetTranslation({0, 0, -30});
+        r.Draw(item, eng::Matrix4f{}, perspective);
+    }
+    r.EndFrame();
+    ASSERT_EQ(r.Last().draws.size(), 3u);
+    EXPECT_TRUE(r.Last().draws[0].coarse) << "the morph";
+    EXPECT_EQ(r.Last().draws[0].vertexCount, 3);
+    EXPECT_FALSE(r.Last().draws[1].coarse) << "no threshold";
+    EXPECT_FALSE(r.Last().draws[2].coarse) << "a strip";
 }
 
 // A presenting renderer of a headless run with screenshots gives the platform its picture, and

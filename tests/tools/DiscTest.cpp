@@ -114,6 +114,7 @@ struct Walk {
     int animatedJoints = 0;
     int vertices = 0;
     int badNormals = 0;
+    int indices = 0, coarseIndices = 0, withoutCoarse = 0;
     float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
 };
 
@@ -125,6 +126,11 @@ void WalkNode(eng::Node* node, bool materialAbove, bool onlyAttrSets, Walk& w) {
         for (int i = 0; i < geometry->GetAttributes().Count(); ++i) {
             auto* g = eng::As<eng::GeometryAttr>(geometry->GetAttributes().Get(i));
             if (!g || !g->GetVertexArray()) continue;
+            w.indices += g->DrawnVertexCount();
+            if (g->GetCoarse().indices)
+                w.coarseIndices += g->GetCoarse().indices->Count();
+            else
+                ++w.withoutCoarse;
             eng::VertexArray* va = g->GetVertexArray();
             if (!va->Normals()) {
                 w.badNormals += va->Count();
@@ -267,6 +273,17 @@ TEST(DiscModels, EveryListedModelLoadsWithoutAMessageAndCarriesWhatTheGameReads)
         if (head) {
             EXPECT_EQ(w.joints, 1);
             EXPECT_EQ(w.animatedJoints, 1) << "the head's joint carries its key frames";
+        }
+        // What is drawn small carries a coarse list of at most 60% of its triangles (flat
+        // outlines alone have nothing to thin); the cube's body, the blocker's bricks and the
+        // menu's sticks, whose painted lines a coarse grid would lose, carry none.
+        const bool detailed = name == "cubesilver" || name == "cubegold" || name == "blocker" || name == "analoggray" ||
+                              name == "analogyellow";
+        if (detailed) {
+            EXPECT_EQ(w.coarseIndices, 0);
+        } else if (animal || head || name == "cubelights" || w.coarseIndices > 0) {
+            EXPECT_EQ(w.withoutCoarse, 0);
+            EXPECT_LE(w.coarseIndices * 5, w.indices * 3);
         }
         if (name == "cubesilver" || name == "cubegold") {
             for (int k = 0; k < 3; ++k) {

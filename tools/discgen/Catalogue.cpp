@@ -34,10 +34,23 @@ const char* const kOtherModels[] = {
     // The cube, the previews' and help pages' placeholder, the menu's sticks.
     "cubesilver", "cubegold", "cubelights", "dummy", "analoggray", "analogyellow"};
 
+// Below how many pixels of the frame (its bounding sphere's diameter) a model is drawn with its
+// coarse list; 0: never. Objects are 15-45 px across in a four-player view and 42-75 px alone;
+// the cube's lamps span the cube, 80 px in a four-player view and 140 px alone. The cube's
+// body, the blocker's bricks and the menu's sticks carry painted lines that a coarse grid
+// would lose.
+float CoarseBelowPixels(const std::string& name) {
+    if (name == "cubelights") return 100.0f;
+    if (name == "cubesilver" || name == "cubegold" || name == "blocker" || name == "analoggray" ||
+        name == "analogyellow")
+        return 0.0f;
+    return 40.0f;
+}
+
 std::vector<uint8_t> Glb(const ModelSpec& spec) {
     GltfWriter w;
     int material = w.AddMaterial(Material{});
-    int mesh = w.AddMesh(spec.name, {{&spec.mesh, material}});
+    int mesh = w.AddMesh(spec.name, {{&spec.mesh, material}}, CoarseBelowPixels(spec.name));
     int root;
     if (spec.layout == ModelLayout::Head) {
         root = w.AddNode(spec.name, -1);

@@ -48,7 +48,17 @@ int GltfWriter::AddMaterial(const Material& m) {
     return static_cast<int>(doc_["materials"].size() - 1);
 }
 
-int GltfWriter::AddMesh(const std::string& name, const std::vector<std::pair<const Mesh*, int>>& prims) {
+int GltfWriter::Indices(const std::vector<uint32_t>& idx, size_t vertexCount) {
+    if (vertexCount <= 65535) {
+        std::vector<uint16_t> shorts(idx.begin(), idx.end());
+        return Accessor(View(shorts.data(), shorts.size() * 2, kElementArrayBuffer), kUShort, shorts.size(), "SCALAR",
+                        false);
+    }
+    return Accessor(View(idx.data(), idx.size() * 4, kElementArrayBuffer), kUInt, idx.size(), "SCALAR", false);
+}
+
+int GltfWriter::AddMesh(const std::string& name, const std::vector<std::pair<const Mesh*, int>>& prims,
+                        float coarseBelowPixels) {
     json mesh = {{"name", name}, {"primitives", json::array()}};
     for (const auto& [m, material] : prims) {
         size_t n = m->VertexCount();
@@ -73,20 +83,15 @@ int GltfWriter::AddMesh(const std::string& name, const std::vector<std::pair<con
         int aNrm = Accessor(View(nrm.data(), nrm.size() * 4, kArrayBuffer), kFloat, n, "VEC3", false);
         int aUv = Accessor(View(m->uv.data(), m->uv.size() * 4, kArrayBuffer), kFloat, n, "VEC2", false);
         int aCol = Accessor(View(col.data(), col.size(), kArrayBuffer), kUByte, n, "VEC4", true);
-        int aIdx;
-        if (n <= 65535) {
-            std::vector<uint16_t> idx(m->idx.begin(), m->idx.end());
-            aIdx =
-                Accessor(View(idx.data(), idx.size() * 2, kElementArrayBuffer), kUShort, idx.size(), "SCALAR", false);
-        } else {
-            aIdx = Accessor(View(m->idx.data(), m->idx.size() * 4, kElementArrayBuffer), kUInt, m->idx.size(), "SCALAR",
-                            false);
-        }
+        int aIdx = Indices(m->idx, n);
         mesh["primitives"].push_back(
             {{"attributes", {{"POSITION", aPos}, {"NORMAL", aNrm}, {"TEXCOORD_0", aUv}, {"COLOR_0", aCol}}},
              {"indices", aIdx},
              {"material", material},
              {"mode", 4}});
+        if (coarseBelowPixels > 0 && !m->coarse.empty() && m->coarse.size() < m->idx.size())
+            mesh["primitives"].back()["extras"] = {
+                {"coarse", {{"indices", Indices(m->coarse, n)}, {"belowPixels", coarseBelowPixels}}}};
     }
     doc_["meshes"].push_back(mesh);
     return static_cast<int>(doc_["meshes"].size() - 1);

@@ -28,8 +28,11 @@ class GltfWriter {
 public:
     GltfWriter();
     int AddMaterial(const Material& m);
-    // A mesh of one primitive per (mesh, material) pair, all triangles.
-    int AddMesh(const std::string& name, const std::vector<std::pair<const Mesh*, int>>& prims);
+    // A mesh of one primitive per (mesh, material) pair, all triangles. With coarseBelowPixels
+    // above 0, a mesh's coarse list (when it has fewer triangles) goes beside its indices, for
+    // the engine to draw while the model spans fewer pixels than that.
+    int AddMesh(const std::string& name, const std::vector<std::pair<const Mesh*, int>>& prims,
+                float coarseBelowPixels = 0);
     // A node; kind is the engine's node kind ("" leaves it to the reader's defaults).
     int AddNode(const std::string& name, int mesh, const std::string& kind = "");
     void AddChild(int parent, int child);
@@ -46,6 +49,7 @@ public:
 private:
     int View(const void* data, size_t bytes, int target);
     int Accessor(int view, int componentType, size_t count, const char* type, bool normalized);
+    int Indices(const std::vector<uint32_t>& idx, size_t vertexCount);
     nlohmann::json doc_;
     std::vector<uint8_t> bin_;
 };

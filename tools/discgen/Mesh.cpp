@@ -15,14 +15,22 @@ void Mesh::Append(const Mesh& m) {
     nrm.insert(nrm.end(), m.nrm.begin(), m.nrm.end());
     uv.insert(uv.end(), m.uv.begin(), m.uv.end());
     col.insert(col.end(), m.col.begin(), m.col.end());
+    // Once either side has a coarse list, the whole mesh keeps one (a solid without its own
+    // contributes its full list).
+    if (!coarse.empty() || !m.coarse.empty()) {
+        if (coarse.empty()) coarse = idx;
+        for (uint32_t i : m.Coarse()) coarse.push_back(base + i);
+    }
     for (uint32_t i : m.idx) idx.push_back(base + i);
 }
 
 void Mesh::Transform(const Xf& x) {
     for (auto& p : pos) p = x.Point(p);
     for (auto& n : nrm) n = x.Normal(n);
-    if (x.Det() < 0)
+    if (x.Det() < 0) {
         for (size_t i = 0; i + 2 < idx.size(); i += 3) std::swap(idx[i + 1], idx[i + 2]);
+        for (size_t i = 0; i + 2 < coarse.size(); i += 3) std::swap(coarse[i + 1], coarse[i + 2]);
+    }
 }
 
 void Mesh::SphereUV(const Vec3& centre) {
@@ -38,6 +46,16 @@ void Mesh::Repaint(const Paint& p) {
 }
 
 namespace {
+
+// The grid lines 0..n the coarse list keeps: every kCoarseStep-th one and always the last, so
+// the coarse surface has the same outline, seams, poles and edges as the full one.
+constexpr int kCoarseStep = 2;
+std::vector<int> CoarseLines(int n, int step = kCoarseStep) {
+    std::vector<int> lines;
+    for (int i = 0; i < n; i += step) lines.push_back(i);
+    lines.push_back(n);
+    return lines;
+}
 
 // Builds a solid in a scratch mesh in its own frame, then places, paints and appends it.
 class Builder {
@@ -55,9 +73,31 @@ public:
         s_.idx.push_back(b);
         s_.idx.push_back(c);
     }
+    void CoarseTri(uint32_t a, uint32_t b, uint32_t c) {
+        s_.coarse.push_back(a);
+        s_.coarse.push_back(b);
+        s_.coarse.push_back(c);
+    }
+    // The two triangles of every cell of a grid whose vertex (i, j) is at(i, j), in the full
+    // list over every line and in the coarse list over the lines CoarseLines keeps. With
+    // poles, the rows j = 0 and j = nv are single points, and the triangle of each end cell
+    // with two corners there (no area, nothing drawn) is left out. Without thinV the coarse
+    // list keeps every line j (a tube's rings follow its path's points).
+    template <class At> void Cells(int nu, int nv, At at, bool poles = false, bool thinV = true) {
+        auto cell = [&](int i0, int i1, int j0, int j1, bool coarse) {
+            auto tri = [&](uint32_t a, uint32_t b, uint32_t c) { coarse ? CoarseTri(a, b, c) : Tri(a, b, c); };
+            if (!poles || j0 > 0) tri(at(i0, j0), at(i1, j0), at(i1, j1));
+            if (!poles || j1 < nv) tri(at(i0, j0), at(i1, j1), at(i0, j1));
+        };
+        for (int j = 0; j < nv; ++j)
+            for (int i = 0; i < nu; ++i) cell(i, i + 1, j, j + 1, false);
+        const std::vector<int> cu = CoarseLines(nu), cv = thinV ? CoarseLines(nv) : CoarseLines(nv, 1);
+        for (size_t j = 0; j + 1 < cv.size(); ++j)
+            for (size_t i = 0; i + 1 < cu.size(); ++i) cell(cu[i], cu[i + 1], cv[j], cv[j + 1], true);
+    }
     // A (nu+1) x (nv+1) grid; f gives position and normal at (u, v) in 0..1, with
-    // d/du x d/dv pointing outwards.
-    template <class F> void Grid(int nu, int nv, F f) {
+    // d/du x d/dv pointing outwards; poles and thinV as for Cells.
+    template <class F> void Grid(int nu, int nv, F f, bool poles = false, bool thinV = true) {
         uint32_t base = static_cast<uint32_t>(s_.pos.size());
         for (int j = 0; j <= nv; ++j)
             for (int i = 0; i <= nu; ++i) {
@@ -66,19 +106,27 @@ public:
                 f(u, v, p, n);
                 Vertex(p, n, u, 1 - v);
             }
-        auto at = [&](int i, int j) { return base + static_cast<uint32_t>(j * (nu + 1) + i); };
-        for (int j = 0; j < nv; ++j)
-            for (int i = 0; i < nu; ++i) {
-                Tri(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-                Tri(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-            }
+        Cells(
+            nu, nv, [&](int i, int j) { return base + static_cast<uint32_t>(j * (nu + 1) + i); }, poles, thinV);
     }
     // A flat cap: centre and ring points given counter-clockwise seen from the side n points to.
-    void Fan(const Vec3& centre, const std::vector<Vec3>& ring, const Vec3& n) {
+    // Its coarse list joins the ring points of the grid lines the coarse grid keeps (ring point
+    // k is on grid line k, or on line ring.size() - 1 - k when `reversed`), so the cap meets
+    // the coarse side without a gap.
+    void Fan(const Vec3& centre, const std::vector<Vec3>& ring, const Vec3& n, bool reversed = false) {
         uint32_t c = Vertex(centre, n, 0.5f, 0.5f);
         std::vector<uint32_t> r;
         for (const auto& p : ring) r.push_back(Vertex(p, n, 0.5f, 0.5f));
         for (size_t i = 0; i + 1 < r.size(); ++i) Tri(c, r[i], r[i + 1]);
+        if (r.size() < 2) return;
+        const int last = static_cast<int>(r.size()) - 1;
+        std::vector<int> keep = CoarseLines(last);
+        if (reversed) {
+            for (int& k : keep) k = last - k;
+            std::reverse(keep.begin(), keep.end());
+        }
+        for (size_t i = 0; i + 1 < keep.size(); ++i)
+            CoarseTri(c, r[static_cast<size_t>(keep[i])], r[static_cast<size_t>(keep[i + 1])]);
     }
     void Emit(Mesh& m, const Xf& x, const Paint& p) {
         s_.Transform(x);
@@ -96,11 +144,14 @@ private:
 
 void AddSphere(Mesh& m, const Xf& x, const Paint& p, int slices, int stacks) {
     Builder b;
-    b.Grid(slices, stacks, [](float u, float v, Vec3& pos, Vec3& n) {
-        float lon = u * 2 * kPi, lat = (v - 0.5f) * kPi;
-        n = {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
-        pos = n;
-    });
+    b.Grid(
+        slices, stacks,
+        [](float u, float v, Vec3& pos, Vec3& n) {
+            float lon = u * 2 * kPi, lat = (v - 0.5f) * kPi;
+            n = {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+            pos = n;
+        },
+        true);
     b.Emit(m, x, p);
 }
 
@@ -124,7 +175,7 @@ void AddCone(Mesh& m, const Vec3& a, const Vec3& bpt, float ra, float rb, const 
             float ang = 2 * kPi * i / slices;
             ring.push_back({ra * std::cos(ang), ra * std::sin(ang), 0});
         }
-        b.Fan({0, 0, 0}, ring, {0, 0, -1});
+        b.Fan({0, 0, 0}, ring, {0, 0, -1}, true);
     }
     if (rb > 0) {
         ring.clear();
@@ -162,7 +213,7 @@ void AddTorus(Mesh& m, const Xf& x, float R, float r, const Paint& p, float arcD
                 float ph = 2 * kPi * (end ? side - i : i) / side;
                 ring.push_back(centre + radial * (r * std::cos(ph)) + up * (r * std::sin(ph)));
             }
-            b.Fan(centre, ring, end ? tangent : -tangent);
+            b.Fan(centre, ring, end ? tangent : -tangent, end != 0);
         }
     }
     b.Emit(m, x, p);
@@ -210,13 +261,11 @@ void AddBox(Mesh& m, const Xf& x, const Vec3& h, float round, const Paint& p, in
                 }
                 b.Vertex(pos, n, (cu[i] / hu + 1) * 0.5f, 1 - (cv[j] / hv + 1) * 0.5f);
             }
-        size_t nu = cu.size();
-        for (size_t j = 0; j + 1 < cv.size(); ++j)
-            for (size_t i = 0; i + 1 < nu; ++i) {
-                auto at = [&](size_t ii, size_t jj) { return base + static_cast<uint32_t>(jj * nu + ii); };
-                b.Tri(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-                b.Tri(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-            }
+        // Every face of one axis has the same coordinate list, so neighbouring faces keep the
+        // same coarse lines along their shared edge.
+        const int nu = static_cast<int>(cu.size());
+        b.Cells(nu - 1, static_cast<int>(cv.size()) - 1,
+                [&](int i, int j) { return base + static_cast<uint32_t>(j * nu + i); });
     }
     b.Emit(m, x, p);
 }
@@ -236,12 +285,15 @@ void AddTube(Mesh& m, const std::vector<Vec3>& pts, const std::vector<float>& ra
         fy[i] = Cross(tangent[i], fx[i]);
     }
     Builder b;
-    b.Grid(slices, static_cast<int>(n - 1), [&](float u, float v, Vec3& pos, Vec3& nn) {
-        size_t i = static_cast<size_t>(std::lround(v * (n - 1)));
-        float ang = u * 2 * kPi;
-        nn = fx[i] * std::cos(ang) + fy[i] * std::sin(ang);
-        pos = pts[i] + nn * radii[i];
-    });
+    b.Grid(
+        slices, static_cast<int>(n - 1),
+        [&](float u, float v, Vec3& pos, Vec3& nn) {
+            size_t i = static_cast<size_t>(std::lround(v * (n - 1)));
+            float ang = u * 2 * kPi;
+            nn = fx[i] * std::cos(ang) + fy[i] * std::sin(ang);
+            pos = pts[i] + nn * radii[i];
+        },
+        false, false);
     b.Emit(m, Xf{}, p);
     AddEllipsoid(m, pts[0], {radii[0], radii[0], radii[0]}, p, Xf{}, slices, 8);
     AddEllipsoid(m, pts[n - 1], {radii[n - 1], radii[n - 1], radii[n - 1]}, p, Xf{}, slices, 8);
@@ -273,6 +325,8 @@ void AddPrism(Mesh& m, const Xf& x, const std::vector<float>& o, float depth, co
         b.Tri(v0, v1, v2);
         b.Tri(v0, v2, v3);
     }
+    // An outline has no grid to thin: skipping its points would change the shape.
+    b.scratch().coarse = b.scratch().idx;
     b.Emit(m, x, p);
 }
 

@@ -19,8 +19,12 @@ struct Mesh {
     std::vector<float> uv;  // two per vertex, v down from the image top (glTF)
     std::vector<Col> col;
     std::vector<uint32_t> idx;
+    // A cheaper triangle list over the same vertices, for drawing the model small: each solid's
+    // grid with only every other grid line (empty: none was built, the full list serves).
+    std::vector<uint32_t> coarse;
 
     size_t VertexCount() const { return pos.size(); }
+    const std::vector<uint32_t>& Coarse() const { return coarse.empty() ? idx : coarse; }
     void Append(const Mesh& m);
     void Transform(const Xf& x);
     // Sets every UV from the direction of the vertex around `centre` (a sphere projection).

@@ -520,6 +520,16 @@ private:
 // Primitive types; the numbering is the engine's (4 is a triangle strip).
 enum class PrimitiveType { Points = 0, Lines = 1, LineStrip = 2, Triangles = 3, TriangleStrip = 4, TriangleFan = 5 };
 
+// A cheaper list of triangles over a geometry's own vertices, drawn in place of its primitives
+// while the geometry is small on the frame: while its bounding sphere spans fewer than
+// belowPixels pixels of the 640x480 frame.
+struct CoarseIndices {
+    Ref<IndexArray> indices;  // whole triangles; null: none
+    float belowPixels = 0;
+    Vec3f centre;  // the bounding sphere of the vertices, in the geometry's own frame
+    float radius = 0;
+};
+
 // Drawable geometry: vertices (and optionally indices) drawn as count primitives from offset
 // (an offset into the indices, or into the vertices without indices). Strips may have one
 // length per primitive; without lengths a strip is count + 2 vertices long.
@@ -547,6 +557,9 @@ public:
     // Vertices (or indices) the primitives use, clipped to what the arrays hold.
     int DrawnVertexCount() const;
 
+    void SetCoarse(const CoarseIndices& c) { coarse_ = c; }
+    const CoarseIndices& GetCoarse() const { return coarse_; }
+
 protected:
     explicit GeometryAttr(const Kind& k = StaticKind()) : Attr(k) {}
     GeometryAttr(const GeometryAttr&) = default;
@@ -554,11 +567,18 @@ protected:
 private:
     Ref<VertexArray> vertices_;
     Ref<IndexArray> indices_;
+    CoarseIndices coarse_;
     PrimitiveType type_ = PrimitiveType::Triangles;
     int count_ = 0;
     int offset_ = 0;
     std::vector<int> lengths_;
 };
+
+// The coarse indices to draw g with when placed by world and seen through view and projection
+// in viewport (pixels of the frame): g's coarse list when its bounding sphere, wholly in front
+// of the eye, spans fewer pixels than the list's threshold; otherwise null (draw the full one).
+const IndexArray* CoarseIndicesFor(const GeometryAttr& g, const Matrix4f& world, const Matrix4f& view,
+                                   const Matrix4f& projection, const Viewport& viewport);
 
 // An ordered list of attributes applied in turn to a visual context (texts and HUD quads).
 class DisplayListAttr : public Attr {

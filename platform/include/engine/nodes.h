@@ -249,6 +249,8 @@ public:
     int GetOffset() const { return offset_; }
     int GetPrimitiveLength(int i) const;
     const std::vector<int>& PrimitiveLengths() const { return lengths_; }
+    void SetCoarse(const CoarseIndices& c) { coarse_ = c; }
+    const CoarseIndices& GetCoarse() const { return coarse_; }
     // Number of targets (0..64); lists of targets beyond it are dropped.
     void SetMaxCoefficients(int n);
     int GetMaxCoefficients() const { return static_cast<int>(targets_.size()); }
@@ -289,6 +291,7 @@ private:
     PrimitiveType type_ = PrimitiveType::Triangles;
     int count_ = 0, offset_ = 0;
     std::vector<int> lengths_;
+    CoarseIndices coarse_;
     std::vector<Target> targets_;
 };
 

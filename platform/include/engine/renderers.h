@@ -49,6 +49,7 @@ struct DrawRecord {
     Matrix4f world;
     int vertexCount = 0;  // vertices (indices) drawn; particles x 6
     PrimitiveType primitive = PrimitiveType::Triangles;
+    bool coarse = false;  // drawn with the geometry's coarse triangles (it was small on the frame)
     RenderState state;
     float materialAlpha = 1;                 // the material's diffuse alpha
     char textureName[kRecordNameSize] = {};  // "" when untextured
