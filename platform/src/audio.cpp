@@ -309,31 +309,45 @@ void Apply(Source& src, AudioSource id) {
     src.changed = false;
 }
 
+// Where a voice's samples end (its loop's end when looping), and how a position (32.32 samples)
+// at or past that end comes back into the loop.
+struct VoiceEnd {
+    uint64_t end, endFixed, span;
+    bool loop;
+    explicit VoiceEnd(const Voice& v)
+        : end(v.loop ? v.data->loopEnd : v.data->header.sampleCount),
+          endFixed(end << 32),
+          span((end - (v.loop ? v.data->loopStart : 0)) << 32),
+          loop(v.loop) {}
+    // False, pos unchanged, when the voice ends at pos; otherwise pos inside the sound, back into
+    // the loop by whole loops (a step can be longer than a short loop).
+    bool Wrap(uint64_t& pos) const {
+        if (pos < endFixed) return true;
+        if (!loop || span == 0) return false;
+        pos -= ((pos - endFixed) / span + 1) * span;
+        return true;
+    }
+};
+
 // Under g_lock: adds one voice into out for frames; false when it has ended.
 bool MixVoice(Voice& v, float* out, int frames) {
     const SoundData& d = *v.data;
-    const uint64_t length = d.header.sampleCount;
-    const uint64_t loopStart = v.loop ? d.loopStart : 0;
-    const uint64_t end = v.loop ? d.loopEnd : length;
-    const uint64_t endFixed = end << 32;
-    const uint64_t span = (end - loopStart) << 32;
+    const VoiceEnd bound(v);
+    const uint64_t end = bound.end;
     const float l = v.left * (1.0f / 32768.0f), r = v.right * (1.0f / 32768.0f);
     uint64_t pos = v.position;
     if (!Resampled(d)) {
         // One sample an output frame: the samples go in runs, each as far as the cursor's
         // frame, the end and the output reach, with no decoding or end to watch for inside one.
         for (int i = 0; i < frames;) {
-            if (pos >= endFixed) {
-                if (!v.loop || span == 0) {
-                    v.position = pos;
-                    return false;
-                }
-                pos -= ((pos - endFixed) / span + 1) * span;
+            if (!bound.Wrap(pos)) {
+                v.position = pos;
+                return false;
             }
             const uint64_t idx = pos >> 32;
             uint64_t run = std::min<uint64_t>(end - idx, static_cast<uint64_t>(frames - i));
             float* o = out + 2 * i;
-            if (idx < d.decoded) {
+            if (idx < d.decoded) {  // silent past the decoded samples: nothing to add
                 Cursor& c = v.cursor;
                 if (idx - c.first >= kAdpcmSamplesPerFrame) Seek(d, c, static_cast<uint32_t>(idx / kAdpcmSamplesPerFrame));
                 const uint64_t at = idx - c.first;
@@ -344,11 +358,6 @@ bool MixVoice(Voice& v, float* out, int frames) {
                     o[2 * k] += sample * l;
                     o[2 * k + 1] += sample * r;
                 }
-            } else {
-                for (uint64_t k = 0; k < run; ++k) {  // silent past the decoded samples
-                    o[2 * k] += 0.0f * l;
-                    o[2 * k + 1] += 0.0f * r;
-                }
             }
             i += static_cast<int>(run);
             pos += run << 32;
@@ -357,13 +366,9 @@ bool MixVoice(Voice& v, float* out, int frames) {
         return true;
     }
     for (int i = 0; i < frames; ++i) {
-        if (pos >= endFixed) {
-            if (!v.loop || span == 0) {
-                v.position = pos;
-                return false;
-            }
-            // Back into the loop by whole loops: a step can be longer than a short loop.
-            pos -= ((pos - endFixed) / span + 1) * span;
+        if (!bound.Wrap(pos)) {
+            v.position = pos;
+            return false;
         }
         uint64_t idx = pos >> 32;
         const int16_t at = SampleAt(d, v.cursor, idx);
@@ -432,19 +437,11 @@ void Mix(int16_t* out, int frames) {
 // Under g_lock: a voice moves on by frames output samples as MixVoice would move it, without
 // its samples; false when it has ended.
 bool SkipVoice(Voice& v, uint64_t frames) {
-    const SoundData& d = *v.data;
-    const uint64_t loopStart = v.loop ? d.loopStart : 0;
-    const uint64_t end = v.loop ? d.loopEnd : d.header.sampleCount;
-    const uint64_t endFixed = end << 32;
-    const uint64_t span = (end - loopStart) << 32;
     // MixVoice ends the voice, or brings it back into the loop, at the first sample at or past
     // the end; the last sample tells whether one was.
-    uint64_t last = v.position + (frames - 1) * d.step;
-    if (last >= endFixed) {
-        if (!v.loop || span == 0) return false;
-        last -= ((last - endFixed) / span + 1) * span;
-    }
-    v.position = last + d.step;
+    uint64_t last = v.position + (frames - 1) * v.data->step;
+    if (!VoiceEnd(v).Wrap(last)) return false;
+    v.position = last + v.data->step;
     return true;
 }
 

@@ -18,7 +18,7 @@ namespace eng {
 struct GpuSlot {
     uint32_t name = 0;   // texture or buffer
     uint32_t name2 = 0;  // second buffer or vertex array
-    uint32_t name3 = 0;
+    uint32_t name3 = 0;  // a vertex array's bound index buffer; a texture's upload serial
     uint64_t version = ~0ull;  // the resource version last uploaded
     uint64_t context = 0;      // the GL context the names belong to (plat::GlContextGeneration)
 };
