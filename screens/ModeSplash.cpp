@@ -1,11 +1,14 @@
 #include "screens/ModeSplash.h"
 
+#include <cmath>
+
 #include "app/FramePacing.h"
 #include "app/ModeLoadingState.h"
 #include "input/Controller.h"
 #include "input/GamePad.h"
 #include "match/GameParameters.h"
 #include "platform/disc.h"
+#include "platform/log.h"
 #include "render/Camera.h"
 #include "screens/ScreenMedia.h"
 #include "screens/ScreenPads.h"
@@ -34,14 +37,20 @@ void ModeSplash::LoadText(const char* fileName) {
     plat::DiscFile file;
     if (!file.Open(fileName, "r", plat::kMaxTextFileBytes)) return;
     char line[legaltext::kLineBuffer];
+    int number = 0;
     while (file.Gets(line, sizeof line) != nullptr) {
+        ++number;
         LegalLine l;
         if (!ParseLegalLine(line, l)) continue;
+        if (!std::isfinite(l.scale)) {
+            plat::Error("%s: line %d: the scale is not a number; the line is skipped\n", fileName, number);
+            continue;
+        }
         Text* text = m_Texts.Create(l.text, l.scale, FontManager::GetFont(FontManager::FONT_BUILT_IN));
         if (text == nullptr) continue;
         float x = static_cast<float>(l.x);
-        if (l.centred != 0)
-            x = static_cast<float>(static_cast<int>((GameParameters::GetScreenWidth() - text->width) * 0.5f));
+        // Centred on a whole pixel; truncated as a float, as a text wider than any int may be.
+        if (l.centred != 0) x = std::trunc((GameParameters::GetScreenWidth() - text->width) * 0.5f);
         text->SetPosition(eng::Vec3f(x, static_cast<float>(l.y), 0.0f));
     }
     file.Close();

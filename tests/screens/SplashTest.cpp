@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "engine/renderers.h"
 #include "input/GamePad.h"
 #include "platform/disc.h"
+#include "platform/testing/log.h"
 #include "render/Camera.h"
 #include "screens/ScreenPads.h"
 #include "tests/screens/ScreenFixture.h"
@@ -238,6 +240,26 @@ TEST_F(SplashTest, ACentredLineIgnoresItsX) {
     EXPECT_EQ(centred->position.x, static_cast<float>(static_cast<int>((640 - centred->width) * 0.5f)));
     EXPECT_GT(centred->position.x, 10.0f);
     EXPECT_EQ(left->position.x, 10.0f);
+}
+
+// A scale that is no number is refused, naming the line; a finite one too large for any screen
+// still centres, on a position no int could hold.
+TEST_F(SplashTest, AScaleThatIsNoNumberSkipsItsLineAndAHugeOneStillCentres) {
+    plat::testing::MemoryDiscPut("GameData/legal_uk.txt",
+                                 "0;10;nan;1;A;\n0;20;inf;0;B;\n0;30;1e30;1;HUGE;\n0;40;1.0;1;MOXOLAR;\n");
+    std::string errors;
+    plat::testing::CollectErrors(&errors);
+    Start(splash_);
+    const double reached = Until(1);
+    plat::testing::CollectErrors(nullptr);
+    ASSERT_GE(reached, 0);
+    const TextManager& texts = splash_.GetTexts();
+    ASSERT_EQ(texts.Count(), 2);
+    ASSERT_TRUE(texts.At(0) && texts.At(1));
+    EXPECT_LT(texts.At(0)->position.x, -1e30f);
+    EXPECT_EQ(texts.At(1)->position.x, std::trunc((640 - texts.At(1)->width) * 0.5f));
+    EXPECT_NE(errors.find("legal_uk.txt: line 1: the scale is not a number"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("legal_uk.txt: line 2: the scale is not a number"), std::string::npos) << errors;
 }
 
 TEST_F(SplashTest, LeavingWhileTheNextScreenIsPreparedWaitsForIt) {
