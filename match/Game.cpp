@@ -63,8 +63,8 @@ void DestroyModel(Model*& model) {
 }
 
 // The level's tunables as a match can play them: a value that would stall the match (no object
-// ever sent, nothing ever falls, every face dead at once, objects born on the cube) is reported
-// and the level file's default taken instead.
+// ever sent, nothing ever falls, every face dead at once, objects born on the cube) or that the
+// match's sums cannot hold is reported and the level file's default taken instead.
 struct StageTunables {
     float startSpeed = 1.0f;
     float spawnInterval = 24.0f;
@@ -87,10 +87,13 @@ StageTunables ReadTunables(const GameLevel& level) {
         plat::Error("Level %s: TimeForNumDiffObjects %g is negative; using %g\n", name,
                     level.GetTimeForNumDiffObjects(), t.spawnInterval);
     }
-    if (level.GetStackLimit() > 0) {
+    // The HUD's preview key keeps the limit in 6 bits, and a merge's points are 5 per free height.
+    constexpr int kMaxStackLimit = 63;
+    if (level.GetStackLimit() > 0 && level.GetStackLimit() <= kMaxStackLimit) {
         t.stackLimit = level.GetStackLimit();
     } else {
-        plat::Error("Level %s: StackLimit %d must be above 0; using %d\n", name, level.GetStackLimit(), t.stackLimit);
+        plat::Error("Level %s: StackLimit %d must be from 1 to %d; using %d\n", name, level.GetStackLimit(),
+                    kMaxStackLimit, t.stackLimit);
     }
     if (level.GetStackLaunchDistance() >= 2) {
         t.launchDistance = level.GetStackLaunchDistance();

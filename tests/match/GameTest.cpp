@@ -4,6 +4,7 @@
 // objects, attacks on an ended game, captions of deleted Texts, a full text pool).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -461,9 +462,9 @@ TEST_F(MatchFixture, TheGamesPlayThroughTheSoundService) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Level tunables that would stall a match
+// Level tunables that would stall a match or overflow its sums
 
-TEST_F(MatchFixture, TunablesThatStallAMatchAreReportedAndTakeTheirDefaults) {
+TEST_F(MatchFixture, TunablesThatStallOrOverflowAMatchAreReportedAndTakeTheirDefaults) {
     struct Case {
         const char* field;
         void (*spoil)(GameLevel&);
@@ -474,6 +475,9 @@ TEST_F(MatchFixture, TunablesThatStallAMatchAreReportedAndTakeTheirDefaults) {
         {"StartSpeed", [](GameLevel& l) { l.m_StartSpeed = 0.0f; },
          [](Game& g) { return g.GetObjectSpeed() == g.GetSpeedFactor(); }},
         {"StackLimit", [](GameLevel& l) { l.m_StackLimit = 0; }, [](Game& g) { return g.GetStackLimit() == 5; }},
+        // Beyond what the match's sums hold (a level file's number saturates at INT_MAX).
+        {"StackLimit", [](GameLevel& l) { l.m_StackLimit = 64; }, [](Game& g) { return g.GetStackLimit() == 5; }},
+        {"StackLimit", [](GameLevel& l) { l.m_StackLimit = INT_MAX; }, [](Game& g) { return g.GetStackLimit() == 5; }},
         {"StackLaunchDistance", [](GameLevel& l) { l.m_StackLaunchDistance = 1; },
          [](Game& g) { return g.m_iLaunchDistance == 8; }},
     };
