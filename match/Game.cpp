@@ -10,6 +10,7 @@
 #include "cube/CubeFace.h"
 #include "cube/Goodie.h"
 #include "cube/ObjectGenerator.h"
+#include "cube/ObjectSequence.h"
 #include "cube/RotaCube.h"
 #include "cube/StackObject.h"
 #include "engine/nodes.h"
@@ -101,7 +102,14 @@ StageTunables ReadTunables(const GameLevel& level) {
         plat::Error("Level %s: StackLaunchDistance %d must be 2 or more; using %d\n", name,
                     level.GetStackLaunchDistance(), t.launchDistance);
     }
-    if (level.GetConcurrent() >= 1) {
+    // A stage deals at most a sequence's objects, so a higher limit sends no more; the boost's
+    // one more must still fit in an int.
+    constexpr int kMaxConcurrent = ObjectSequence::k_MaxSlots;
+    if (level.GetConcurrent() > kMaxConcurrent) {
+        t.concurrent = kMaxConcurrent;
+        plat::Error("Level %s: Concurrent %d is more than a stage deals; using %d\n", name, level.GetConcurrent(),
+                    t.concurrent);
+    } else if (level.GetConcurrent() >= 1) {
         t.concurrent = level.GetConcurrent();
     } else {
         plat::Error("Level %s: Concurrent %d must be 1 or more; using %d\n", name, level.GetConcurrent(), t.concurrent);

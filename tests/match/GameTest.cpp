@@ -13,6 +13,7 @@
 #include "cube/Animal.h"
 #include "cube/CubeFace.h"
 #include "cube/ObjectGenerator.h"
+#include "cube/ObjectSequence.h"
 #include "cube/RotaCube.h"
 #include "cube/StackObject.h"
 #include "match/GameLevel.h"
@@ -464,7 +465,7 @@ TEST_F(MatchFixture, TheGamesPlayThroughTheSoundService) {
 // ---------------------------------------------------------------------------------------------
 // Level tunables that would stall a match or overflow its sums
 
-TEST_F(MatchFixture, TunablesThatStallOrOverflowAMatchAreReportedAndTakeTheirDefaults) {
+TEST_F(MatchFixture, TunablesAMatchCannotPlayAreReportedAndReplaced) {
     struct Case {
         const char* field;
         void (*spoil)(GameLevel&);
@@ -472,6 +473,13 @@ TEST_F(MatchFixture, TunablesThatStallOrOverflowAMatchAreReportedAndTakeTheirDef
     };
     const Case cases[] = {
         {"Concurrent", [](GameLevel& l) { l.m_Concurrent = 0; }, [](Game& g) { return g.GetConcurrentLimit() == 1; }},
+        // More than a stage deals is as many as it deals, and leaves room for the boost's one more.
+        {"Concurrent", [](GameLevel& l) { l.m_Concurrent = INT_MAX; },
+         [](Game& g) {
+             if (g.GetConcurrentLimit() != ObjectSequence::k_MaxSlots) return false;
+             g.IncreaseConcurrentObjects();
+             return g.GetConcurrentLimit() == ObjectSequence::k_MaxSlots + 1;
+         }},
         {"StartSpeed", [](GameLevel& l) { l.m_StartSpeed = 0.0f; },
          [](Game& g) { return g.GetObjectSpeed() == g.GetSpeedFactor(); }},
         {"StackLimit", [](GameLevel& l) { l.m_StackLimit = 0; }, [](Game& g) { return g.GetStackLimit() == 5; }},

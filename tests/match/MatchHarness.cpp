@@ -11,6 +11,7 @@
 #include "app/ZuziDaz.h"
 #include "cube/CubeFace.h"
 #include "cube/ObjectGenerator.h"
+#include "cube/ObjectSequence.h"
 #include "cube/RotaCube.h"
 #include "cube/StackObject.h"
 #include "engine/engine.h"
@@ -458,7 +459,8 @@ void MatchHarness::CheckInvariants() {
         if (game->GetBalanceCaption() != nullptr && !TextListed(*game, game->GetBalanceCaption()))
             Fault(Format("g%d balance caption not listed", i + 1));
         if (GameLevel* level = game->GetLevel(); level != nullptr && !game->IsGameFinishing()) {
-            const int want = std::max(level->GetConcurrent(), 1) + (game->IsBoostRunning() ? 1 : 0);
+            const int want = std::clamp(level->GetConcurrent(), 1, ObjectSequence::k_MaxSlots) +
+                             (game->IsBoostRunning() ? 1 : 0);
             if (game->GetConcurrentLimit() != want)
                 Fault(Format("g%d concurrent limit %d, want %d", i + 1, game->GetConcurrentLimit(), want));
         }
