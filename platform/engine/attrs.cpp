@@ -112,7 +112,8 @@ void VertexArray::Resize(int count) {
 }
 
 IndexArray::IndexArray() : Object(StaticKind()) {}
-IndexArray::IndexArray(const IndexArray& o) : Object(o), indices_(o.indices_) {}
+IndexArray::IndexArray(const IndexArray& o)
+    : Object(o), narrow_(o.narrow_), count_(o.count_), short_(o.short_), long_(o.long_) {}
 IndexArray::~IndexArray() { ReleaseGpuSlot(gpu); }
 
 IndexArray* IndexArray::Create(int count) {
@@ -126,7 +127,45 @@ void IndexArray::Resize(int count) {
         plat::Error("engine: index count %d refused\n", count);
         count = 0;
     }
-    indices_.resize(static_cast<size_t>(count));
+    count_ = count;
+    if (narrow_)
+        short_.resize(static_cast<size_t>(count));
+    else
+        long_.resize(static_cast<size_t>(count));
+    ++version_;
+}
+
+void IndexArray::Widen() {
+    long_.assign(short_.begin(), short_.end());
+    std::vector<uint16_t>().swap(short_);
+    narrow_ = false;
+}
+
+void IndexArray::Set(int i, uint32_t v) {
+    if (narrow_ && v > 0xFFFFu) Widen();
+    const size_t k = static_cast<size_t>(i);
+    if (narrow_)
+        short_[k] = static_cast<uint16_t>(v);
+    else
+        long_[k] = v;
+    ++version_;
+}
+
+void IndexArray::Assign(const uint32_t* values, int count, int vertexCount) {
+    const bool fits = (vertexCount < 0 || vertexCount <= 0x10000) &&
+                      std::all_of(values, values + std::max(count, 0), [](uint32_t v) { return v <= 0xFFFFu; });
+    std::vector<uint16_t>().swap(short_);
+    std::vector<uint32_t>().swap(long_);
+    narrow_ = true;
+    Resize(count);
+    if (!fits) Widen();
+    for (int i = 0; i < count_; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        if (narrow_)
+            short_[k] = static_cast<uint16_t>(values[k]);
+        else
+            long_[k] = values[k];
+    }
     ++version_;
 }
 

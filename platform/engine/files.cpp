@@ -468,9 +468,8 @@ bool GltfReader::ReadCoarse(const tinygltf::Primitive& p, int meshIndex, size_t 
         const Vec3f d = Vec3f{pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2]} - centre;
         r2 = std::max(r2, d.Dot(d));
     }
-    out.indices = Ref<IndexArray>::Adopt(IndexArray::Create(static_cast<int>(idx.size())));
-    std::copy(idx.begin(), idx.end(), out.indices->Data());
-    out.indices->MarkChanged();
+    out.indices = Ref<IndexArray>::Adopt(IndexArray::Create(0));
+    out.indices->Assign(idx.data(), static_cast<int>(idx.size()), vertexCount);
     out.belowPixels = static_cast<float>(below);
     out.centre = centre;
     out.radius = std::sqrt(r2);
@@ -737,9 +736,8 @@ bool GltfReader::AddPrimitives(Group& parent, int meshIndex) {
         Ref<GeometryAttr> ga = Ref<GeometryAttr>::Adopt(GeometryAttr::Create());
         ga->SetVertexArray(va.Get());
         if (!idx.empty()) {
-            Ref<IndexArray> ia = Ref<IndexArray>::Adopt(IndexArray::Create(static_cast<int>(idx.size())));
-            std::copy(idx.begin(), idx.end(), ia->Data());
-            ia->MarkChanged();
+            Ref<IndexArray> ia = Ref<IndexArray>::Adopt(IndexArray::Create(0));
+            ia->Assign(idx.data(), static_cast<int>(idx.size()), n);
             ga->SetIndexArray(ia.Get());
         }
         if (p.extras.IsObject() && p.extras.Has("coarse")) {

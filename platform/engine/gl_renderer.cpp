@@ -767,7 +767,7 @@ bool GlRenderer::BindGeometry(const GeometryAttr& g, const IndexArray* ia) {
             slot.name3 = is.name;
         }
         if (is.version != ia->Version()) {
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ia->Count()) * 4, ia->Data(),
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ia->Count()) * ia->ElementSize(), ia->Bytes(),
                          GL_DYNAMIC_DRAW);
             is.version = ia->Version();
         }
@@ -779,7 +779,8 @@ void GlRenderer::DrawGeometry(const GeometryAttr& g, int instances, const IndexA
     const IndexArray* ia = coarse ? coarse : g.GetIndexArray();
     if (!BindGeometry(g, ia)) return;
     if (coarse) {
-        glDrawElementsInstanced(GL_TRIANGLES, coarse->Count() / 3 * 3, GL_UNSIGNED_INT, nullptr, instances);
+        glDrawElementsInstanced(GL_TRIANGLES, coarse->Count() / 3 * 3,
+                                coarse->IsNarrow() ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr, instances);
         return;
     }
     int n = g.DrawnVertexCount();
@@ -792,8 +793,9 @@ void GlRenderer::DrawGeometry(const GeometryAttr& g, int instances, const IndexA
     auto draw = [&](int first, int count) {
         if (count <= 0) return;
         if (ia)
-            glDrawElementsInstanced(prim, count, GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4), instances);
+            glDrawElementsInstanced(prim, count, ia->IsNarrow() ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(static_cast<uintptr_t>(first) * ia->ElementSize()),
+                                    instances);
         else
             glDrawArraysInstanced(prim, first, count, instances);
     };

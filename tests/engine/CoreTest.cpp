@@ -283,6 +283,52 @@ TEST(Core, AnInstanceBackAtRestHandsItsBlendToTheNextOneThatBulges) {
     EXPECT_EQ(base->KeptBlends(), eng::MorphBase::kKeptBlends);
 }
 
+// Index arrays keep 16 bits an index while every index fits and widen, keeping every value, as
+// soon as one does not.
+TEST(Core, IndexArraysAreNarrowWhileTheirIndicesFit) {
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> values;
+        bool narrow;
+    };
+    const Case cases[] = {
+        {"small indices", {0, 1, 2, 65535}, true},
+        {"one index past 16 bits", {0, 65536, 2}, false},
+        {"the largest index", {7, 0xFFFFFFFFu}, false},
+        {"none", {}, true},
+    };
+    for (const Case& c : cases) {
+        Ref<eng::IndexArray> ia = Ref<eng::IndexArray>::Adopt(eng::IndexArray::Create(5));
+        const uint64_t before = ia->Version();
+        ia->Assign(c.values.data(), static_cast<int>(c.values.size()));
+        EXPECT_GT(ia->Version(), before) << c.what;
+        EXPECT_EQ(ia->IsNarrow(), c.narrow) << c.what;
+        EXPECT_EQ(ia->ElementSize(), c.narrow ? 2 : 4) << c.what;
+        ASSERT_EQ(ia->Count(), static_cast<int>(c.values.size())) << c.what;
+        for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(ia->Get(static_cast<int>(i)), c.values[i]) << c.what;
+    }
+    // Set widens on the first index that needs it, and what was there stays.
+    Ref<eng::IndexArray> ia = Ref<eng::IndexArray>::Adopt(eng::IndexArray::Create(3));
+    ia->Set(0, 40000);
+    ia->Set(1, 7);
+    EXPECT_TRUE(ia->IsNarrow());
+    const uint64_t version = ia->Version();
+    ia->Set(2, 100000);
+    EXPECT_FALSE(ia->IsNarrow());
+    EXPECT_GT(ia->Version(), version) << "a renderer uploads it again";
+    EXPECT_EQ(ia->Get(0), 40000u);
+    EXPECT_EQ(ia->Get(1), 7u);
+    EXPECT_EQ(ia->Get(2), 100000u);
+    ia->Resize(5);
+    EXPECT_EQ(ia->Get(2), 100000u);
+    EXPECT_EQ(static_cast<const uint32_t*>(ia->Bytes())[1], 7u);
+    // A copy keeps the width and the values.
+    Ref<eng::IndexArray> copy =
+        Ref<eng::IndexArray>::Adopt(eng::As<eng::IndexArray>(ia->CreateCopy(eng::CopyMethod::Shallow)));
+    EXPECT_FALSE(copy->IsNarrow());
+    EXPECT_EQ(copy->Get(2), 100000u);
+}
+
 TEST(Core, IndexedImagesUseTheirColourTable) {
     uint8_t px[4] = {0, 1, 2, 255};
     Ref<eng::Image> img = Ref<eng::Image>::Adopt(eng::Image::Create(2, 2, eng::ImageFormat::Indexed8, px));

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include "GlbBuilder.h"
 #include "engine/engine.h"
@@ -512,6 +513,63 @@ TEST(Files, AnImageIsAPngOrAJpegOfAnAllowedSize) {
         ASSERT_NE(img, nullptr);
         EXPECT_EQ(img->Width(), c.width);
         EXPECT_EQ(img->Height(), c.height);
+    }
+}
+
+// Indices are kept 16 bits wide where every vertex of the mesh can be named in 16 bits, whatever
+// width the file stores them in; a mesh past 65,536 vertices keeps 32-bit indices. Its full and
+// coarse lists have the one width.
+TEST(Files, IndicesKeepTheWidthTheirVertexCountNeeds) {
+    struct Case {
+        const char* what;
+        int vertices;
+        int componentType;  // of the file's index accessor
+        bool narrow;
+    };
+    const Case cases[] = {
+        {"16-bit indices", 6, 5123, true},       {"small 32-bit indices", 6, 5125, true},
+        {"70,000 vertices", 70000, 5125, false}, {"65,536 vertices: the last index still fits", 65536, 5125, true},
+        {"65,537 vertices", 65537, 5125, false}, {"70,000 vertices, all named low", 70000, 5123, false},
+    };
+    for (const Case& c : cases) {
+        Glb g;
+        std::vector<float> pos(static_cast<size_t>(c.vertices) * 3, 0.0f);
+        for (size_t i = 0; i < pos.size(); ++i) pos[i] = static_cast<float>(i % 5);
+        // Two triangles: the first, middle and last vertices, then the first three.
+        const uint32_t last = c.componentType == 5123 ? 5 : static_cast<uint32_t>(c.vertices - 1);
+        const std::vector<uint32_t> want = {0, last / 2, last, 0, 1, 2};
+        std::vector<uint8_t> bytes;
+        for (uint32_t v : want) {
+            const int width = c.componentType == 5123 ? 2 : 4;
+            for (int b = 0; b < width; ++b) bytes.push_back(static_cast<uint8_t>(v >> (8 * b)));
+        }
+        nlohmann::json prim;
+        prim["attributes"]["POSITION"] = g.AddFloats(pos, "VEC3", 3);
+        prim["indices"] = g.AddAccessor(g.AddView(bytes.data(), bytes.size()), c.componentType, want.size(), "SCALAR");
+        // The coarse list: the second triangle alone.
+        prim["extras"]["coarse"] = {
+            {"indices", g.AddAccessor(g.AddView(bytes.data() + bytes.size() / 2, bytes.size() / 2), c.componentType,
+                                      3, "SCALAR")},
+            {"belowPixels", 30.0}};
+        g.j["meshes"].push_back({{"name", "m"}, {"primitives", nlohmann::json::array({prim})}});
+        g.SetScene({g.AddNode({{"name", "root"}, {"mesh", 0}})});
+        auto dir = Read(g);
+        ASSERT_TRUE(dir) << c.what;
+        eng::Group* root = SceneGraph(dir.Get());
+        ASSERT_NE(root, nullptr) << c.what;
+        auto* geo = eng::As<eng::Geometry>(eng::As<eng::AttrSet>(root->GetChild(0))->GetChild(0));
+        ASSERT_NE(geo, nullptr) << c.what;
+        const eng::IndexArray* ia = eng::As<eng::GeometryAttr>(geo->GetAttributes().Get(0))->GetIndexArray();
+        ASSERT_NE(ia, nullptr) << c.what;
+        EXPECT_EQ(ia->IsNarrow(), c.narrow) << c.what;
+        ASSERT_EQ(ia->Count(), static_cast<int>(want.size())) << c.what;
+        for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(ia->Get(static_cast<int>(i)), want[i]) << c.what;
+        const eng::IndexArray* coarse =
+            eng::As<eng::GeometryAttr>(geo->GetAttributes().Get(0))->GetCoarse().indices.Get();
+        ASSERT_NE(coarse, nullptr) << c.what;
+        EXPECT_EQ(coarse->IsNarrow(), c.narrow) << c.what;
+        ASSERT_EQ(coarse->Count(), 3) << c.what;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(coarse->Get(i), want[static_cast<size_t>(3 + i)]) << c.what;
     }
 }
 

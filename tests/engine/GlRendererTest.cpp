@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Scenes.h"
@@ -313,6 +314,37 @@ TEST_F(GlRenderer, AModelSmallOnTheFrameDrawsItsCoarseTriangles) {
     ExpectColour(px, 120, 270, 0, 0, 0);    // and nothing of its upper one
     ExpectColour(px, 510, 180, 0, 255, 0);  // the large one whole
     ExpectColour(px, 390, 300, 0, 255, 0);
+}
+
+// Indices go to GL as they are kept: 16 bits wide while they fit, 32 from the first that does
+// not; either way a draw that starts part-way into them finds its triangles.
+TEST_F(GlRenderer, IndexedGeometryOfEitherWidthDrawsItsTriangles) {
+    auto indexed = [](float x0, float y0, float x1, float y1, int firstVertex, eng::Vec4f colour) {
+        Ref<eng::AttrSet> set = Rect(x0, y0, x1, y1, 0, colour);
+        auto* g = static_cast<eng::Geometry*>(set->GetChild(0));
+        auto* ga = static_cast<eng::GeometryAttr*>(g->GetAttributes().Get(0));
+        const eng::VertexArray* rect = ga->GetVertexArray();
+        auto va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(rect->Format(), firstVertex + 6));
+        std::vector<uint32_t> idx = {0, 0, 0};  // passed over by the draw's offset
+        for (int i = 0; i < 6; ++i) {
+            va->SetPosition(firstVertex + i, rect->Position(i));
+            idx.push_back(static_cast<uint32_t>(firstVertex + i));
+        }
+        auto ia = Ref<eng::IndexArray>::Adopt(eng::IndexArray::Create(0));
+        ia->Assign(idx.data(), static_cast<int>(idx.size()));
+        ga->SetVertexArray(va.Get());
+        ga->SetIndexArray(ia.Get());
+        ga->ConfigurePrimitive(eng::PrimitiveType::Triangles, 2, 3);
+        return std::make_pair(set, ia);
+    };
+    auto [narrow, narrowIndices] = indexed(0, 0, 100, 100, 10, {1, 0, 0, 1});
+    auto [wide, wideIndices] = indexed(200, 0, 300, 100, 70000, {0, 0, 1, 1});
+    ASSERT_TRUE(narrowIndices->IsNarrow());
+    ASSERT_FALSE(wideIndices->IsNarrow());
+    std::vector<uint8_t> px = DrawFrame({narrow.Get(), wide.Get()});
+    ExpectColour(px, 50, 50, 255, 0, 0);
+    ExpectColour(px, 250, 50, 0, 0, 255);
+    ExpectColour(px, 150, 50, 0, 0, 0);
 }
 
 // A context that is gone took its textures and buffers with it: what was uploaded there is

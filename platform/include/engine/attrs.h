@@ -490,18 +490,25 @@ private:
     uint64_t version_ = 1;
 };
 
+// Indices, kept 16 bits wide while every one fits (the meshes' usual case: half the memory, here
+// and in the GL copy) and 32 bits wide from the first that does not.
 class IndexArray : public Object {
     ENG_OBJECT(IndexArray)
 public:
     static IndexArray* Create(int count);
-    int Count() const { return static_cast<int>(indices_.size()); }
-    uint32_t Get(int i) const { return indices_[static_cast<size_t>(i)]; }
-    void Set(int i, uint32_t v) {
-        indices_[static_cast<size_t>(i)] = v;
-        ++version_;
+    int Count() const { return count_; }
+    uint32_t Get(int i) const {
+        const size_t k = static_cast<size_t>(i);
+        return narrow_ ? short_[k] : long_[k];
     }
-    uint32_t* Data() { return indices_.data(); }
-    const uint32_t* Data() const { return indices_.data(); }
+    void Set(int i, uint32_t v);
+    // Replaces every index with count values. The width is chosen from them, or, given the
+    // vertex count they index, from that: so every list over one vertex array has one width.
+    void Assign(const uint32_t* values, int count, int vertexCount = -1);
+    bool IsNarrow() const { return narrow_; }
+    // The indices as stored: Count() elements of ElementSize() bytes.
+    const void* Bytes() const { return narrow_ ? static_cast<const void*>(short_.data()) : long_.data(); }
+    int ElementSize() const { return narrow_ ? 2 : 4; }
     void Resize(int count);
     void MarkChanged() { ++version_; }
     uint64_t Version() const { return version_; }
@@ -513,7 +520,11 @@ protected:
     ~IndexArray() override;
 
 private:
-    std::vector<uint32_t> indices_;
+    void Widen();
+    bool narrow_ = true;
+    int count_ = 0;
+    std::vector<uint16_t> short_;
+    std::vector<uint32_t> long_;
     uint64_t version_ = 1;
 };
 
