@@ -160,12 +160,14 @@ void main() {
 }
 )";
 
-// A converted movie frame over the frame, texel for pixel, at the quad's opacity.
+// A converted movie frame over the frame, texel for pixel (the whole-frame quad, sampled
+// nearest), at the quad's opacity.
 const char* kRgbFragment = R"(#version 330 core
+in vec2 vUv;
 uniform sampler2D uRgb;
 uniform float uAlpha;
 out vec4 fragColour;
-void main() { fragColour = vec4(texelFetch(uRgb, ivec2(gl_FragCoord.xy), 0).rgb, uAlpha); }
+void main() { fragColour = vec4(texture(uRgb, vUv).rgb, uAlpha); }
 )";
 
 // Interleaved vertex: position 3, normal 3, colour 4, uv 2.

@@ -459,3 +459,42 @@ TEST_F(GlRenderer, MovieQuadsCoverTheFrameByTheirOpacity) {
 }
 
 }  // namespace
+
+// The movie leaves the frame's depth as it found it, and later draws test against it: a far
+// rectangle drawn after the movie stays behind a near one drawn before it, whether the movie is
+// opaque or blended. The movie's colour has red far from blue, so channels that change places
+// show.
+TEST_F(GlRenderer, DrawsAfterAMovieStillTestTheFramesDepth) {
+    std::vector<uint8_t> luma(16 * 16, 128), blue(8 * 8, 64), red(8 * 8, 192);
+    Ref<eng::Image> y = Ref<eng::Image>::Adopt(eng::Image::Create(16, 16, eng::ImageFormat::Intensity8, luma.data()));
+    Ref<eng::Image> u = Ref<eng::Image>::Adopt(eng::Image::Create(8, 8, eng::ImageFormat::Intensity8, blue.data()));
+    Ref<eng::Image> v = Ref<eng::Image>::Adopt(eng::Image::Create(8, 8, eng::ImageFormat::Intensity8, red.data()));
+    Ref<eng::AttrSet> nearLeft = Rect(0, 0, 320, 480, 5, {0, 0, 1, 1});
+    Ref<eng::AttrSet> farAll = Rect(0, 0, 640, 480, -5, {0, 1, 0, 1});
+    // The movie's colour: red 128 + 2 (179 * 192 / 255 - 90), blue 128 + 2 (226 * 64 / 255 - 114),
+    // green half of 128 + 135 - 88 * 64 / 255 - 182 * 192 / 255 and half of 128.
+    const int movie[3] = {218, 116, 13};
+    const float half = (127.0f / 255.0f) * (127.0f / 255.0f);
+    struct Case {
+        float alpha;
+        int r, g, b;  // the near rectangle under the movie
+    };
+    const Case cases[] = {
+        {1.0f, movie[0], movie[1], movie[2]},
+        {0.5f, static_cast<int>(movie[0] * half + 0.5f), static_cast<int>(movie[1] * half + 0.5f),
+         static_cast<int>(255 * (1 - half) + movie[2] * half + 0.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        vc_->BeginDraw();
+        vc_->SetClearColor({0, 0, 0, 1});
+        vc_->ClearRenderDestination(eng::kClearColour | eng::kClearDepth);
+        Draw3D(nearLeft.Get());
+        vc_->DrawYuv(*y, *u, *v, 0, 0, 640, 480, c.alpha);
+        Draw3D(farAll.Get());
+        vc_->EndDraw();
+        std::vector<uint8_t> px = Pixels();
+        ExpectColour(px, 100, 240, c.r, c.g, c.b);
+        ExpectColour(px, 500, 240, 0, 255, 0);
+    }
+}
