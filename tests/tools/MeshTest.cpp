@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,59 @@ TEST(DiscMesh, EverySolidsCoarseListCoversTheSameClosedSurfaceWithFewerTriangles
             EXPECT_NEAR(c.z, f.z, tolerance);
         }
     }
+}
+
+// The colour a mesh's triangles give the point (x, y) on its flat face at z = top (their
+// vertices' colours blended), or nothing when no flat triangle there holds it.
+std::optional<Col> ColourOnTop(const Mesh& m, float top, float x, float y) {
+    for (size_t t = 0; t + 2 < m.idx.size(); t += 3) {
+        const uint32_t k[3] = {m.idx[t], m.idx[t + 1], m.idx[t + 2]};
+        const Vec3 a = m.pos[k[0]], b = m.pos[k[1]], c = m.pos[k[2]];
+        if (std::fabs(a.z - top) > 1e-5f || std::fabs(b.z - top) > 1e-5f || std::fabs(c.z - top) > 1e-5f) continue;
+        const float d = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
+        if (std::fabs(d) < 1e-12f) continue;
+        const float wa = ((b.y - c.y) * (x - c.x) + (c.x - b.x) * (y - c.y)) / d;
+        const float wb = ((c.y - a.y) * (x - c.x) + (a.x - c.x) * (y - c.y)) / d;
+        const float wc = 1 - wa - wb;
+        if (wa < -1e-5f || wb < -1e-5f || wc < -1e-5f) continue;
+        const Col &ca = m.col[k[0]], &cb = m.col[k[1]], &cc = m.col[k[2]];
+        return Col{wa * ca.r + wb * cb.r + wc * cc.r, wa * ca.g + wb * cb.g + wc * cc.g, 0, 1};
+    }
+    return std::nullopt;
+}
+
+TEST(DiscMesh, APanelBoxDrawsAPaintOutFromEachFacesMiddleExactlyWithFewTriangles) {
+    // Red: the distance out from the face's middle along either axis; green: how far beyond
+    // the panel line at 0.5 of the flat half-width (0.4 here) a point lies.
+    const float half = 1, round = 0.2f, flat = half - round;
+    const Paint paint = [](const Vec3& p, const Vec3& n) {
+        const Vec3 a{std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)};
+        const Vec3 an{std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)};
+        const float e = an.x >= an.y && an.x >= an.z ? std::max(a.y, a.z)
+                        : an.y >= an.z               ? std::max(a.x, a.z)
+                                                     : std::max(a.x, a.y);
+        return Col{e, std::max(0.0f, e - 0.4f), 0, 1};
+    };
+    Mesh panels, grid;
+    AddPanelBox(panels, Xf{}, {half, half, half}, round, paint, {0.5f, 1});
+    AddBox(grid, Xf{}, {half, half, half}, round, paint, 12);
+    EXPECT_LT(panels.idx.size() * 3, grid.idx.size()) << "far fewer triangles";
+    const Surface p = Measure(panels, panels.idx), g = Measure(grid, grid.idx);
+    EXPECT_EQ(OpenEdges(p), 0) << "closed";
+    EXPECT_NEAR(p.area, g.area, 1e-4 * g.area) << "the same rounded box";
+    EXPECT_NEAR(p.lo.x, g.lo.x, 1e-5f);
+    EXPECT_NEAR(p.hi.z, g.hi.z, 1e-5f);
+    // Across the top face's flat part, points off every grid line, in all four quarters.
+    for (int i = 0; i < 23; ++i)
+        for (int j = 0; j < 23; ++j) {
+            const float x = flat * (-0.99f + 1.98f * i / 22), y = flat * (-0.97f + 1.94f * j / 22);
+            SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
+            const std::optional<Col> c = ColourOnTop(panels, half, x, y);
+            ASSERT_TRUE(c.has_value());
+            const Col want = paint({x, y, half}, {0, 0, 1});
+            EXPECT_NEAR(c->r, want.r, 1e-4f);
+            EXPECT_NEAR(c->g, want.g, 1e-4f);
+        }
 }
 
 TEST(DiscMesh, AppendingKeepsEachPartsCoarseListOrItsFullOne) {

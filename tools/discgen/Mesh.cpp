@@ -83,9 +83,17 @@ public:
     // poles, the rows j = 0 and j = nv are single points, and the triangle of each end cell
     // with two corners there (no area, nothing drawn) is left out. Without thinV the coarse
     // list keeps every line j (a tube's rings follow its path's points).
-    template <class At> void Cells(int nu, int nv, At at, bool poles = false, bool thinV = true) {
+    // With towardCentre, each cell's diagonal points at the grid's middle (nu / 2, nv / 2), so
+    // colours that change with the distance from the middle along either axis are drawn exactly.
+    template <class At>
+    void Cells(int nu, int nv, At at, bool poles = false, bool thinV = true, bool towardCentre = false) {
         auto cell = [&](int i0, int i1, int j0, int j1, bool coarse) {
             auto tri = [&](uint32_t a, uint32_t b, uint32_t c) { coarse ? CoarseTri(a, b, c) : Tri(a, b, c); };
+            if (towardCentre && (2 * i0 < nu) != (2 * j0 < nv)) {
+                tri(at(i0, j0), at(i1, j0), at(i0, j1));
+                tri(at(i1, j0), at(i1, j1), at(i0, j1));
+                return;
+            }
             if (!poles || j0 > 0) tri(at(i0, j0), at(i1, j0), at(i1, j1));
             if (!poles || j1 < nv) tri(at(i0, j0), at(i1, j1), at(i0, j1));
         };
@@ -219,7 +227,12 @@ void AddTorus(Mesh& m, const Xf& x, float R, float r, const Paint& p, float arcD
     b.Emit(m, x, p);
 }
 
-void AddBox(Mesh& m, const Xf& x, const Vec3& h, float round, const Paint& p, int grid) {
+namespace {
+
+// A box whose faces' flat part is cut where flatLines(in) puts its lines, from -in to in (see
+// AddBox and AddPanelBox).
+template <class Lines>
+void AddBoxAlong(Mesh& m, const Xf& x, const Vec3& h, float round, const Paint& p, Lines flatLines, bool towardCentre) {
     Builder b;
     float rr = std::max(0.0f, std::min({round, h.x, h.y, h.z}));
     Vec3 inner = h - Vec3{rr, rr, rr};
@@ -227,7 +240,7 @@ void AddBox(Mesh& m, const Xf& x, const Vec3& h, float round, const Paint& p, in
         std::vector<float> c;
         int band = rr > 0 ? 2 : 0;
         for (int k = 0; k < band; ++k) c.push_back(-half + (half - in) * k / band);
-        for (int k = 0; k <= grid; ++k) c.push_back(-in + 2 * in * k / grid);
+        for (float l : flatLines(in)) c.push_back(l);
         for (int k = band - 1; k >= 0; --k) c.push_back(half - (half - in) * k / band);
         if (c.size() < 2) c = {-half, half};
         return c;
@@ -264,10 +277,35 @@ void AddBox(Mesh& m, const Xf& x, const Vec3& h, float round, const Paint& p, in
         // Every face of one axis has the same coordinate list, so neighbouring faces keep the
         // same coarse lines along their shared edge.
         const int nu = static_cast<int>(cu.size());
-        b.Cells(nu - 1, static_cast<int>(cv.size()) - 1,
-                [&](int i, int j) { return base + static_cast<uint32_t>(j * nu + i); });
+        b.Cells(
+            nu - 1, static_cast<int>(cv.size()) - 1,
+            [&](int i, int j) { return base + static_cast<uint32_t>(j * nu + i); }, false, true, towardCentre);
     }
     b.Emit(m, x, p);
+}
+
+}  // namespace
+
+void AddBox(Mesh& m, const Xf& x, const Vec3& h, float round, const Paint& p, int grid) {
+    auto uniform = [grid](float in) {
+        std::vector<float> c;
+        for (int k = 0; k <= grid; ++k) c.push_back(-in + 2 * in * k / grid);
+        return c;
+    };
+    AddBoxAlong(m, x, h, round, p, uniform, false);
+}
+
+void AddPanelBox(Mesh& m, const Xf& x, const Vec3& h, float round, const Paint& p, const std::vector<float>& lines) {
+    auto panel = [&lines](float in) {
+        std::vector<float> c;
+        for (auto l = lines.rbegin(); l != lines.rend(); ++l)
+            if (*l > 0) c.push_back(-in * *l);
+        c.push_back(0);
+        for (float l : lines)
+            if (l > 0) c.push_back(in * l);
+        return c;
+    };
+    AddBoxAlong(m, x, h, round, p, panel, true);
 }
 
 void AddTube(Mesh& m, const std::vector<Vec3>& pts, const std::vector<float>& radii, const Paint& p, int slices) {

@@ -54,6 +54,11 @@ void AddBox(Mesh& m, const Xf& x, const Vec3& h, float round, const Paint& p, in
 inline void AddBox(Mesh& m, const Vec3& c, const Vec3& h, float round, const Paint& p) {
     AddBox(m, Translate(c), h, round, p);
 }
+// The same box with its flat part cut only along `lines` (fractions of the flat half-width out
+// from each face's middle, ascending, up to 1) and each cell's diagonal pointing at the face's
+// middle: a paint that changes linearly with the distance out from the middle between the lines
+// is drawn as finely as on any grid, with far fewer triangles.
+void AddPanelBox(Mesh& m, const Xf& x, const Vec3& h, float round, const Paint& p, const std::vector<float>& lines);
 // A tube of circles along a polyline (radius per point), capped with half spheres.
 void AddTube(Mesh& m, const std::vector<Vec3>& pts, const std::vector<float>& radii, const Paint& p, int slices = 12);
 // Flat prism: a convex or star-shaped outline in local XY (counter-clockwise), extruded from

@@ -602,9 +602,11 @@ Paint Panels(const Col& c) {
     };
 }
 
+// The panels' paint changes linearly out from each face's middle to 0.85 and again from there
+// to the flat part's edge (1.02), so the face is cut only there: it looks as on a fine grid.
 Mesh CubeBody(const Col& c) {
     Mesh m;
-    AddBox(m, Xf{}, {kCube, kCube, kCube}, 0.18f, Panels(c), 12);
+    AddPanelBox(m, Xf{}, {kCube, kCube, kCube}, 0.18f, Panels(c), {10.0f / 12, 1});
     return m;
 }
 
