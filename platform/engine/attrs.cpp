@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/visual_context.h"
 #include "platform/log.h"
@@ -189,12 +190,11 @@ int GeometryAttr::GetPrimitiveLength(int i) const {
     return lengths_[static_cast<size_t>(i)];
 }
 
-const IndexArray* CoarseIndicesFor(const GeometryAttr& g, const Matrix4f& world, const Matrix4f& view,
-                                   const Matrix4f& projection, const Viewport& viewport) {
-    const CoarseIndices& c = g.GetCoarse();
-    if (!c.indices || c.indices->Count() < 3 || !(c.belowPixels > 0) ||
-        g.GetPrimitiveType() != PrimitiveType::Triangles)
-        return nullptr;
+namespace {
+
+// The pixels across a sphere of the geometry's frame, as BoundPixels (radius 0 allowed).
+float SpherePixels(const CoarseIndices& c, const Matrix4f& world, const Matrix4f& view, const Matrix4f& projection,
+                   const Viewport& viewport) {
     const Matrix4f m = world * view;
     const Vec3f centre = c.centre.TransformPoint(m);
     float scale = 0;
@@ -205,11 +205,28 @@ const IndexArray* CoarseIndicesFor(const GeometryAttr& g, const Matrix4f& world,
     // A perspective projection's w is the distance in front of the eye; a sphere that reaches
     // the eye's plane is not small.
     const bool perspective = p.m[3][3] == 0;
-    if (!(w > 0) || (perspective && w <= radius)) return nullptr;
+    if (!(w > 0) || (perspective && w <= radius)) return std::numeric_limits<float>::infinity();
     const float perPixel = std::max(std::fabs(p.m[0][0]) * static_cast<float>(viewport.width),
                                     std::fabs(p.m[1][1]) * static_cast<float>(viewport.height));
-    const float diameter = radius * perPixel / w;  // 2 r x (scale / w) x (size / 2)
-    return diameter < c.belowPixels ? c.indices.Get() : nullptr;
+    return radius * perPixel / w;  // 2 r x (scale / w) x (size / 2)
+}
+
+}  // namespace
+
+const IndexArray* CoarseIndicesFor(const GeometryAttr& g, const Matrix4f& world, const Matrix4f& view,
+                                   const Matrix4f& projection, const Viewport& viewport) {
+    const CoarseIndices& c = g.GetCoarse();
+    if (!c.indices || c.indices->Count() < 3 || !(c.belowPixels > 0) ||
+        g.GetPrimitiveType() != PrimitiveType::Triangles)
+        return nullptr;
+    return SpherePixels(c, world, view, projection, viewport) < c.belowPixels ? c.indices.Get() : nullptr;
+}
+
+float BoundPixels(const GeometryAttr& g, const Matrix4f& world, const Matrix4f& view, const Matrix4f& projection,
+                  const Viewport& viewport) {
+    const CoarseIndices& c = g.GetCoarse();
+    if (!(c.radius > 0)) return std::numeric_limits<float>::infinity();
+    return SpherePixels(c, world, view, projection, viewport);
 }
 
 int GeometryAttr::DrawnVertexCount() const {

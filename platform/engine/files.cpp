@@ -257,9 +257,9 @@ private:
     bool ReadFloats(int index, int wantComps, std::vector<float>& out, int& count, bool allowNormalized,
                     int altComps = 0, int* gotComps = nullptr);
     bool ReadIndices(int index, std::vector<uint32_t>& out);
-    // A primitive's extras.coarse: its index list, threshold and the vertices' bound.
+    // A primitive's extras.coarse: its index list and threshold.
     bool ReadCoarse(const tinygltf::Primitive& p, int meshIndex, size_t pi, int mode, int vertexCount,
-                    const std::vector<float>& pos, CoarseIndices& out);
+                    CoarseIndices& out);
 
     const tinygltf::Model& m_;
     std::string name_;
@@ -434,7 +434,7 @@ bool GltfReader::ReadIndices(int index, std::vector<uint32_t>& out) {
 }
 
 bool GltfReader::ReadCoarse(const tinygltf::Primitive& p, int meshIndex, size_t pi, int mode, int vertexCount,
-                            const std::vector<float>& pos, CoarseIndices& out) {
+                            CoarseIndices& out) {
     const tinygltf::Value& c = p.extras.Get("coarse");
     if (!c.IsObject() || !c.Has("indices") || !c.Get("indices").IsInt() || !c.Has("belowPixels") ||
         !c.Get("belowPixels").IsNumber())
@@ -455,7 +455,15 @@ bool GltfReader::ReadCoarse(const tinygltf::Primitive& p, int meshIndex, size_t 
     for (uint32_t i : idx)
         if (i >= static_cast<uint32_t>(vertexCount))
             return Fail("mesh %d primitive %zu: coarse index %u out of range", meshIndex, pi, i);
-    // The bound: the box's centre and the farthest vertex from it.
+    out.indices = Ref<IndexArray>::Adopt(IndexArray::Create(0));
+    out.indices->Assign(idx.data(), static_cast<int>(idx.size()), vertexCount);
+    out.belowPixels = static_cast<float>(below);
+    return true;
+}
+
+// The vertices' bound: the box's centre and the farthest vertex from it.
+void BoundOf(const std::vector<float>& pos, int vertexCount, CoarseIndices& out) {
+    if (vertexCount <= 0 || pos.size() < static_cast<size_t>(vertexCount) * 3) return;
     Vec3f lo{pos[0], pos[1], pos[2]}, hi = lo;
     for (size_t v = 0; v < static_cast<size_t>(vertexCount); ++v) {
         const Vec3f q{pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2]};
@@ -468,12 +476,8 @@ bool GltfReader::ReadCoarse(const tinygltf::Primitive& p, int meshIndex, size_t 
         const Vec3f d = Vec3f{pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2]} - centre;
         r2 = std::max(r2, d.Dot(d));
     }
-    out.indices = Ref<IndexArray>::Adopt(IndexArray::Create(0));
-    out.indices->Assign(idx.data(), static_cast<int>(idx.size()), vertexCount);
-    out.belowPixels = static_cast<float>(below);
     out.centre = centre;
     out.radius = std::sqrt(r2);
-    return true;
 }
 
 bool GltfReader::ReadAnimations() {
@@ -740,11 +744,12 @@ bool GltfReader::AddPrimitives(Group& parent, int meshIndex) {
             ia->Assign(idx.data(), static_cast<int>(idx.size()), n);
             ga->SetIndexArray(ia.Get());
         }
-        if (p.extras.IsObject() && p.extras.Has("coarse")) {
-            CoarseIndices coarse;
-            if (!ReadCoarse(p, meshIndex, pi, mode, n, pos, coarse)) return false;
-            ga->SetCoarse(coarse);
-        }
+        // Every mesh keeps its bound: how large it is drawn picks its list and its lighting.
+        CoarseIndices coarse;
+        if (p.extras.IsObject() && p.extras.Has("coarse") && !ReadCoarse(p, meshIndex, pi, mode, n, coarse))
+            return false;
+        BoundOf(pos, n, coarse);
+        ga->SetCoarse(coarse);
         if (mode == TINYGLTF_MODE_TRIANGLES) {
             ga->ConfigurePrimitive(PrimitiveType::Triangles, drawn / 3, 0);
         } else {

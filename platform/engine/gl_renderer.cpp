@@ -20,42 +20,10 @@
 namespace eng {
 namespace {
 
-const char* kMainVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColour;
-layout(location = 3) in vec2 aUv;
-uniform mat4 uWorld[64];  // one per instance of a batched draw
-uniform mat4 uView;
-uniform mat4 uProj;
-out vec3 vNormalW;
-out vec3 vNormalE;
-out vec3 vPosE;
-out vec4 vColour;
-out vec2 vUv;
-void main() {
-    mat4 world = uWorld[gl_InstanceID];
-    vec4 w = world * vec4(aPos, 1.0);
-    vec4 e = uView * w;
-    vNormalW = mat3(world) * aNormal;
-    vNormalE = mat3(uView) * vNormalW;
-    vPosE = e.xyz;
-    vColour = aColour;
-    vUv = aUv;
-    gl_Position = uProj * e;
-}
-)";
-
-// The main fragment shader, specialised per draw: MODE (0 unlit, 1 lit, 2 chrome), LIGHT (a light
-// is switched on), TEXTURED, ENV (chrome with a reflection map) and ALPHA_TEST are compiled in,
-// so each program runs only the work its draws need (the software renderer executes every
-// branch of a shader otherwise). The arithmetic of each path is the same in every program.
-const char* kMainFragment = R"(
-in vec3 vNormalW;
-in vec3 vNormalE;
-in vec3 vPosE;
-in vec4 vColour;
-in vec2 vUv;
+// The lighting of the main program: ambient, diffuse and specular from one directional light,
+// and emissive. Run per pixel, or per vertex (VERTEX_LIGHT) for draws small enough on the frame
+// that their triangles are about a pixel or two: there the two cannot be told apart.
+const char* kLighting = R"(
 uniform bool uVertexColour;
 uniform vec4 uColour;
 uniform vec4 uAmbient;
@@ -67,6 +35,70 @@ uniform vec3 uLightDir;       // towards the light, world space
 uniform vec4 uLightAmbient;
 uniform vec4 uLightDiffuse;
 uniform vec4 uLightSpecular;
+// base lit with the unit normal n (world space).
+vec4 Lit(vec4 base, vec3 n) {
+#if LIGHT
+    vec3 la = uLightAmbient.rgb;
+#else
+    vec3 la = vec3(0.2);
+#endif
+    vec3 lit = uEmissive.rgb + uAmbient.rgb * la;
+    vec3 spec = vec3(0.0);
+#if LIGHT
+    float d = max(dot(n, uLightDir), 0.0);
+    lit += uDiffuse.rgb * uLightDiffuse.rgb * d;
+    if (d > 0.0 && uShininess > 0.0) {
+        vec3 h = normalize(uLightDir + vec3(0.0, 0.0, 1.0));
+        spec = uSpecular.rgb * uLightSpecular.rgb * pow(max(dot(n, h), 0.0), uShininess);
+    }
+#endif
+    vec4 c = vec4(base.rgb * lit, base.a * uDiffuse.a);
+    c.rgb += spec;
+    return c;
+}
+)";
+
+const char* kMainVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uWorld[64];  // one per instance of a batched draw
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec3 vNormalW;
+out vec3 vNormalE;
+out vec3 vPosE;
+out vec4 vColour;  // the vertex's colour, lit with VERTEX_LIGHT
+out vec2 vUv;
+void main() {
+    mat4 world = uWorld[gl_InstanceID];
+    vec4 w = world * vec4(aPos, 1.0);
+    vec4 e = uView * w;
+    vNormalW = mat3(world) * aNormal;
+    vNormalE = mat3(uView) * vNormalW;
+    vPosE = e.xyz;
+#if VERTEX_LIGHT
+    vColour = Lit(uVertexColour ? aColour : uColour, normalize(vNormalW));
+#else
+    vColour = aColour;
+#endif
+    vUv = aUv;
+    gl_Position = uProj * e;
+}
+)";
+
+// The main fragment shader, specialised per draw: MODE (0 unlit, 1 lit, 2 chrome), LIGHT (a light
+// is switched on), VERTEX_LIGHT (lit per vertex), TEXTURED, ENV (chrome with a reflection map)
+// and ALPHA_TEST are compiled in, so each program runs only the work its draws need (the
+// software renderer executes every branch of a shader otherwise). The arithmetic of each path is
+// the same in every program.
+const char* kMainFragment = R"(
+in vec3 vNormalW;
+in vec3 vNormalE;
+in vec3 vPosE;
+in vec4 vColour;
+in vec2 vUv;
 uniform int uTexFunc;         // 0 decal, 1 modulate, 2 replace, 3 blend
 uniform sampler2D uTex;
 uniform sampler2D uEnv;
@@ -85,27 +117,14 @@ bool passes(float a) {
     return true;
 }
 void main() {
+#if VERTEX_LIGHT
+    vec4 c = vColour;
+#else
     vec4 base = uVertexColour ? vColour : uColour;
     vec4 c = base;
 #if MODE != 0
-    vec3 n = normalize(vNormalW);
-#if LIGHT
-    vec3 la = uLightAmbient.rgb;
-#else
-    vec3 la = vec3(0.2);
+    c = Lit(base, normalize(vNormalW));
 #endif
-    vec3 lit = uEmissive.rgb + uAmbient.rgb * la;
-    vec3 spec = vec3(0.0);
-#if LIGHT
-    float d = max(dot(n, uLightDir), 0.0);
-    lit += uDiffuse.rgb * uLightDiffuse.rgb * d;
-    if (d > 0.0 && uShininess > 0.0) {
-        vec3 h = normalize(uLightDir + vec3(0.0, 0.0, 1.0));
-        spec = uSpecular.rgb * uLightSpecular.rgb * pow(max(dot(n, h), 0.0), uShininess);
-    }
-#endif
-    c = vec4(base.rgb * lit, base.a * uDiffuse.a);
-    c.rgb += spec;
 #endif
 #if TEXTURED
     vec4 t = texture(uTex, vUv);
@@ -275,13 +294,20 @@ struct Uniforms {
 struct ShaderFeatures {
     int mode = 0;  // 0 unlit, 1 lit, 2 chrome
     bool light = false, textured = false, env = false, alphaTest = false;
+    bool vertexLight = false;  // lit per vertex (lit, not chrome)
     // Features that do nothing in the mode are left out, so their draws share one program.
     int Key() const {
         const bool lit = mode != 0;
-        return mode | (lit && light ? 4 : 0) | (textured ? 8 : 0) | (mode == 2 && env ? 16 : 0) | (alphaTest ? 32 : 0);
+        return mode | (lit && light ? 4 : 0) | (textured ? 8 : 0) | (mode == 2 && env ? 16 : 0) | (alphaTest ? 32 : 0) |
+               (mode == 1 && vertexLight ? 64 : 0);
     }
 };
-constexpr int kProgramKeys = 64;
+constexpr int kProgramKeys = 128;
+
+// Lit geometry whose bounding sphere spans fewer pixels of the frame than this is lit per vertex:
+// a four-player view's cube (about 150 px) and everything smaller, whose triangles are a few
+// pixels or less (the cube's flat panels light alike either way).
+constexpr float kVertexLightingBelowPixels = 170.0f;
 
 // The view and projection last given to a program, to skip repeats. The other uniforms are
 // small and set for every draw (a frame has a few dozen draws), as the world matrices are.
@@ -419,12 +445,14 @@ private:
     // Consecutive draws of the same geometry in the same state become one instanced draw.
     static constexpr int kMaxBatch = 64;
     void Flush() override;
+    // small: the geometry spans fewer than kVertexLightingBelowPixels of the frame.
     void DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int count, const Matrix4f& view,
-                     const Matrix4f& projection, const IndexArray* coarse);
+                     const Matrix4f& projection, const IndexArray* coarse, bool small);
     bool batchOpen_ = false;
     DrawItem batch_;
     Matrix4f batchView_, batchProj_;
     const IndexArray* batchCoarse_ = nullptr;  // the batch's coarse list (null: the full one)
+    bool batchSmall_ = false;                  // its copies are lit per vertex
     Matrix4f batchWorlds_[kMaxBatch];
     int batchCount_ = 0;
 };
@@ -561,12 +589,13 @@ bool GlRenderer::UseMain(const ShaderFeatures& f) {
     MainProgram& p = programs_[f.Key()];
     if (!p.name) {
         if (p.failed) return false;
-        char defines[160];
+        char defines[192];
         std::snprintf(defines, sizeof defines,
                       "#version 330 core\n#define MODE %d\n#define LIGHT %d\n#define TEXTURED %d\n#define ENV %d\n"
-                      "#define ALPHA_TEST %d\n",
-                      f.mode, f.light ? 1 : 0, f.textured ? 1 : 0, f.env ? 1 : 0, f.alphaTest ? 1 : 0);
-        p.name = Link({kMainVertex}, {defines, kMainFragment});
+                      "#define ALPHA_TEST %d\n#define VERTEX_LIGHT %d\n",
+                      f.mode, f.light ? 1 : 0, f.textured ? 1 : 0, f.env ? 1 : 0, f.alphaTest ? 1 : 0,
+                      f.mode == 1 && f.vertexLight ? 1 : 0);
+        p.name = Link({defines, kLighting, kMainVertex}, {defines, kLighting, kMainFragment});
         if (!p.name) {
             p.failed = true;
             return false;
@@ -845,12 +874,14 @@ bool SameState(const RenderState& a, const RenderState& b) {
 void GlRenderer::Draw(const DrawItem& item, const Matrix4f& view, const Matrix4f& projection) {
     if (item.kind == DrawKind::Particles || !item.geometry) {
         Flush();
-        DrawItemNow(item, &item.world, 1, view, projection, nullptr);
+        DrawItemNow(item, &item.world, 1, view, projection, nullptr, false);
         return;
     }
     const IndexArray* coarse = CoarseIndicesFor(*item.geometry, item.world, view, projection, viewport_);
+    const bool small =
+        BoundPixels(*item.geometry, item.world, view, projection, viewport_) < kVertexLightingBelowPixels;
     if (batchOpen_ && batchCount_ < kMaxBatch && batch_.geometry == item.geometry && batch_.kind == item.kind &&
-        batchCoarse_ == coarse && batchView_ == view && batchProj_ == projection &&
+        batchCoarse_ == coarse && batchSmall_ == small && batchView_ == view && batchProj_ == projection &&
         SameState(batch_.state, item.state)) {
         batchWorlds_[batchCount_++] = item.world;
         return;
@@ -864,6 +895,7 @@ void GlRenderer::Draw(const DrawItem& item, const Matrix4f& view, const Matrix4f
     batchView_ = view;
     batchProj_ = projection;
     batchCoarse_ = coarse;
+    batchSmall_ = small;
     batchWorlds_[0] = item.world;
     batchCount_ = 1;
     batchOpen_ = true;
@@ -872,12 +904,12 @@ void GlRenderer::Draw(const DrawItem& item, const Matrix4f& view, const Matrix4f
 void GlRenderer::Flush() {
     if (!batchOpen_) return;
     batchOpen_ = false;
-    DrawItemNow(batch_, batchWorlds_, batchCount_, batchView_, batchProj_, batchCoarse_);
+    DrawItemNow(batch_, batchWorlds_, batchCount_, batchView_, batchProj_, batchCoarse_, batchSmall_);
     batchCount_ = 0;
 }
 
 void GlRenderer::DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int count, const Matrix4f& view,
-                             const Matrix4f& projection, const IndexArray* coarse) {
+                             const Matrix4f& projection, const IndexArray* coarse, bool small) {
     const RenderState& s = item.state;
     PipelineState p = PipelineOf(s);
     p.cull = p.cull && item.kind != DrawKind::Particles;  // sprites face the camera either way
@@ -890,6 +922,7 @@ void GlRenderer::DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int c
     f.textured = s.Textured();
     f.env = !particles && s.chrome && s.reflectionTexture && s.reflectionTexture->GetImage();
     f.alphaTest = s.alphaTest;
+    f.vertexLight = small;
     if (!UseMain(f)) return;
     const Uniforms& u = main_->u;
     Apply(p);

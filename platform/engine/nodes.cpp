@@ -318,7 +318,8 @@ const GeometryAttr* MorphInstance::GeometryOver(const VertexArray* v) const {
     GeometryAttr& g = *geometry_;
     if (g.GetVertexArray() != v) g.SetVertexArray(const_cast<VertexArray*>(v));
     if (g.GetIndexArray() != base_->GetIndexArray()) g.SetIndexArray(base_->GetIndexArray());
-    if (g.GetCoarse().indices != base_->GetCoarse().indices) g.SetCoarse(base_->GetCoarse());
+    if (g.GetCoarse().indices != base_->GetCoarse().indices || g.GetCoarse().radius != base_->GetCoarse().radius)
+        g.SetCoarse(base_->GetCoarse());
     if (g.GetPrimitiveType() != base_->GetPrimitiveType() || g.GetPrimitiveCount() != base_->GetPrimitiveCount() ||
         g.GetOffset() != base_->GetOffset()) {
         g.ConfigurePrimitive(base_->GetPrimitiveType(), base_->GetPrimitiveCount(), base_->GetOffset());

@@ -406,6 +406,7 @@ TEST(Files, ACoarseListIsReadBesideTheIndicesWithTheVerticesBound) {
         const eng::GeometryAttr* ga = FirstGeometry(dir.Get());
         ASSERT_NE(ga, nullptr);
         EXPECT_FALSE(ga->GetCoarse().indices) << "no entry, no coarse list";
+        EXPECT_NEAR(ga->GetCoarse().radius, std::sqrt(0.5f), 1e-6f) << "but the bound all the same";
     }
     Glb g = ModelFile();
     AddCoarse(g);

@@ -316,6 +316,124 @@ TEST_F(GlRenderer, AModelSmallOnTheFrameDrawsItsCoarseTriangles) {
     ExpectColour(px, 390, 300, 0, 255, 0);
 }
 
+// A lit model small on the frame is lit per vertex, a large one per pixel. On a flat face (one
+// normal) the two must give the same colour for every mix of the lighting's terms.
+TEST_F(GlRenderer, SmallAndLargeLitModelsShadeAFlatFaceAlike) {
+    struct Case {
+        const char* name;
+        eng::Vec4f ambient, diffuse, specular, emissive;
+        float shininess;
+        bool underLight, vertexColours, textured;
+    };
+    const Case cases[] = {
+        {"diffuse at a slant", {0, 0, 0, 1}, {0.9f, 0.6f, 0.3f, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, 0, true, false, false},
+        {"ambient and emissive",
+         {0.5f, 1, 0.5f, 1},
+         {0, 0, 0, 1},
+         {0, 0, 0, 1},
+         {0.2f, 0, 0.4f, 1},
+         0,
+         true,
+         false,
+         false},
+        {"a specular highlight",
+         {0.1f, 0.1f, 0.1f, 1},
+         {0.4f, 0.4f, 0.4f, 1},
+         {0.8f, 0.8f, 0.6f, 1},
+         {0, 0, 0, 1},
+         6,
+         true,
+         false,
+         false},
+        {"vertex colours under every term",
+         {0.3f, 0.3f, 0.3f, 1},
+         {0.7f, 0.7f, 0.7f, 1},
+         {0.3f, 0.3f, 0.3f, 1},
+         {0.05f, 0.05f, 0.05f, 1},
+         10,
+         true,
+         true,
+         false},
+        {"no light switched on",
+         {1, 1, 1, 1},
+         {1, 1, 1, 1},
+         {1, 1, 1, 1},
+         {0.1f, 0.2f, 0.3f, 1},
+         4,
+         false,
+         false,
+         false},
+        {"textured",
+         {0.2f, 0.2f, 0.2f, 1},
+         {0.8f, 0.8f, 0.8f, 1},
+         {0.5f, 0.5f, 0.5f, 1},
+         {0, 0, 0, 1},
+         3,
+         true,
+         false,
+         true},
+    };
+    std::vector<uint8_t> cyan(4 * 4, 255);
+    for (int i = 0; i < 4; ++i) cyan[static_cast<size_t>(i) * 4] = 60;
+    Ref<eng::Image> img = Ref<eng::Image>::Adopt(eng::Image::Create(2, 2, eng::ImageFormat::RGBA8888, cyan.data()));
+    auto light = Make<eng::LightAttr>();
+    light->SetDirection({0, 0, -1});
+    light->SetAmbient({0.3f, 0.3f, 0.3f, 1});
+    light->SetDiffuse({1, 0.9f, 0.8f, 1});
+    light->SetSpecular({1, 1, 1, 1});
+    const eng::Vec3f slant = eng::Vec3f{0.5f, -0.3f, 0.81f}.Normalized();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = Make<eng::AttrSet>();
+        auto ls = Make<eng::LightSet>();
+        ls->GetLights().Append(light.Get());
+        root->AppendChild(ls.Get());
+        if (c.underLight) {
+            auto sw = Make<eng::LightStateAttr>();
+            sw->SetLight(light.Get());
+            root->GetAttributes().Append(sw.Get());
+        }
+        // A unit square facing along `slant`, whose bound spans 141 px at scale 100 and 283 px
+        // at scale 200.
+        Ref<eng::AttrSet> model = Rect(-0.5f, -0.5f, 0.5f, 0.5f, 0, {0.9f, 0.8f, 1, 1});
+        model->GetAttributes().RemoveAt(0);
+        auto mat = Make<eng::MaterialAttr>();
+        mat->SetAmbient(c.ambient);
+        mat->SetDiffuse(c.diffuse);
+        mat->SetSpecular(c.specular);
+        mat->SetEmissive(c.emissive);
+        mat->SetShininess(c.shininess);
+        model->GetAttributes().Append(mat.Get());
+        if (c.textured) Texture(model.Get(), img.Get());
+        auto* ga = eng::As<eng::GeometryAttr>(eng::As<eng::Geometry>(model->GetChild(0))->GetAttributes().Get(0));
+        ASSERT_NE(ga, nullptr);
+        const eng::VertexArray* rect = ga->GetVertexArray();
+        auto va = Ref<eng::VertexArray>::Adopt(
+            eng::VertexArray::Create(rect->Format() | (c.vertexColours ? eng::kVertexColour : 0u), rect->Count()));
+        for (int i = 0; i < rect->Count(); ++i) {
+            va->SetPosition(i, rect->Position(i));
+            va->SetNormal(i, slant);
+            if (c.vertexColours) va->SetColour(i, {0.6f, 1, 0.8f, 1});
+        }
+        ga->SetVertexArray(va.Get());
+        eng::CoarseIndices bound;  // a bound and no coarse list
+        bound.radius = 0.7072f;
+        ga->SetCoarse(bound);
+        for (auto [x, scale] : {std::pair{150.0f, 100.0f}, std::pair{450.0f, 200.0f}}) {
+            auto t = Make<eng::Transform>();
+            t->MutableMatrix().MakeScale({scale, scale, scale});  // an even scale keeps the normals' slant
+            t->MutableMatrix().SetTranslation({x, 240, 0});
+            t->AppendChild(model.Get());
+            root->AppendChild(t.Get());
+        }
+        std::vector<uint8_t> px = DrawFrame({root.Get()});
+        const uint8_t* large = At(px, 450, 240);
+        EXPECT_GT(large[0] + large[1] + large[2], 30) << "lit, not black";
+        ExpectColour(px, 150, 240, large[0], large[1], large[2]);
+        ExpectColour(px, 120, 215, large[0], large[1], large[2]);
+    }
+}
+
 // Indices go to GL as they are kept: 16 bits wide while they fit, 32 from the first that does
 // not; either way a draw that starts part-way into them finds its triangles.
 TEST_F(GlRenderer, IndexedGeometryOfEitherWidthDrawsItsTriangles) {

@@ -537,7 +537,9 @@ enum class PrimitiveType { Points = 0, Lines = 1, LineStrip = 2, Triangles = 3, 
 struct CoarseIndices {
     Ref<IndexArray> indices;  // whole triangles; null: none
     float belowPixels = 0;
-    Vec3f centre;  // the bounding sphere of the vertices, in the geometry's own frame
+    // The bounding sphere of the vertices, in the geometry's own frame (a file's meshes carry
+    // one with or without a list; radius 0: none known).
+    Vec3f centre;
     float radius = 0;
 };
 
@@ -590,6 +592,12 @@ private:
 // of the eye, spans fewer pixels than the list's threshold; otherwise null (draw the full one).
 const IndexArray* CoarseIndicesFor(const GeometryAttr& g, const Matrix4f& world, const Matrix4f& view,
                                    const Matrix4f& projection, const Viewport& viewport);
+
+// How many pixels of the frame g's bounding sphere spans across when placed by world and seen
+// through view and projection in viewport; infinity when g has no bound or the sphere reaches
+// the eye's plane.
+float BoundPixels(const GeometryAttr& g, const Matrix4f& world, const Matrix4f& view, const Matrix4f& projection,
+                  const Viewport& viewport);
 
 // An ordered list of attributes applied in turn to a visual context (texts and HUD quads).
 class DisplayListAttr : public Attr {
