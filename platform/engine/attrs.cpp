@@ -87,6 +87,8 @@ VertexArray::VertexArray(const VertexArray& o)
       positions_(o.positions_),
       normals_(o.normals_),
       colours_(o.colours_),
+      packedColours_(o.packedColours_),
+      packed_(o.packed_),
       uvs_(o.uvs_) {}
 
 VertexArray::~VertexArray() { ReleaseGpuSlot(gpu); }
@@ -107,8 +109,88 @@ void VertexArray::Resize(int count) {
     size_t n = static_cast<size_t>(count);
     positions_.resize(n);
     if (format_ & kVertexNormal) normals_.resize(n, Vec3f{0, 0, 1});
-    if (format_ & kVertexColour) colours_.resize(n, Vec4f{1, 1, 1, 1});
+    if (format_ & kVertexColour) {
+        if (packed_)
+            packedColours_.resize(n, 0xFFFFFFFFu);
+        else
+            colours_.resize(n, Vec4f{1, 1, 1, 1});
+    }
     if (format_ & kVertexTexCoord0) uvs_.resize(n);
+    ++version_;
+}
+
+namespace {
+
+// The byte whose /255 is exactly f, or -1.
+int ExactByte(float f) {
+    if (!(f >= 0.0f && f <= 1.0f)) return -1;
+    const int b = static_cast<int>(f * 255.0f + 0.5f);
+    return static_cast<float>(b) / 255.0f == f ? b : -1;
+}
+
+// The colour as RGBA bytes (red lowest) when every channel is a whole byte step.
+bool PackColour(const Vec4f& c, uint32_t& out) {
+    const int r = ExactByte(c.x), g = ExactByte(c.y), b = ExactByte(c.z), a = ExactByte(c.w);
+    if (r < 0 || g < 0 || b < 0 || a < 0) return false;
+    out = static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
+          static_cast<uint32_t>(a) << 24;
+    return true;
+}
+
+}  // namespace
+
+void VertexArray::UnpackColours() {
+    colours_.resize(packedColours_.size());
+    for (size_t k = 0; k < packedColours_.size(); ++k) colours_[k] = Colour(static_cast<int>(k));
+    std::vector<uint32_t>().swap(packedColours_);
+    packed_ = false;
+}
+
+void VertexArray::SetColour(int i, const Vec4f& c) {
+    const size_t k = static_cast<size_t>(i);
+    uint32_t packed = 0;
+    if (packed_ && PackColour(c, packed)) {
+        packedColours_[k] = packed;
+    } else {
+        // A colour that is not a whole byte step makes the array keep floats from here on.
+        if (packed_) UnpackColours();
+        colours_[k] = c;
+    }
+    ++version_;
+}
+
+void VertexArray::AssignColours(const Vec4f* colours, int count) {
+    if (!(format_ & kVertexColour)) return;
+    const size_t n = static_cast<size_t>(std::clamp(count, 0, count_));
+    std::vector<uint32_t> packed(static_cast<size_t>(count_), 0xFFFFFFFFu);
+    bool exact = true;
+    for (size_t k = 0; k < n && exact; ++k) exact = PackColour(colours[k], packed[k]);
+    if (exact) {
+        packedColours_ = std::move(packed);
+        std::vector<Vec4f>().swap(colours_);
+        packed_ = true;
+    } else {
+        std::vector<uint32_t>().swap(packedColours_);
+        packed_ = false;
+        colours_.assign(static_cast<size_t>(count_), Vec4f{1, 1, 1, 1});
+        std::copy(colours, colours + n, colours_.begin());
+    }
+    ++version_;
+}
+
+void VertexArray::CopyFrom(const VertexArray& o) {
+    if (o.format_ != format_ || o.count_ != count_) return;
+    positions_ = o.positions_;
+    normals_ = o.normals_;
+    if (o.packed_) {
+        std::vector<Vec4f>().swap(colours_);
+        packedColours_ = o.packedColours_;
+    } else {
+        std::vector<uint32_t>().swap(packedColours_);
+        colours_ = o.colours_;
+    }
+    packed_ = o.packed_;
+    uvs_ = o.uvs_;
     ++version_;
 }
 

@@ -700,15 +700,17 @@ bool GltfReader::AddPrimitives(Group& parent, int meshIndex) {
         if (drawn < 3) return Fail("mesh %d primitive %zu has fewer than three vertices", meshIndex, pi);
 
         Ref<VertexArray> va = Ref<VertexArray>::Adopt(VertexArray::Create(format, n));
+        std::vector<Vec4f> colours(col.empty() ? 0 : static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             size_t b = static_cast<size_t>(i);
             va->Positions()[i] = {pos[b * 3], pos[b * 3 + 1], pos[b * 3 + 2]};
             if (!uv.empty()) va->TexCoords()[i] = {uv[b * 2], 1.0f - uv[b * 2 + 1]};
             if (!col.empty())
-                va->Colours()[i] = colComps == 4 ? Vec4f{col[b * 4], col[b * 4 + 1], col[b * 4 + 2], col[b * 4 + 3]}
-                                                 : Vec4f{col[b * 3], col[b * 3 + 1], col[b * 3 + 2], 1};
+                colours[b] = colComps == 4 ? Vec4f{col[b * 4], col[b * 4 + 1], col[b * 4 + 2], col[b * 4 + 3]}
+                                           : Vec4f{col[b * 3], col[b * 3 + 1], col[b * 3 + 2], 1};
             va->Normals()[i] = nrm.empty() ? Vec3f{} : Vec3f{nrm[b * 3], nrm[b * 3 + 1], nrm[b * 3 + 2]};
         }
+        if (!colours.empty()) va->AssignColours(colours.data(), n);
         if (nrm.empty()) {
             // Area-weighted vertex normals from the triangles.
             auto vert = [&](int i) { return idx.empty() ? i : static_cast<int>(idx[static_cast<size_t>(i)]); };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -191,6 +192,22 @@ void main() { fragColour = vec4(texture(uRgb, vUv).rgb, uAlpha); }
 
 // Interleaved vertex: position 3, normal 3, colour 4, uv 2.
 constexpr int kFloatsPerVertex = 12;
+
+// A model's vertex as GL keeps it: the position and texture coordinate as floats, the normal as
+// normalised shorts (the shaders normalise it) and the colour as normalised bytes; 32 bytes
+// against the 48 of the all-float layout, which serves arrays whose colours are not whole byte
+// steps or whose normals reach past unit length, and the streamed particles.
+struct CompactVertex {
+    float position[3];
+    int16_t normal[4];  // the fourth is padding
+    uint8_t colour[4];
+    float uv[2];
+};
+static_assert(sizeof(CompactVertex) == 32);
+
+// The normalised short for a component in [-1, 1]: GL reads it back as s / 32767.
+int16_t NormalShort(float f) { return static_cast<int16_t>(std::lround(f * 32767.0f)); }
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
 // Textures mark their slot's second name, which buffers use for their vertex array object.
 constexpr uint32_t kTextureMark = 0xFFFFFFFFu;
@@ -424,6 +441,7 @@ private:
     GLuint streamVbo_ = 0, streamVao_ = 0, yuvVbo_ = 0, yuvVao_ = 0;
     int quad_[4] = {-1, -1, -1, -1};  // the quad in yuvVbo_: x, y, width, height
     std::vector<float> staging_;
+    std::vector<CompactVertex> compactStaging_;
     std::vector<PositionedLight> lights_;
     PipelineState cur_;
     bool stateKnown_ = false;
@@ -479,6 +497,31 @@ GlRenderer::~GlRenderer() {
     if (yuvVbo_) glDeleteBuffers(1, &yuvVbo_);
     if (streamVao_) glDeleteVertexArrays(1, &streamVao_);
     if (yuvVao_) glDeleteVertexArrays(1, &yuvVao_);
+}
+
+void SetupCompactVertexLayout() {
+    const GLsizei stride = sizeof(CompactVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CompactVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_SHORT, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(CompactVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(CompactVertex, colour)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CompactVertex, uv)));
+}
+
+// Whether the array's vertices go to GL in the compact layout without a change: no colours or
+// whole-byte ones, and no normal component past unit length.
+bool FitsCompactLayout(const VertexArray& va) {
+    if (va.HasColours() && !va.PackedColours()) return false;
+    const Vec3f* nr = va.Normals();
+    if (!nr) return true;
+    auto unit = [](float f) { return f >= -1.0f && f <= 1.0f; };
+    for (int i = 0, n = va.Count(); i < n; ++i)
+        if (!unit(nr[i].x) || !unit(nr[i].y) || !unit(nr[i].z)) return false;
+    return true;
 }
 
 void SetupVertexLayout() {
@@ -752,40 +795,62 @@ bool GlRenderer::BindGeometry(const GeometryAttr& g, const IndexArray* ia) {
     if (slot.name2 == 0) {
         glGenVertexArrays(1, &slot.name2);
         glGenBuffers(1, &slot.name);
-        BindVao(slot.name2);
-        glBindBuffer(GL_ARRAY_BUFFER, slot.name);
-        SetupVertexLayout();
+        BindVao(slot.name2);  // its layout is set by the upload below
     } else {
         BindVao(slot.name2);
     }
     if (slot.version != va->Version()) {
         int n = va->Count();
-        staging_.resize(static_cast<size_t>(n) * kFloatsPerVertex);
         const Vec3f* p = va->Positions();
         const Vec3f* nr = va->Normals();
-        const Vec4f* c = va->Colours();
         const Vec2f* t = va->TexCoords();
-        float* o = staging_.data();
-        for (int i = 0; i < n; ++i, o += kFloatsPerVertex) {
-            o[0] = p[i].x;
-            o[1] = p[i].y;
-            o[2] = p[i].z;
-            Vec3f nn = nr ? nr[i] : Vec3f{0, 0, 1};
-            o[3] = nn.x;
-            o[4] = nn.y;
-            o[5] = nn.z;
-            Vec4f cc = c ? c[i] : Vec4f{1, 1, 1, 1};
-            o[6] = cc.x;
-            o[7] = cc.y;
-            o[8] = cc.z;
-            o[9] = cc.w;
-            Vec2f tt = t ? t[i] : Vec2f{};
-            o[10] = tt.x;
-            o[11] = tt.y;
-        }
         glBindBuffer(GL_ARRAY_BUFFER, slot.name);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(),
-                     GL_DYNAMIC_DRAW);
+        if (FitsCompactLayout(*va)) {
+            compactStaging_.resize(static_cast<size_t>(n));
+            const uint32_t* c = va->PackedColours();
+            for (int i = 0; i < n; ++i) {
+                CompactVertex& o = compactStaging_[static_cast<size_t>(i)];
+                o.position[0] = p[i].x;
+                o.position[1] = p[i].y;
+                o.position[2] = p[i].z;
+                Vec3f nn = nr ? nr[i] : Vec3f{0, 0, 1};
+                o.normal[0] = NormalShort(nn.x);
+                o.normal[1] = NormalShort(nn.y);
+                o.normal[2] = NormalShort(nn.z);
+                o.normal[3] = 0;
+                std::memcpy(o.colour, c ? &c[i] : &kOpaqueWhite, 4);  // RGBA, red lowest
+                Vec2f tt = t ? t[i] : Vec2f{};
+                o.uv[0] = tt.x;
+                o.uv[1] = tt.y;
+            }
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(compactStaging_.size() * sizeof(CompactVertex)),
+                         compactStaging_.data(), GL_DYNAMIC_DRAW);
+            SetupCompactVertexLayout();
+        } else {
+            staging_.resize(static_cast<size_t>(n) * kFloatsPerVertex);
+            const bool c = va->HasColours();
+            float* o = staging_.data();
+            for (int i = 0; i < n; ++i, o += kFloatsPerVertex) {
+                o[0] = p[i].x;
+                o[1] = p[i].y;
+                o[2] = p[i].z;
+                Vec3f nn = nr ? nr[i] : Vec3f{0, 0, 1};
+                o[3] = nn.x;
+                o[4] = nn.y;
+                o[5] = nn.z;
+                Vec4f cc = c ? va->Colour(i) : Vec4f{1, 1, 1, 1};
+                o[6] = cc.x;
+                o[7] = cc.y;
+                o[8] = cc.z;
+                o[9] = cc.w;
+                Vec2f tt = t ? t[i] : Vec2f{};
+                o[10] = tt.x;
+                o[11] = tt.y;
+            }
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(),
+                         GL_DYNAMIC_DRAW);
+            SetupVertexLayout();
+        }
         slot.version = va->Version();
     }
     if (ia) {
@@ -984,7 +1049,7 @@ void GlRenderer::DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int c
     if (!item.geometry) return;
     glUniformMatrix4fv(u.world, count, GL_FALSE, worlds[0].Data());
     const VertexArray* va = item.geometry->GetVertexArray();
-    Int(u.vertexColour, va && va->Colours() ? 1 : 0);
+    Int(u.vertexColour, va && va->HasColours() ? 1 : 0);
     if (f.mode != 0) {
         Vec4(u.ambient, s.lighting ? s.ambient : Vec4f{5, 5, 5, 1});
         Vec4(u.diffuse, s.diffuse);
@@ -1014,7 +1079,7 @@ void GlRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateState& s, c
     SetView(Matrix4f{});
     SetProj(projection);
     const VertexArray* va = g.GetVertexArray();
-    Int(u.vertexColour, va && va->Colours() ? 1 : 0);
+    Int(u.vertexColour, va && va->HasColours() ? 1 : 0);
     Vec4(u.colour, s.colour);
     Int(u.texFunc, 1);
     if (f.textured) BindTexture(0, s.texture);

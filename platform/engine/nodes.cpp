@@ -286,10 +286,7 @@ const VertexArray* MorphInstance::Blended() const {
     if (dirty_) {
         VertexArray& dst = *blended_;
         int n = src.Count();
-        std::copy(src.Positions(), src.Positions() + n, dst.Positions());
-        if (src.Normals() && dst.Normals()) std::copy(src.Normals(), src.Normals() + n, dst.Normals());
-        if (src.Colours() && dst.Colours()) std::copy(src.Colours(), src.Colours() + n, dst.Colours());
-        if (src.TexCoords() && dst.TexCoords()) std::copy(src.TexCoords(), src.TexCoords() + n, dst.TexCoords());
+        dst.CopyFrom(src);
         Vec3f* p = dst.Positions();
         for (int k = 0; k < GetWeightCount(); ++k) {
             float w = weights_[static_cast<size_t>(k)];

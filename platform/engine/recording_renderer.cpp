@@ -328,7 +328,7 @@ void RecordingRenderer::Draw(const DrawItem& item, const Matrix4f& view, const M
         for (const PositionedLight& l : lights_)
             if (l.light == s.light) light = &l;
         raster_->Geometry(*item.geometry, coarse, mvp, p, [&](int i) {
-            Vec4f base = va->Colours() ? va->Colour(i) : s.colour;
+            Vec4f base = va->HasColours() ? va->Colour(i) : s.colour;
             if (!s.lighting) return base;
             Vec3f n = va->Normals() ? va->Normal(i).TransformVector(item.world).Normalized() : Vec3f{0, 0, 1};
             Vec3f lit = s.emissive.Xyz();
@@ -354,7 +354,7 @@ void RecordingRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateStat
     if (raster_) {
         Raster::Paint p = Raster::PaintOf(s, s.texturing && s.texture ? s.texture->GetImage() : nullptr, viewport_);
         raster_->Geometry(g, nullptr, modelView * projection, p,
-                          [&](int i) { return va->Colours() ? Tint(s.colour, va->Colour(i)) : s.colour; });
+                          [&](int i) { return va->HasColours() ? Tint(s.colour, va->Colour(i)) : s.colour; });
     }
     int n = g.DrawnVertexCount();
     auto vertexAt = [&](int k) { return VertexAt(g, *va, k); };
@@ -409,7 +409,7 @@ void RecordingRenderer::DrawImmediate(const GeometryAttr& g, const ImmediateStat
             if (corner[3] >= 0) q.uvBottomRight = va->TexCoord(corner[3]);
         }
         q.colour = s.colour;
-        if (va->Colours()) {
+        if (va->HasColours()) {
             int v = vertexAt(start);
             if (v >= 0) q.colour = Tint(q.colour, va->Colour(v));
         }

@@ -329,6 +329,59 @@ TEST(Core, IndexArraysAreNarrowWhileTheirIndicesFit) {
     EXPECT_EQ(copy->Get(2), 100000u);
 }
 
+// Colours that are whole byte steps (a model's, read from bytes) are kept as bytes and read back
+// as the same floats; the first colour that is not makes the array keep floats, losing nothing.
+TEST(Core, VertexColoursAreBytesWhileNothingIsLost) {
+    const eng::Vec4f bytes[3] = {{1, 0, 0, 1}, {10 / 255.0f, 128 / 255.0f, 250 / 255.0f, 1}, {0, 0, 0, 0}};
+    struct Case {
+        const char* what;
+        eng::Vec4f third;  // the third vertex's colour
+        bool packed;
+    };
+    const Case cases[] = {
+        {"every colour a byte step", bytes[2], true},
+        {"one colour between steps", {0.3f, 0, 0, 1}, false},
+        {"one colour past 1", {1.5f, 0, 0, 1}, false},
+        {"one colour below 0", {0, -0.5f, 0, 1}, false},
+    };
+    for (const Case& c : cases) {
+        Ref<eng::VertexArray> va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(eng::kVertexColour, 4));
+        const eng::Vec4f colours[3] = {bytes[0], bytes[1], c.third};
+        va->AssignColours(colours, 3);
+        EXPECT_EQ(va->ColoursArePacked(), c.packed) << c.what;
+        EXPECT_EQ(va->PackedColours() != nullptr, c.packed) << c.what;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(va->Colour(i), colours[i]) << c.what << ", vertex " << i;
+        EXPECT_EQ(va->Colour(3), (eng::Vec4f{1, 1, 1, 1})) << c.what << ": a colour not given is white";
+    }
+
+    // Set keeps bytes while it can; the first other colour turns the array to floats.
+    Ref<eng::VertexArray> va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(eng::kVertexColour, 3));
+    EXPECT_TRUE(va->ColoursArePacked()) << "a new array's white is a byte step";
+    va->SetColour(0, bytes[1]);
+    EXPECT_TRUE(va->ColoursArePacked());
+    EXPECT_EQ(va->PackedColours()[0], 10u | 128u << 8 | 250u << 16 | 255u << 24) << "RGBA, red in the low byte";
+    const uint64_t version = va->Version();
+    va->SetColour(1, {0.5f, 0.25f, 0.125f, 0.3f});
+    EXPECT_GT(va->Version(), version) << "a renderer uploads it again";
+    EXPECT_FALSE(va->ColoursArePacked());
+    EXPECT_EQ(va->Colour(0), bytes[1]);
+    EXPECT_EQ(va->Colour(1), (eng::Vec4f{0.5f, 0.25f, 0.125f, 0.3f}));
+    EXPECT_EQ(va->Colour(2), (eng::Vec4f{1, 1, 1, 1}));
+    va->Resize(4);
+    EXPECT_EQ(va->Colour(3), (eng::Vec4f{1, 1, 1, 1}));
+
+    // A copy of the same shape takes the colours in whichever form they are kept.
+    Ref<eng::VertexArray> packed = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(eng::kVertexColour, 4));
+    packed->CopyFrom(*va);
+    EXPECT_FALSE(packed->ColoursArePacked());
+    EXPECT_EQ(packed->Colour(1), va->Colour(1));
+    Ref<eng::VertexArray> bytesOnly = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(eng::kVertexColour, 4));
+    bytesOnly->SetColour(2, bytes[1]);
+    va->CopyFrom(*bytesOnly);
+    EXPECT_TRUE(va->ColoursArePacked());
+    EXPECT_EQ(va->Colour(2), bytes[1]);
+}
+
 TEST(Core, IndexedImagesUseTheirColourTable) {
     uint8_t px[4] = {0, 1, 2, 255};
     Ref<eng::Image> img = Ref<eng::Image>::Adopt(eng::Image::Create(2, 2, eng::ImageFormat::Indexed8, px));

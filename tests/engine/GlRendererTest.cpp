@@ -63,6 +63,22 @@ protected:
         return set;
     }
 
+    // A group lit by a white light straight into the frame (no ambient), with its light on.
+    static Ref<eng::AttrSet> UnderHeadOnLight() {
+        auto light = Make<eng::LightAttr>();
+        light->SetDirection({0, 0, -1});
+        light->SetDiffuse({1, 1, 1, 1});
+        light->SetAmbient({0, 0, 0, 1});
+        auto set = Make<eng::AttrSet>();
+        auto ls = Make<eng::LightSet>();
+        ls->GetLights().Append(light.Get());
+        set->AppendChild(ls.Get());
+        auto sw = Make<eng::LightStateAttr>();
+        sw->SetLight(light.Get());
+        set->GetAttributes().Append(sw.Get());
+        return set;
+    }
+
     void Draw3D(eng::Node* root) {
         vc_->SetMatrix(eng::MatrixStack::Projection, ortho_);
         Ref<eng::FrustumTraversal> t = Make<eng::FrustumTraversal>();
@@ -219,17 +235,7 @@ TEST_F(GlRenderer, EachStateShowsItsOwnColourInAFrameOfMixedStates) {
         {"lit, no light on", true, false, false, {1, 0, 0, 1}, 51, 0, 0},
         {"lit by its light, alpha-tested", true, true, true, {0, 1, 0, 1}, 0, 255, 0},
     };
-    auto light = Make<eng::LightAttr>();
-    light->SetDirection({0, 0, -1});
-    light->SetDiffuse({1, 1, 1, 1});
-    light->SetAmbient({0, 0, 0, 1});
-    auto underLight = Make<eng::AttrSet>();
-    auto ls = Make<eng::LightSet>();
-    ls->GetLights().Append(light.Get());
-    underLight->AppendChild(ls.Get());
-    auto sw = Make<eng::LightStateAttr>();
-    sw->SetLight(light.Get());
-    underLight->GetAttributes().Append(sw.Get());
+    Ref<eng::AttrSet> underLight = UnderHeadOnLight();
     auto noLight = Make<eng::Group>();
     auto root = Make<eng::Group>();
     root->AppendChild(underLight.Get());
@@ -428,6 +434,65 @@ TEST_F(GlRenderer, IndexedGeometryOfEitherWidthDrawsItsTriangles) {
     ExpectColour(px, 50, 50, 255, 0, 0);
     ExpectColour(px, 250, 50, 0, 0, 255);
     ExpectColour(px, 150, 50, 0, 0, 0);
+}
+
+// Vertex colours and normals reach the shaders as they were given, whichever layout GL keeps the
+// vertices in: compact (byte colours, short normals) or all floats (here forced by a normal past
+// unit length on a vertex that is not drawn). Both show the same pixels.
+TEST_F(GlRenderer, VertexColoursAndNormalsDrawTheSameInEitherLayout) {
+    struct Case {
+        const char* what;
+        bool lit, floats;
+        int r, g, b;  // expected: the byte colour, times 0.8 when lit (the normal is 0.8 towards the light)
+    };
+    const Case cases[] = {
+        {"unlit, compact", false, false, 10, 128, 250},
+        {"unlit, floats", false, true, 10, 128, 250},
+        {"lit, compact", true, false, 8, 102, 200},
+        {"lit, floats", true, true, 8, 102, 200},
+    };
+    Ref<eng::AttrSet> root = UnderHeadOnLight();
+    std::vector<Ref<eng::VertexArray>> arrays;
+    const int n = static_cast<int>(std::size(cases));
+    for (int i = 0; i < n; ++i) {
+        const Case& c = cases[i];
+        const float x0 = 20.0f + 150.0f * static_cast<float>(i);
+        Ref<eng::AttrSet> rect = Rect(x0, 100, x0 + 120, 300, 0, {1, 1, 1, 1});
+        if (c.lit) {
+            rect->GetAttributes().RemoveAt(0);
+            auto mat = Make<eng::MaterialAttr>();
+            mat->SetAmbient({0, 0, 0, 1});
+            mat->SetDiffuse({1, 1, 1, 1});
+            rect->GetAttributes().Append(mat.Get());
+        }
+        auto* ga =
+            static_cast<eng::GeometryAttr*>(static_cast<eng::Geometry*>(rect->GetChild(0))->GetAttributes().Get(0));
+        const eng::VertexArray* plain = ga->GetVertexArray();
+        auto va = Ref<eng::VertexArray>::Adopt(
+            eng::VertexArray::Create(eng::kVertexNormal | eng::kVertexColour | eng::kVertexTexCoord0, 7));
+        for (int v = 0; v < 6; ++v) {
+            va->SetPosition(v, plain->Position(v));
+            va->SetNormal(v, {0.6f, 0, 0.8f});
+            va->SetColour(v, {10 / 255.0f, 128 / 255.0f, 250 / 255.0f, 1});
+        }
+        va->SetNormal(6, c.floats ? eng::Vec3f{2, 0, 0} : eng::Vec3f{0, 0, 1});
+        ASSERT_TRUE(va->ColoursArePacked()) << c.what;
+        ga->SetVertexArray(va.Get());
+        arrays.push_back(va);
+        root->AppendChild(rect.Get());
+    }
+    std::vector<uint8_t> px = DrawFrame({root.Get()});
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const uint8_t* p = At(px, 80 + 150 * i, 200);
+        EXPECT_NEAR(p[0], cases[i].r, 1);
+        EXPECT_NEAR(p[1], cases[i].g, 1);
+        EXPECT_NEAR(p[2], cases[i].b, 1);
+        if (i % 2 == 1) {
+            const uint8_t* q = At(px, 80 + 150 * (i - 1), 200);
+            EXPECT_EQ(std::vector<uint8_t>(p, p + 4), std::vector<uint8_t>(q, q + 4)) << "the same in both layouts";
+        }
+    }
 }
 
 // A context that is gone took its textures and buffers with it: what was uploaded there is

@@ -452,11 +452,28 @@ public:
         normals_[static_cast<size_t>(i)] = n;
         ++version_;
     }
-    const Vec4f& Colour(int i) const { return colours_[static_cast<size_t>(i)]; }
-    void SetColour(int i, const Vec4f& c) {
-        colours_[static_cast<size_t>(i)] = c;
-        ++version_;
+    // Colours are kept as four bytes a vertex while every one is a whole 1/255 step (model
+    // colours, read from bytes), as floats from the first that is not; Colour gives the same
+    // float either way.
+    bool HasColours() const { return (format_ & kVertexColour) != 0 && count_ > 0; }
+    Vec4f Colour(int i) const {
+        const size_t k = static_cast<size_t>(i);
+        if (!packed_) return colours_[k];
+        const uint32_t c = packedColours_[k];
+        return {static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
+                static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f};
     }
+    void SetColour(int i, const Vec4f& c);
+    // Sets every colour (count of them) and keeps them as bytes when that loses nothing.
+    void AssignColours(const Vec4f* colours, int count);
+    bool ColoursArePacked() const { return packed_; }
+    // The colours as RGBA bytes, red lowest, while they are packed (else null).
+    const uint32_t* PackedColours() const {
+        return packed_ && !packedColours_.empty() ? packedColours_.data() : nullptr;
+    }
+    // The colours, positions, normals and texture coordinates of another array of the same
+    // format and count.
+    void CopyFrom(const VertexArray& o);
     const Vec2f& TexCoord(int i) const { return uvs_[static_cast<size_t>(i)]; }
     void SetTexCoord(int i, const Vec2f& t) {
         uvs_[static_cast<size_t>(i)] = t;
@@ -465,11 +482,9 @@ public:
 
     Vec3f* Positions() { return positions_.data(); }
     Vec3f* Normals() { return normals_.empty() ? nullptr : normals_.data(); }
-    Vec4f* Colours() { return colours_.empty() ? nullptr : colours_.data(); }
     Vec2f* TexCoords() { return uvs_.empty() ? nullptr : uvs_.data(); }
     const Vec3f* Positions() const { return positions_.data(); }
     const Vec3f* Normals() const { return normals_.empty() ? nullptr : normals_.data(); }
-    const Vec4f* Colours() const { return colours_.empty() ? nullptr : colours_.data(); }
     const Vec2f* TexCoords() const { return uvs_.empty() ? nullptr : uvs_.data(); }
 
     void MarkChanged() { ++version_; }
@@ -482,10 +497,14 @@ protected:
     ~VertexArray() override;
 
 private:
+    void UnpackColours();
+
     uint32_t format_ = kVertexPosition;
     int count_ = 0;
     std::vector<Vec3f> positions_, normals_;
     std::vector<Vec4f> colours_;
+    std::vector<uint32_t> packedColours_;  // RGBA, red in the low byte
+    bool packed_ = true;
     std::vector<Vec2f> uvs_;
     uint64_t version_ = 1;
 };
