@@ -132,6 +132,10 @@ void ZuziDaz::LoadVisualSystems() {
     ModelDefinitionManager::Get().LoadFromFile(kModelList);
 }
 
+void ZuziDaz::PrepareRenderer() {
+    if (m_pVisualContext) m_pVisualContext->GetRenderer().Prepare();
+}
+
 void ZuziDaz::ShutDownAllVisualSystems() {
     hooks::TextFreeTextPool();
     ShutDownMoviePlayer();

@@ -40,6 +40,9 @@ public:
     // Called by the data-loading screen's loader thread, in this order.
     void LoadNonVisualSystems();
     void LoadVisualSystems();
+    // Has the renderer draw, unseen, every draw state the game uses (eng::Renderer::Prepare),
+    // so that no frame of play compiles one; main thread, while loading.
+    void PrepareRenderer();
     void ShutDownAllVisualSystems();
 
     // ---- The frame loop in steps (run is BeginRun, RunFrame until quit, EndRun). Tests drive

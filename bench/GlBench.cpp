@@ -11,18 +11,20 @@
 #include <fstream>
 #include <string>
 
-#include "bench/PeakMemory.h"
 #include "app/StateSequence.h"
 #include "app/ZuziDaz.h"
 #include "bench/AllocationCounter.h"
+#include "bench/PeakMemory.h"
+#include "cube/RotaCube.h"
 #include "input/Controller.h"
 #include "input/ControllerManager.h"
 #include "input/GamePad.h"
-#include "cube/RotaCube.h"
 #include "match/Game.h"
 #include "match/GameManager.h"
 #include "platform/display.h"
 #include "platform/platform.h"
+#include "render/ModelFactory.h"
+#include "render/Scene.h"
 #include "screens/ModeMenu.h"
 #include "screens/ModePlayLevel.h"
 #include "screens/ModeSplash.h"
@@ -65,6 +67,7 @@ struct GlApp {
         }
         app.LoadNonVisualSystems();
         app.LoadVisualSystems();
+        app.PrepareRenderer();  // as the data-loading screen does
         seq = new StateSequence();
         ok = app.BeginRun(seq);
         if (ok) seq->SetState(&screen);
@@ -149,16 +152,23 @@ void BM_GlFourPlayerMatchFrame(benchmark::State& state) {
             if (f != bot::kNoMove) app.Press(i, static_cast<Controller::CONTROL_FUNCTION>(f));
         }
     };
-    // A steady frame: no object launched, landed or merged (what the scene, the faces and the
-    // points' texts allocate for).
+    // A steady frame: no object launched, landed or merged, no stage dealt, no model made or
+    // gone (goodies, rewards, attacks) and no preview changed (the frame after a launch): what
+    // the scene, the faces, the previews and the points' texts allocate for.
     auto events = [&] {
         long n = 0;
+        auto add = [&n](long v) { n = n * 31 + v; };
         for (int i = 0; i < 4; ++i) {
             const Game* game = manager.GetGame(i);
             if (game == nullptr) continue;
-            n += game->m_pRecord->m_Score.m_ObjectsDropped + game->m_pRecord->m_Score.GetPoints();
-            if (game->GetCube() != nullptr) n += 1000 * game->GetCube()->CountStacks();
+            add(game->m_pRecord->m_Score.m_ObjectsDropped);
+            add(game->m_pRecord->m_Score.GetPoints());
+            add(game->m_pRecord->m_Stage);
+            if (game->GetCube() != nullptr) add(game->GetCube()->CountStacks());
+            if (game->m_pScene != nullptr) add(static_cast<long>(game->m_pScene->GetModels().size()));
+            for (int id : game->m_aiPreviewIds) add(id);
         }
+        add(ModelFactory::_pSingleton->Made());
         return n;
     };
     Measure(
@@ -186,7 +196,9 @@ void BM_GlTitleFrame(benchmark::State& state) {
         for (int i = 0; i < 5; ++i) app.Frame();
     };
     toTitle();
-    auto up = [&] { return splash.GetScreen() == ModeSplash::kTitleScreen && !splash.IsFinished() && !splash.IsPreparing(); };
+    auto up = [&] {
+        return splash.GetScreen() == ModeSplash::kTitleScreen && !splash.IsFinished() && !splash.IsPreparing();
+    };
     Measure(state, app, up, toTitle, NoEvents, NoPresses);
 }
 BENCHMARK(BM_GlTitleFrame)->Iterations(600)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
@@ -209,7 +221,9 @@ void BM_GlMenuFrame(benchmark::State& state) {
         for (int i = 0; i < 30; ++i) app.Frame();
     };
     open();
-    auto up = [&] { return app.seq->GetCurrentState() == &menu && menu.NextBranch() == nullptr && menu.GetDisplay() != nullptr; };
+    auto up = [&] {
+        return app.seq->GetCurrentState() == &menu && menu.NextBranch() == nullptr && menu.GetDisplay() != nullptr;
+    };
     Measure(state, app, up, open, NoEvents, NoPresses);
 }
 BENCHMARK(BM_GlMenuFrame)->Iterations(600)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

@@ -72,6 +72,17 @@ void MoveOnCondition(Container& source, Destination& destination, Predicate pred
     }
 }
 
+// Between two lists the elements' nodes move across, so that nothing is allocated (the scene
+// takes its dead models out in the frame they die).
+template <typename T, typename Predicate>
+void MoveOnCondition(std::list<T>& source, std::list<T>& destination, Predicate predicate) {
+    for (auto it = source.begin(); it != source.end();) {
+        const auto next = std::next(it);
+        if (predicate(*it)) destination.splice(destination.end(), source, it);
+        it = next;
+    }
+}
+
 // Calls a per-frame function on each element: function(*element, dt).
 template <typename T> struct Updater {
     float dt;
@@ -107,9 +118,9 @@ void PutInSpareNode(std::list<T>& list, typename std::list<T>::iterator at, std:
 
 // Takes the element at it out of list (its slot emptied) and keeps the node; returns the
 // element after it.
-template <typename T>
-typename std::list<T>::iterator TakeOutToSpare(std::list<T>& list, typename std::list<T>::iterator it,
-                                               std::list<T>& spare) {
+template <typename T> typename std::list<T>::iterator TakeOutToSpare(std::list<T>& list,
+                                                                     typename std::list<T>::iterator it,
+                                                                     std::list<T>& spare) {
     auto next = std::next(it);
     *it = T{};
     spare.splice(spare.begin(), list, it);

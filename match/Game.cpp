@@ -472,6 +472,7 @@ void Game::InitialiseStage() {
         m_pDealtSequence = &record.m_Sequence;
     }
     m_pGenerator->LoadGenerator();
+    PrepareBulges();
     record.m_Statistics.ClearStage();
     record.m_Statistics.SetInherited(m_pCube != nullptr ? m_pCube->CountStacks() : 0);
     if (record.IsFirstStage()) record.ClearStats();
@@ -485,6 +486,32 @@ void Game::InitialiseStage() {
         }
     }
     if (manager.m_bPaused) manager.UnPause();
+}
+
+void Game::PrepareBulges() {
+    // An animal bulges while one of its kind falls towards its stack: as many of a kind can bulge
+    // at once as the game holds less one (all stacked on one face), and every game of the match
+    // may do so at once. Each kind dealt gets that many copies ready.
+    int held[ObjectGenerator::k_AnimalKinds] = {};
+    Model* dealt[ObjectGenerator::k_AnimalKinds] = {};
+    auto hold = [&](const StackObject& object) {
+        const int id = object.GetId();
+        if (object.IsKindOf(Animal::GetClassType()) && id >= 0 && id < ObjectGenerator::k_AnimalKinds) ++held[id];
+        return false;
+    };
+    for (int n = 0; n < m_pGenerator->GetSize(); ++n) {
+        StackObject* object = m_pGenerator->Peek(n);
+        if (object == nullptr) continue;
+        hold(*object);
+        const int id = object->GetId();
+        if (id >= 0 && id < ObjectGenerator::k_AnimalKinds && object->GetModel() != nullptr)
+            dealt[id] = object->GetModel();
+    }
+    if (m_pCube != nullptr)
+        for (const CubeFace* face : m_pCube->GetFaces()) face->CountStack(hold);
+    const int games = GameManager::Get().GetNumPlayers();
+    for (int id = 0; id < ObjectGenerator::k_AnimalKinds; ++id)
+        if (dealt[id] != nullptr) dealt[id]->PrepareMorph(std::max(held[id] - 1, 1) * games);
 }
 
 void Game::AdvanceStage() {

@@ -87,6 +87,8 @@ public:
     bool IsLevelComplete() const;
     bool IsLastLevel() const;
     void InitialiseStage();
+    // Readies the pulses of the animals just dealt (see Model::PrepareMorph).
+    void PrepareBulges();
     void AdvanceStage();
     void AdvanceLevel();
     void Clear();

@@ -346,6 +346,12 @@ void ModelAlchemy::ClearMorph() {
     morph->SetWeight(m_iMorphTarget, 0.0f);
 }
 
+void ModelAlchemy::PrepareMorph(int count) {
+    if (m_pDefinition == nullptr || !m_pDefinition->IsMorphing()) return;
+    if (const eng::MorphBase* base = MorphModelDefinition::Cast(m_pDefinition)->GetMorphGeometry())
+        base->PrepareBlends(count);
+}
+
 // ---- Joint animation
 
 void ModelAlchemy::ResetAnimation(ModelDefinition* definition) {

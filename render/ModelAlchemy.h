@@ -85,6 +85,7 @@ public:
     void SwapGeometry(ModelDefinition* definition) override;
     void SetMorphing(float dt) override;
     void ClearMorph() override;
+    void PrepareMorph(int count) override;
     void SetOrientationZY(eng::Vec3f* zAxis, eng::Vec3f* yAxis) override;
     void Explode(int /*pieces*/, float /*f*/, int /*m*/) override {}
     void AddChild(Model* child) override;

@@ -15,6 +15,7 @@ ModelFactory* ModelFactory::_pSingleton = &g_ModelFactory;
 ModelFactory::ModelFactory() { _pSingleton = this; }
 
 Model* ModelFactory::Create(ModelDefinition* definition) {
+    ++m_lMade;
     if (m_bKeeping && definition != nullptr) {
         // The last one kept of that definition: it moves out, the rest keep their order.
         for (int i = m_iKeptModels - 1; i >= 0; --i) {

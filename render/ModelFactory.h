@@ -32,6 +32,8 @@ public:
     void StopKeeping();
     bool IsKeeping() const { return m_bKeeping; }
     int KeptModels() const { return m_iKeptModels; }
+    // Models handed out by Create, kept or new (a benchmark tells the frames that make objects).
+    long Made() const { return m_lMade; }
     int KeptGroups() const { return m_iKeptGroups; }
 
     // A copied geometry group of a morphing definition that a model lets go of: true when the
@@ -50,4 +52,5 @@ private:
     eng::Group* m_apKeptGroups[kKeptGroups];
     int m_iKeptGroups;
     bool m_bKeeping;
+    long m_lMade;
 };

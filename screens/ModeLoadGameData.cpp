@@ -45,6 +45,8 @@ void ModeLoadGameData::Enter() {
         m_pText->SetPosition(eng::Vec3f(x, static_cast<float>(GameParameters::GetScreenHeight() / 2), 0.0f));
     }
     DrawFrame();
+    // Behind LOADING..., before the first frame of play.
+    if (ZuziDaz* app = ZuziDaz::_pSingleton) app->PrepareRenderer();
     m_RePrintCount = kRePrintFrames;
     ModeLoadingState::Enter();
 }

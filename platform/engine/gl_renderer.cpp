@@ -350,6 +350,86 @@ struct PipelineState {
     bool depthTest = true, depthWrite = true;
     bool cull = false;
     GLenum cullFace = GL_BACK;
+    bool operator==(const PipelineState&) const = default;
+    // The same state with the settings that do nothing in it at their defaults (factors
+    // without blending, the depth mask without the test, the face without culling).
+    PipelineState Effective() const {
+        PipelineState e = *this;
+        if (!e.blend) e.src = GL_SRC_ALPHA, e.dst = GL_ONE_MINUS_SRC_ALPHA;
+        if (!e.depthTest) e.depthWrite = false;
+        if (!e.cull) e.cullFace = GL_BACK;
+        return e;
+    }
+};
+
+int SamplerKey(TextureFilter mag, TextureFilter min, TextureWrap s, TextureWrap t) {
+    return (mag == TextureFilter::Linear ? 1 : 0) | (min == TextureFilter::Linear ? 2 : 0) |
+           (s == TextureWrap::Repeat ? 4 : 0) | (t == TextureWrap::Repeat ? 8 : 0);
+}
+
+// ---- Draw states prepared at start-up
+//
+// The software renderer (Mesa's llvmpipe) builds machine code for each mix of the program, the
+// blend and depth state, and, for each texture the program samples, its format, whether each
+// side is a power of two, and its sampler. A draw that meets a new mix first compiles for
+// milliseconds (allocating as it does), a stall in play. Prepare draws every state the game's
+// draws use once at start-up, where nothing is seen; the cull state is kept in the state too,
+// which costs nothing.
+
+// What a texture unit holds, as far as the compiled code depends on it.
+struct TextureKind {
+    bool intensity = false;  // an Intensity8 image (grey in every channel); else RGBA
+    bool potWidth = true, potHeight = true;
+    int sampler = 0;  // SamplerKey
+    bool operator==(const TextureKind&) const = default;
+};
+
+constexpr bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// The programs besides the main one's (whose ShaderFeatures keys are 0 and up): the movie's
+// conversion from its planes, and its copy from a converted texture set.
+constexpr int kMovieProgram = -1, kMovieRgbProgram = -2;
+
+// Where a draw goes: the frame, or a movie texture set being converted (no depth buffer).
+enum class Target { Frame, MovieRgb };
+
+struct DrawState {
+    int program = 0;
+    PipelineState pipeline;
+    TextureKind units[3];  // the units the program samples; the rest at their defaults
+    Target target = Target::Frame;
+    bool operator==(const DrawState&) const = default;
+};
+
+constexpr TextureKind kLinearClamp{false, true, true, 3};
+constexpr TextureKind kMoviePlane{true, false, false, 0};
+constexpr TextureKind kMovieRgb{false, IsPowerOfTwo(plat::kFrameWidth), IsPowerOfTwo(plat::kFrameHeight), 0};
+constexpr GLenum kSrc = GL_SRC_ALPHA, kDst = GL_ONE_MINUS_SRC_ALPHA;
+//                                   blend  factors  depth test, write  cull  face
+constexpr PipelineState kOpaqueModel{false, kSrc, kDst, true, true, true, GL_BACK};
+constexpr PipelineState kModelNoDepthWrite{false, kSrc, kDst, true, false, true, GL_BACK};
+constexpr PipelineState kFadingModel{true, kSrc, kDst, true, true, true, GL_BACK};
+constexpr PipelineState kSprites{true, kSrc, kDst, true, false, false, GL_BACK};
+constexpr PipelineState kOverlay{true, kSrc, kDst, false, false, false, GL_BACK};
+constexpr PipelineState kOpaqueOverlay{false, kSrc, kDst, false, false, false, GL_BACK};
+// ShaderFeatures keys: 1 lit, 2 chrome, 4 light, 8 textured, 16 reflection map, 32 alpha test.
+constexpr int kUnlit = 0, kLitByLight = 1 | 4, kChromeReflecting = 2 | 4 | 8 | 16, kTexturedUnlit = 8;
+
+// The states the game's draws use. A draw in any other is told under --verbose and counted
+// (UnpreparedStates): add it here.
+const DrawState kGameStates[] = {
+    {kLitByLight, kOpaqueModel, {}},                                           // models in the scene's light
+    {kLitByLight, kModelNoDepthWrite, {}},                                     // models that leave the depth alone
+    {kLitByLight, kFadingModel, {}},                                           // models fading in or out
+    {kChromeReflecting, kOpaqueModel, {kLinearClamp, kLinearClamp}},           // chrome-tinted objects
+    {kChromeReflecting, kFadingModel, {kLinearClamp, kLinearClamp}},           // ... fading
+    {kTexturedUnlit, kSprites, {kLinearClamp}},                                // particles
+    {kTexturedUnlit, kOverlay, {kLinearClamp}},                                // texts and HUD quads
+    {kUnlit, kOverlay, {}},                                                    // plain HUD quads
+    {kMovieProgram, kOpaqueOverlay, {kMoviePlane, kMoviePlane, kMoviePlane}},  // a movie in part of the frame
+    {kMovieProgram, kOverlay, {kMoviePlane, kMoviePlane, kMoviePlane}},        // ... fading
+    {kMovieProgram, kOpaqueOverlay, {kMoviePlane, kMoviePlane, kMoviePlane}, Target::MovieRgb},  // converted
+    {kMovieRgbProgram, kOverlay, {kMovieRgb}},  // a converted movie's newer frame over the older
 };
 
 // The blend, depth and cull state of a draw item's or the immediate path's state.
@@ -417,6 +497,11 @@ private:
     void DrawQuad(int x, int yPos, int w, int h);
     struct MovieRgb;
     MovieRgb* ConvertedMovie(const Image& y, const Image& u, const Image& v);
+    void Prepare() override;
+    int UnpreparedStates() const override { return unprepared_; }
+    // Called by every draw with the program in use (a ShaderFeatures key or kMovieProgram): a
+    // state that Prepare did not draw is counted and told once (under --verbose).
+    void NoteDraw(int program);
 
     bool present_;
     uint64_t context_;  // the GL context this renderer's own names belong to
@@ -450,6 +535,14 @@ private:
     GLuint boundTexture_[4] = {};
     GLuint boundSampler_[4] = {};
     GLuint boundVao_ = 0;
+    TextureKind unitKinds_[4];  // what BindImage last put on each unit
+    bool converting_ = false;   // a movie texture set is being converted
+    DrawState lastNoted_;
+    bool noted_ = false;
+    static constexpr int kMaxMet = 64;
+    DrawState met_[kMaxMet];  // the states drawn that Prepare did not (the first kMaxMet)
+    int metCount_ = 0;
+    int unprepared_ = 0;
     void Int(GLint loc, int v);
     void Vec4(GLint loc, const Vec4f& v);
     void Float(GLint loc, float v);
@@ -711,9 +804,7 @@ void GlRenderer::SetLights(const PositionedLight* lights, int count) {
 }
 
 GLuint GlRenderer::Sampler(TextureFilter mag, TextureFilter min, TextureWrap s, TextureWrap t) {
-    int key = (mag == TextureFilter::Linear ? 1 : 0) | (min == TextureFilter::Linear ? 2 : 0) |
-              (s == TextureWrap::Repeat ? 4 : 0) | (t == TextureWrap::Repeat ? 8 : 0);
-    GLuint& sm = samplers_[key];
+    GLuint& sm = samplers_[SamplerKey(mag, min, s, t)];
     if (!sm) {
         glGenSamplers(1, &sm);
         glSamplerParameteri(sm, GL_TEXTURE_MAG_FILTER, mag == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST);
@@ -775,6 +866,8 @@ void GlRenderer::BindImage(int unit, const Image& img, TextureFilter mag, Textur
         glActiveTexture(GL_TEXTURE0);
     }
     GLuint sampler = Sampler(mag, min, s, t);
+    unitKinds_[unit] = {img.Format() == ImageFormat::Intensity8, IsPowerOfTwo(img.Width()), IsPowerOfTwo(img.Height()),
+                        SamplerKey(mag, min, s, t)};
     if (boundSampler_[unit] != sampler) {
         glBindSampler(static_cast<GLuint>(unit), sampler);
         boundSampler_[unit] = sampler;
@@ -881,6 +974,7 @@ void GlRenderer::DrawGeometry(const GeometryAttr& g, int instances, const IndexA
     }
     int n = g.DrawnVertexCount();
     if (n <= 0) return;
+    NoteDraw(static_cast<int>(main_ - programs_));
     GLenum prim = GlPrimitive(g.GetPrimitiveType());
     bool strips =
         (g.GetPrimitiveType() == PrimitiveType::TriangleStrip || g.GetPrimitiveType() == PrimitiveType::TriangleFan) &&
@@ -1042,6 +1136,7 @@ void GlRenderer::DrawItemNow(const DrawItem& item, const Matrix4f* worlds, int c
         glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(),
                      GL_STREAM_DRAW);
+        NoteDraw(static_cast<int>(main_ - programs_));
         glDrawArrays(GL_TRIANGLES, 0, count * 6);
         return;
     }
@@ -1124,8 +1219,19 @@ void GlRenderer::DrawYuv(const Image& y, const Image& u, const Image& v, int x, 
     program_ = rgb_;
     glBindTexture(GL_TEXTURE_2D, rgb->texture);
     boundTexture_[0] = rgb->texture;
+    unitKinds_[0] = {kMovieRgb.intensity, kMovieRgb.potWidth, kMovieRgb.potHeight, unitKinds_[0].sampler};
     glUniform1f(rgbAlpha_, opacity);
     DrawQuad(0, 0, whole.width, whole.height);
+}
+
+// A texture made as the frame is (so a copy between the two is a plain one), left bound.
+GLuint FrameLikeTexture(int w, int h) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    return t;
 }
 
 // The texture set's planes converted to RGB, converting them now when they changed since (null
@@ -1137,12 +1243,7 @@ GlRenderer::MovieRgb* GlRenderer::ConvertedMovie(const Image& y, const Image& u,
     if (!m) {
         m = movieRgb_[0].used <= movieRgb_[1].used ? &movieRgb_[0] : &movieRgb_[1];
         if (!m->texture) {
-            // Made as the frame is, so a copy between the two is a plain one.
-            glGenTextures(1, &m->texture);
-            glBindTexture(GL_TEXTURE_2D, m->texture);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, plat::kFrameWidth, plat::kFrameHeight, 0, GL_BGRA,
-                         GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            m->texture = FrameLikeTexture(plat::kFrameWidth, plat::kFrameHeight);
             glBindTexture(GL_TEXTURE_2D, boundTexture_[0]);
             glGenFramebuffers(1, &m->framebuffer);
         }
@@ -1153,7 +1254,9 @@ GlRenderer::MovieRgb* GlRenderer::ConvertedMovie(const Image& y, const Image& u,
         const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (ok) {
             glDisable(GL_BLEND);
+            converting_ = true;
             DrawYuvQuad(0, 0, plat::kFrameWidth, plat::kFrameHeight, 1.0f);
+            converting_ = false;
             if (cur_.blend) glEnable(GL_BLEND);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
@@ -1189,7 +1292,156 @@ void GlRenderer::DrawQuad(int x, int yPos, int w, int h) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
         std::copy(corners, corners + 4, quad_);
     }
+    NoteDraw(program_ == rgb_ ? kMovieRgbProgram : kMovieProgram);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void GlRenderer::NoteDraw(int program) {
+    DrawState s;
+    s.program = program;
+    s.pipeline = cur_.Effective();
+    if (converting_) {
+        s.pipeline.blend = false;
+        s.pipeline = s.pipeline.Effective();
+        s.target = Target::MovieRgb;
+    }
+    const int sampled = program == kMovieProgram      ? 7
+                        : program == kMovieRgbProgram ? 1
+                                                      : ((program & 8) ? 1 : 0) | ((program & 16) ? 2 : 0);
+    for (int u = 0; u < 3; ++u)
+        if (sampled & (1 << u)) s.units[u] = unitKinds_[u];
+    if (noted_ && s == lastNoted_) return;
+    noted_ = true;
+    lastNoted_ = s;
+    for (const DrawState& k : kGameStates)
+        if (k == s) return;
+    for (int i = 0; i < metCount_; ++i)
+        if (met_[i] == s) return;
+    ++unprepared_;
+    if (metCount_ < kMaxMet) met_[metCount_++] = s;
+    char units[3][48] = {"-", "-", "-"};
+    for (int u = 0; u < 3; ++u) {
+        const TextureKind& k = s.units[u];
+        if (sampled & (1 << u))
+            std::snprintf(units[u], sizeof units[u], "{%s, %s, %s, sampler %d}", k.intensity ? "intensity" : "rgba",
+                          k.potWidth ? "pot" : "npot", k.potHeight ? "pot" : "npot", k.sampler);
+    }
+    const PipelineState& p = s.pipeline;
+    plat::Printf(
+        "engine: a draw state not prepared at start-up: program %d, blend %d %#x %#x, depth %d %d, cull %d "
+        "%#x, units %s %s %s%s\n",
+        program, p.blend, p.src, p.dst, p.depthTest, p.depthWrite, p.cull, p.cullFace, units[0], units[1], units[2],
+        s.target == Target::MovieRgb ? ", into a movie texture" : "");
+}
+
+void GlRenderer::Prepare() {
+    Flush();
+    plat::BindFrame();
+    ResetStateCache();
+    // One triangle wholly outside the clip volume: each draw builds its state's code and sets
+    // no pixel of the frame or its depth.
+    const Vec3f corners[3] = {{2, 2, 0}, {3, 2, 0}, {2, 3, 0}};
+    Ref<VertexArray> va =
+        Ref<VertexArray>::Adopt(VertexArray::Create(kVertexNormal | kVertexColour | kVertexTexCoord0, 3));
+    Ref<IndexArray> ia = Ref<IndexArray>::Adopt(IndexArray::Create(3));
+    for (int i = 0; i < 3; ++i) {
+        va->SetPosition(i, corners[i]);
+        ia->Set(i, static_cast<uint32_t>(i));
+    }
+    Ref<GeometryAttr> triangle = Ref<GeometryAttr>::Adopt(GeometryAttr::Create());
+    triangle->SetVertexArray(va.Get());
+    triangle->SetIndexArray(ia.Get());
+    triangle->ConfigurePrimitive(PrimitiveType::Triangles, 1, 0);
+    // Small images of each kind: a side of 2 is a power of two, 3 is not.
+    static const uint8_t kBlack[3 * 3 * 4] = {};
+    Ref<Image> images[2][2][2];
+    auto image = [&](const TextureKind& k) -> const Image& {
+        Ref<Image>& i = images[k.intensity][k.potWidth][k.potHeight];
+        if (!i)
+            i = Ref<Image>::Adopt(Image::Create(k.potWidth ? 2 : 3, k.potHeight ? 2 : 3,
+                                                k.intensity ? ImageFormat::Intensity8 : ImageFormat::RGBA8888, kBlack));
+        return *i;
+    };
+    auto bind = [&](int unit, const TextureKind& k) {
+        BindImage(unit, image(k), k.sampler & 1 ? TextureFilter::Linear : TextureFilter::Nearest,
+                  k.sampler & 2 ? TextureFilter::Linear : TextureFilter::Nearest,
+                  k.sampler & 4 ? TextureWrap::Repeat : TextureWrap::Clamp,
+                  k.sampler & 8 ? TextureWrap::Repeat : TextureWrap::Clamp);
+    };
+    float sprite[3 * kFloatsPerVertex] = {};
+    for (int i = 0; i < 3; ++i) {
+        sprite[i * kFloatsPerVertex + 0] = corners[i].x;
+        sprite[i * kFloatsPerVertex + 1] = corners[i].y;
+    }
+    // A small texture made as a movie's converted set is, drawn into and drawn from.
+    GLuint movieTexture = FrameLikeTexture(3, 3), movieFramebuffer = 0;
+    glGenFramebuffers(1, &movieFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, movieFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, movieTexture, 0);
+    const bool movieTarget = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    plat::BindFrame();
+    for (const DrawState& st : kGameStates) {
+        if (st.program == kMovieProgram && st.target == Target::MovieRgb) {
+            if (!movieTarget) continue;
+            Apply(st.pipeline);
+            for (int u = 0; u < 3; ++u) bind(u, st.units[u]);
+            glActiveTexture(GL_TEXTURE0);
+            glBindFramebuffer(GL_FRAMEBUFFER, movieFramebuffer);
+            converting_ = true;
+            DrawYuvQuad(-16, -16, 8, 8, 1.0f);
+            converting_ = false;
+            plat::BindFrame();
+            continue;
+        }
+        if (st.program == kMovieProgram) {
+            DrawYuv(image(st.units[0]), image(st.units[1]), image(st.units[2]), -16, -16, 8, 8,
+                    st.pipeline.blend ? 0.5f : 1.0f);
+            continue;
+        }
+        if (st.program == kMovieRgbProgram) {
+            Apply(st.pipeline);
+            glActiveTexture(GL_TEXTURE0);
+            const TextureKind& k = st.units[0];
+            boundSampler_[0] = Sampler(k.sampler & 1 ? TextureFilter::Linear : TextureFilter::Nearest,
+                                       k.sampler & 2 ? TextureFilter::Linear : TextureFilter::Nearest,
+                                       k.sampler & 4 ? TextureWrap::Repeat : TextureWrap::Clamp,
+                                       k.sampler & 8 ? TextureWrap::Repeat : TextureWrap::Clamp);
+            glBindSampler(0, boundSampler_[0]);
+            glBindTexture(GL_TEXTURE_2D, movieTexture);
+            boundTexture_[0] = movieTexture;
+            unitKinds_[0] = k;
+            glUseProgram(rgb_);
+            program_ = rgb_;
+            DrawQuad(-16, -16, 8, 8);
+            continue;
+        }
+        ShaderFeatures f;
+        f.mode = st.program & 3;
+        f.light = (st.program & 4) != 0;
+        f.textured = (st.program & 8) != 0;
+        f.env = (st.program & 16) != 0;
+        f.alphaTest = (st.program & 32) != 0;
+        if (!UseMain(f)) continue;
+        Apply(st.pipeline);
+        const Matrix4f identity;
+        SetView(identity);
+        SetProj(identity);
+        glUniformMatrix4fv(main_->u.world, 1, GL_FALSE, identity.Data());
+        if (f.textured) bind(0, st.units[0]);
+        if (f.env) bind(1, st.units[1]);
+        glActiveTexture(GL_TEXTURE0);
+        DrawGeometry(*triangle);  // as models and the 2-D path draw
+        BindVao(streamVao_);      // as sprites draw
+        glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof sprite, sprite, GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteFramebuffers(1, &movieFramebuffer);
+    glDeleteTextures(1, &movieTexture);
+    ResetStateCache();
+    noted_ = false;
 }
 
 }  // namespace

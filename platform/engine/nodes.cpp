@@ -245,6 +245,13 @@ void MorphBase::KeepBlend(Ref<VertexArray> blend) const {
     if (blend && static_cast<int>(kept_.blends.size()) < kKeptBlends) kept_.blends.push_back(std::move(blend));
 }
 
+void MorphBase::PrepareBlends(int count) const {
+    if (!vertices_ || vertices_->Count() == 0) return;
+    const int wanted = std::min(count, kKeptBlends);
+    while (static_cast<int>(kept_.blends.size()) < wanted)
+        kept_.blends.push_back(Ref<VertexArray>::Adopt(VertexArray::Create(vertices_->Format(), vertices_->Count())));
+}
+
 void MorphInstance::SetBase(MorphBase* base) {
     base_.Reset(base);
     weights_.assign(base ? static_cast<size_t>(base->GetMaxCoefficients()) : 0, 0.0f);

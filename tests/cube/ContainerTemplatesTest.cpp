@@ -151,6 +151,24 @@ TEST_F(ContainerTemplatesTest, MoveOnConditionKeepsBothOrders) {
     EXPECT_EQ(kept, (std::vector<int>{2}));
 }
 
+// Between lists the nodes themselves move (nothing is copied or allocated): an element keeps
+// its address; other containers get copies, in the same order.
+TEST_F(ContainerTemplatesTest, MoveOnConditionBetweenListsMovesTheNodes) {
+    std::list<Item*> source(items.begin(), items.end());
+    Item* const* first = &source.front();
+    std::list<Item*> destination;
+    MoveOnCondition(source, destination, [](const Item* item) { return item->value == 1; });
+    ASSERT_FALSE(destination.empty());
+    EXPECT_EQ(&destination.front(), first);
+
+    std::vector<Item*> copies;
+    MoveOnCondition(source, copies, [](const Item* item) { return item->value > 2; });
+    std::vector<int> values;
+    for (const Item* item : copies) values.push_back(item->value);
+    EXPECT_EQ(values, (std::vector<int>{5, 7, 3}));
+    EXPECT_EQ(source.size(), 1u);
+}
+
 void AddScaled(Item& item, float dt) { item.value += static_cast<int>(dt * 10.0f); }
 
 TEST_F(ContainerTemplatesTest, UpdaterPassesTheStepAndMemberFunctionCallsTheOverride) {

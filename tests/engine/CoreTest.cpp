@@ -233,10 +233,9 @@ TEST(Core, MorphInstanceAddsWeightedDisplacements) {
     EXPECT_EQ(mi->BlendedGeometry()->GetVertexArray(), mi->Blended());
 }
 
-// Instances at rest draw the base's vertices, so a copy serves whichever instance bulges:
-// one instance's copy at a time, rebuilt for the weights of the instance that takes it.
-TEST(Core, AnInstanceBackAtRestHandsItsBlendToTheNextOneThatBulges) {
-    Ref<eng::VertexArray> va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(eng::kVertexNormal, 3));
+// A base over three vertices along X whose one target moves the last vertex up by 1.
+Ref<eng::MorphBase> LiftingBase(Ref<eng::VertexArray>& va) {
+    va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(eng::kVertexNormal, 3));
     for (int i = 0; i < 3; ++i) va->SetPosition(i, {static_cast<float>(i), 0, 0});
     Ref<eng::MorphBase> base = Ref<eng::MorphBase>::Adopt(eng::MorphBase::Create());
     base->SetVertexArray(va.Get());
@@ -248,6 +247,14 @@ TEST(Core, AnInstanceBackAtRestHandsItsBlendToTheNextOneThatBulges) {
     d->Append({0, 1, 0});
     base->SetPositionIndexArray(0, idx.Get());
     base->SetPositionDisplacementVec(0, d.Get());
+    return base;
+}
+
+// Instances at rest draw the base's vertices, so a copy serves whichever instance bulges:
+// one instance's copy at a time, rebuilt for the weights of the instance that takes it.
+TEST(Core, AnInstanceBackAtRestHandsItsBlendToTheNextOneThatBulges) {
+    Ref<eng::VertexArray> va;
+    Ref<eng::MorphBase> base = LiftingBase(va);
     std::vector<Ref<eng::MorphInstance>> mi;
     for (int i = 0; i < eng::MorphBase::kKeptBlends + 1; ++i) {
         mi.push_back(Ref<eng::MorphInstance>::Adopt(eng::MorphInstance::Create()));
@@ -380,6 +387,32 @@ TEST(Core, VertexColoursAreBytesWhileNothingIsLost) {
     va->CopyFrom(*bytesOnly);
     EXPECT_TRUE(va->ColoursArePacked());
     EXPECT_EQ(va->Colour(2), bytes[1]);
+}
+
+// Copies made ahead (at a stage's start) are the ones the first bulges take, up to the room;
+// preparing again only tops the kept copies up.
+TEST(Core, PreparedBlendsAreTakenByTheFirstInstancesToBulge) {
+    Ref<eng::VertexArray> va;
+    Ref<eng::MorphBase> base = LiftingBase(va);
+    base->PrepareBlends(2);
+    EXPECT_EQ(base->KeptBlends(), 2);
+    base->PrepareBlends(2);
+    EXPECT_EQ(base->KeptBlends(), 2);
+    std::vector<Ref<eng::MorphInstance>> mi;
+    for (int i = 0; i < 2; ++i) {
+        mi.push_back(Ref<eng::MorphInstance>::Adopt(eng::MorphInstance::Create()));
+        mi.back()->SetBase(base.Get());
+        mi.back()->SetWeight(0, 0.5f * static_cast<float>(i + 1));
+        ASSERT_NE(mi.back()->Blended(), va.Get());
+        EXPECT_EQ(mi.back()->Blended()->Position(2), (eng::Vec3f{2, 0.5f * static_cast<float>(i + 1), 0}));
+        EXPECT_EQ(base->KeptBlends(), 1 - i) << "instance " << i << " took a prepared copy";
+    }
+    base->PrepareBlends(eng::MorphBase::kKeptBlends + 5);
+    EXPECT_EQ(base->KeptBlends(), eng::MorphBase::kKeptBlends);
+    // A base without vertices has nothing to copy.
+    Ref<eng::MorphBase> empty = Ref<eng::MorphBase>::Adopt(eng::MorphBase::Create());
+    empty->PrepareBlends(3);
+    EXPECT_EQ(empty->KeptBlends(), 0);
 }
 
 TEST(Core, IndexedImagesUseTheirColourTable) {

@@ -173,6 +173,33 @@ TEST_F(GlRenderer, DepthOnlyClearKeepsTheColour) {
     ExpectColour(px, 150, 150, 0, 0, 0);
 }
 
+// Preparing the draw states leaves the frame as it was, colour and depth, and the renderer
+// counts each state drawn outside its list once: here the plain unlit rectangles, while the
+// movie's quad is one it prepared.
+TEST_F(GlRenderer, PreparingTheStatesLeavesTheFrameAsItWas) {
+    eng::Renderer& renderer = vc_->GetRenderer();
+    auto nearRect = Rect(100, 100, 300, 300, 5, {1, 0, 0, 1});
+    const std::vector<uint8_t> before = DrawFrame({nearRect.Get()});
+    EXPECT_EQ(renderer.UnpreparedStates(), 1);
+
+    renderer.Prepare();
+    EXPECT_TRUE(Pixels() == before) << "a prepared state drew into the frame";
+    // Without a clear, a farther rectangle stays behind the near one: the depth was kept.
+    vc_->BeginDraw();
+    auto farRect = Rect(50, 50, 350, 350, -5, {0, 1, 0, 1});
+    Draw3D(farRect.Get());
+    std::vector<uint8_t> plane(6 * 6, 128);  // sides that are not powers of two, as the movies' are
+    Ref<eng::Image> y = Ref<eng::Image>::Adopt(eng::Image::Create(6, 6, eng::ImageFormat::Intensity8, plane.data()));
+    Ref<eng::Image> uv = Ref<eng::Image>::Adopt(eng::Image::Create(3, 3, eng::ImageFormat::Intensity8, plane.data()));
+    vc_->DrawYuv(*y, *uv, *uv, 400, 0, 240, 100, 1.0f);
+    vc_->EndDraw();
+    const std::vector<uint8_t> px = Pixels();
+    ExpectColour(px, 200, 200, 255, 0, 0);
+    ExpectColour(px, 60, 60, 0, 255, 0);
+    ExpectColour(px, 500, 50, 127, 128, 127);
+    EXPECT_EQ(renderer.UnpreparedStates(), 1) << "the same state again, and a prepared one";
+}
+
 TEST_F(GlRenderer, ViewportsClearAndDrawTheirPartOnly) {
     vc_->BeginDraw();
     vc_->SetClearColor({0, 0, 0, 1});

@@ -187,9 +187,12 @@ void MatchHarness::Start(const MatchSetup& setup) {
     app_->Start(*screen_);
 
     InstallLevels();
-    // A drawn match loads what the data-loading screen loads for the screens: fonts, shaders,
-    // HUD art, particle textures and the models.
-    if (setup.drawn) app_->App().LoadVisualSystems();
+    // A drawn match loads what the data-loading screen loads for the screens (fonts, shaders,
+    // HUD art, particle textures and the models) and prepares the renderer's draw states.
+    if (setup.drawn) {
+        app_->App().LoadVisualSystems();
+        app_->App().PrepareRenderer();
+    }
 
     // The players' pads are plugged in before the first frame.
     std::vector<plat::testing::ScriptedPadEvent> script;

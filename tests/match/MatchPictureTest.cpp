@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "MatchHarness.h"
+#include "engine/visual_context.h"
 #include "match/Game.h"
 #include "match/GameManager.h"
 #include "platform/disc.h"
 #include "platform/display.h"
 #include "platform/platform.h"
+#include "render/Camera.h"
 #include "tests/support/Headless.h"
 #include "tests/support/OffscreenGl.h"
 #include "tests/support/PicturePath.h"
@@ -68,6 +70,10 @@ protected:
         // however slowly a busy machine draws.
         EXPECT_TRUE(harness.RunUntil([&] { return harness.GetGameTime() >= seconds; }, setup.frameCap));
         EXPECT_TRUE(harness.GetFaults().empty()) << (harness.GetFaults().empty() ? "" : harness.GetFaults().front());
+        // Every state the match drew was prepared at its start, so no frame of play compiled one.
+        if (eng::VisualContext* vc = AlchemyCamera::GetVC()) {
+            EXPECT_EQ(vc->GetRenderer().UnpreparedStates(), 0) << "see the engine's messages under --verbose";
+        }
         Picture picture;
         EXPECT_TRUE(harness.ReadFrame(picture.rgba));
         if (!picture.rgba.empty()) {

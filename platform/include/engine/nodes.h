@@ -266,6 +266,9 @@ public:
     static constexpr int kKeptBlends = 8;
     Ref<VertexArray> TakeBlend() const;
     void KeepBlend(Ref<VertexArray> blend) const;
+    // Makes fresh copies until count are kept (at most kKeptBlends), so that as many
+    // instances can start a bulge without allocating; at a stage's start, not in play.
+    void PrepareBlends(int count) const;
     int KeptBlends() const { return static_cast<int>(kept_.blends.size()); }
 
 protected:

@@ -57,6 +57,11 @@ public:
     // Intensity8 images stored bottom row first like every image.
     virtual void DrawYuv(const Image& y, const Image& u, const Image& v, int x, int yPos, int w, int h,
                          float alpha) = 0;
+    // Draws, unseen, each draw state the game uses, so that no frame of play is the first to
+    // meet one (a renderer that compiles per state would stall there); once at start-up,
+    // outside a frame. UnpreparedStates counts the states drawn since that it had not drawn.
+    virtual void Prepare() {}
+    virtual int UnpreparedStates() const { return 0; }
 };
 
 class VisualContext : public Object {
