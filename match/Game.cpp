@@ -491,7 +491,8 @@ void Game::InitialiseStage() {
 void Game::PrepareBulges() {
     // An animal bulges while one of its kind falls towards its stack: as many of a kind can bulge
     // at once as the game holds less one (all stacked on one face), and every game of the match
-    // may do so at once. Each kind dealt gets that many copies ready.
+    // may do so at once. The copies are shared by every kind (eng::MorphBase): the most of one
+    // kind sets how many there are, the longest kind dealt their length.
     int held[ObjectGenerator::k_AnimalKinds] = {};
     Model* dealt[ObjectGenerator::k_AnimalKinds] = {};
     auto hold = [&](const StackObject& object) {
@@ -509,9 +510,12 @@ void Game::PrepareBulges() {
     }
     if (m_pCube != nullptr)
         for (const CubeFace* face : m_pCube->GetFaces()) face->CountStack(hold);
-    const int games = GameManager::Get().GetNumPlayers();
+    int most = 1;
     for (int id = 0; id < ObjectGenerator::k_AnimalKinds; ++id)
-        if (dealt[id] != nullptr) dealt[id]->PrepareMorph(std::max(held[id] - 1, 1) * games);
+        if (dealt[id] != nullptr) most = std::max(most, held[id] - 1);
+    const int copies = most * GameManager::Get().GetNumPlayers();
+    for (Model* model : dealt)
+        if (model != nullptr) model->PrepareMorph(copies);
 }
 
 void Game::AdvanceStage() {

@@ -87,7 +87,8 @@ public:
     bool IsLevelComplete() const;
     bool IsLastLevel() const;
     void InitialiseStage();
-    // Readies the pulses of the animals just dealt (see Model::PrepareMorph).
+    // Readies the pulses of the animals just dealt: the shared bulge copies they can need at
+    // once (see Model::PrepareMorph).
     void PrepareBulges();
     void AdvanceStage();
     void AdvanceLevel();

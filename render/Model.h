@@ -80,8 +80,9 @@ public:
     virtual void SwapGeometry(ModelDefinition* definition) = 0;
     virtual void SetMorphing(float dt) = 0;
     virtual void ClearMorph() = 0;
-    // Readies the pulse of count models of this one's definition, so that their first pulse
-    // allocates nothing (a model that does not pulse has nothing to ready).
+    // Readies count pulses at once, of models of this one's definition or of any other that
+    // pulses (their copies are shared), so that those pulses allocate nothing; a model that
+    // does not pulse has nothing to ready.
     virtual void PrepareMorph(int count) { (void)count; }
     virtual void SetOrientationZY(eng::Vec3f* zAxis, eng::Vec3f* yAxis) = 0;
     virtual void Explode(int pieces, float f, int m) = 0;

@@ -48,6 +48,8 @@ void ModelFactory::StopKeeping() {
     m_bKeeping = false;
     while (m_iKeptModels > 0) delete m_apKeptModels[--m_iKeptModels];
     while (m_iKeptGroups > 0) ReleaseObject(m_apKeptGroups[--m_iKeptGroups]);
+    // The match's bulge copies go with it.
+    eng::MorphBase::ReleaseBlends();
 }
 
 bool ModelFactory::KeepGroup(ModelDefinition* definition, eng::Group* group) {

@@ -27,7 +27,8 @@ public:
     void Destroy(Model* model);
 
     // Starts keeping models; StopKeeping deletes every kept model and group and keeps no more
-    // (before the definitions they were made of go).
+    // (before the definitions they were made of go), and lets the kept bulge copies go
+    // (eng::MorphBase::ReleaseBlends).
     void KeepModels();
     void StopKeeping();
     bool IsKeeping() const { return m_bKeeping; }

@@ -234,22 +234,97 @@ Vec3fList* MorphBase::GetPositionDisplacementVec(int target) const {
 
 MorphInstance::MorphInstance(const MorphInstance& o) : Node(o), base_(o.base_), weights_(o.weights_) {}
 
-Ref<VertexArray> MorphBase::TakeBlend() const {
-    if (kept_.blends.empty()) return nullptr;
-    Ref<VertexArray> blend = std::move(kept_.blends.back());
-    kept_.blends.pop_back();
-    return blend;
-}
+namespace {
+// The blend copies kept for the next bulges, shared by every base (see MorphBase).
+struct BlendPool {
+    struct Kept {
+        Ref<VertexArray> blend;
+        int room = 0;
+    };
+    std::vector<Kept> kept;
+    bool formatSet = false;
+    uint32_t format = 0;
+    int vertices = 0;  // the longest base prepared for: the room a new copy is made with
+    int room = MorphBase::kKeptBlends;
+    BlendPool() { kept.reserve(MorphBase::kMaxBlends); }
+};
 
-void MorphBase::KeepBlend(Ref<VertexArray> blend) const {
-    if (blend && static_cast<int>(kept_.blends.size()) < kKeptBlends) kept_.blends.push_back(std::move(blend));
+BlendPool& Pool() {
+    static BlendPool pool;
+    return pool;
 }
+}  // namespace
 
 void MorphBase::PrepareBlends(int count) const {
     if (!vertices_ || vertices_->Count() == 0) return;
-    const int wanted = std::min(count, kKeptBlends);
-    while (static_cast<int>(kept_.blends.size()) < wanted)
-        kept_.blends.push_back(Ref<VertexArray>::Adopt(VertexArray::Create(vertices_->Format(), vertices_->Count())));
+    BlendPool& pool = Pool();
+    const uint32_t format = vertices_->Format();
+    if (!pool.formatSet || pool.format != format) {
+        // A stage of another format's models: the copies of the old one serve none of them.
+        pool.kept.clear();
+        pool.formatSet = true;
+        pool.format = format;
+        pool.vertices = 0;
+    }
+    if (vertices_->Count() > pool.vertices) {
+        pool.vertices = vertices_->Count();
+        std::erase_if(pool.kept, [&](const BlendPool::Kept& k) { return k.room < pool.vertices; });
+    }
+    pool.room = std::max(pool.room, std::min(count, kMaxBlends));
+    while (static_cast<int>(pool.kept.size()) < std::min(count, kMaxBlends)) {
+        int room = 0;
+        Ref<VertexArray> blend = MakeBlend(room);
+        pool.kept.push_back({std::move(blend), room});
+    }
+}
+
+void MorphBase::ReleaseBlends() {
+    BlendPool& pool = Pool();
+    pool.kept.clear();
+    pool.formatSet = false;
+    pool.vertices = 0;
+    pool.room = kKeptBlends;
+}
+
+int MorphBase::KeptBlends() { return static_cast<int>(Pool().kept.size()); }
+
+int MorphBase::BlendRoom() { return Pool().room; }
+
+Ref<VertexArray> MorphBase::TakeBlend(int& room) const {
+    BlendPool& pool = Pool();
+    if (!vertices_ || pool.kept.empty() || pool.format != vertices_->Format()) return nullptr;
+    const int n = vertices_->Count();
+    // The last kept that is long enough (all are, but for a base longer than those prepared).
+    for (size_t i = pool.kept.size(); i-- > 0;) {
+        if (pool.kept[i].room < n) continue;
+        Ref<VertexArray> blend = std::move(pool.kept[i].blend);
+        room = pool.kept[i].room;
+        pool.kept.erase(pool.kept.begin() + static_cast<std::ptrdiff_t>(i));
+        if (blend->Count() != n) blend->Resize(n);
+        return blend;
+    }
+    return nullptr;
+}
+
+Ref<VertexArray> MorphBase::MakeBlend(int& room) const {
+    const BlendPool& pool = Pool();
+    const int n = vertices_->Count();
+    room = pool.formatSet && pool.format == vertices_->Format() ? std::max(n, pool.vertices) : n;
+    Ref<VertexArray> blend = Ref<VertexArray>::Adopt(VertexArray::Create(vertices_->Format(), room));
+    if (room != n) blend->Resize(n);
+    return blend;
+}
+
+void MorphBase::KeepBlend(Ref<VertexArray> blend, int room) {
+    BlendPool& pool = Pool();
+    if (!blend) return;
+    if (!pool.formatSet) {
+        // Nothing prepared yet: the pool keeps copies of the first format handed back.
+        pool.formatSet = true;
+        pool.format = blend->Format();
+    }
+    if (blend->Format() != pool.format || room < pool.vertices) return;
+    if (static_cast<int>(pool.kept.size()) < pool.room) pool.kept.push_back({std::move(blend), room});
 }
 
 void MorphInstance::SetBase(MorphBase* base) {
@@ -277,17 +352,22 @@ const VertexArray* MorphInstance::Blended() const {
     // With every weight 0 the instance is its base: it draws the base's own vertices (one
     // copy, uploaded once, for all the instances at rest) and makes no copy of its own.
     if (std::all_of(weights_.begin(), weights_.end(), [](float w) { return w == 0.0f; })) {
-        // The copy, when one was made, goes back to the base for the next bulge.
-        if (blended_) base_->KeepBlend(std::move(blended_));
+        // The copy, when one was made, goes back to the pool for the next bulge.
+        if (blended_) MorphBase::KeepBlend(std::move(blended_), blendRoom_);
         blended_ = nullptr;
         return &src;
     }
     if (!blended_) {
-        blended_ = base_->TakeBlend();
+        blended_ = base_->TakeBlend(blendRoom_);
+        dirty_ = true;
+    }
+    if (blended_ && blended_->Format() == src.Format() && blended_->Count() != src.Count() &&
+        src.Count() <= blendRoom_) {
+        blended_->Resize(src.Count());  // the base's vertices changed: within the copy's room
         dirty_ = true;
     }
     if (!blended_ || blended_->Count() != src.Count() || blended_->Format() != src.Format()) {
-        blended_ = Ref<VertexArray>::Adopt(VertexArray::Create(src.Format(), src.Count()));
+        blended_ = base_->MakeBlend(blendRoom_);
         dirty_ = true;
     }
     if (dirty_) {

@@ -233,26 +233,41 @@ TEST(Core, MorphInstanceAddsWeightedDisplacements) {
     EXPECT_EQ(mi->BlendedGeometry()->GetVertexArray(), mi->Blended());
 }
 
-// A base over three vertices along X whose one target moves the last vertex up by 1.
-Ref<eng::MorphBase> LiftingBase(Ref<eng::VertexArray>& va) {
-    va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(eng::kVertexNormal, 3));
-    for (int i = 0; i < 3; ++i) va->SetPosition(i, {static_cast<float>(i), 0, 0});
+// A base over count vertices along X (of the given format) whose one target moves the last
+// vertex up by 1.
+Ref<eng::MorphBase> LiftingBase(Ref<eng::VertexArray>& va, int count = 3, uint32_t format = eng::kVertexNormal) {
+    va = Ref<eng::VertexArray>::Adopt(eng::VertexArray::Create(format, count));
+    for (int i = 0; i < count; ++i) va->SetPosition(i, {static_cast<float>(i), 0, 0});
     Ref<eng::MorphBase> base = Ref<eng::MorphBase>::Adopt(eng::MorphBase::Create());
     base->SetVertexArray(va.Get());
-    base->ConfigurePrimitive(eng::PrimitiveType::Triangles, 1, 0);
+    base->ConfigurePrimitive(eng::PrimitiveType::Triangles, count / 3, 0);
     base->SetMaxCoefficients(1);
     Ref<eng::IntList> idx = Ref<eng::IntList>::Adopt(eng::IntList::Create());
     Ref<eng::Vec3fList> d = Ref<eng::Vec3fList>::Adopt(eng::Vec3fList::Create());
-    idx->Append(2);
+    idx->Append(count - 1);
     d->Append({0, 1, 0});
     base->SetPositionIndexArray(0, idx.Get());
     base->SetPositionDisplacementVec(0, d.Get());
     return base;
 }
 
+Ref<eng::MorphInstance> InstanceOf(eng::MorphBase& base, float weight) {
+    Ref<eng::MorphInstance> mi = Ref<eng::MorphInstance>::Adopt(eng::MorphInstance::Create());
+    mi->SetBase(&base);
+    mi->SetWeight(0, weight);
+    return mi;
+}
+
+// The blend copies are shared by every base: each test starts and ends with none kept.
+class MorphBlends : public ::testing::Test {
+protected:
+    void SetUp() override { eng::MorphBase::ReleaseBlends(); }
+    void TearDown() override { eng::MorphBase::ReleaseBlends(); }
+};
+
 // Instances at rest draw the base's vertices, so a copy serves whichever instance bulges:
 // one instance's copy at a time, rebuilt for the weights of the instance that takes it.
-TEST(Core, AnInstanceBackAtRestHandsItsBlendToTheNextOneThatBulges) {
+TEST_F(MorphBlends, AnInstanceBackAtRestHandsItsBlendToTheNextOneThatBulges) {
     Ref<eng::VertexArray> va;
     Ref<eng::MorphBase> base = LiftingBase(va);
     std::vector<Ref<eng::MorphInstance>> mi;
@@ -268,12 +283,12 @@ TEST(Core, AnInstanceBackAtRestHandsItsBlendToTheNextOneThatBulges) {
     EXPECT_NE(first, mi[1]->Blended()) << "two bulging instances, two copies";
     mi[0]->SetWeight(0, 0.0f);
     EXPECT_EQ(mi[0]->Blended(), va.Get());
-    EXPECT_EQ(base->KeptBlends(), 1);
+    EXPECT_EQ(eng::MorphBase::KeptBlends(), 1);
     EXPECT_EQ(mi[1]->Blended()->Position(2), (eng::Vec3f{2, 0.5f, 0})) << "the other keeps its own";
 
     mi[2]->SetWeight(0, 0.25f);
     EXPECT_EQ(mi[2]->Blended(), first) << "the kept copy";
-    EXPECT_EQ(base->KeptBlends(), 0);
+    EXPECT_EQ(eng::MorphBase::KeptBlends(), 0);
     EXPECT_EQ(mi[2]->Blended()->Position(2), (eng::Vec3f{2, 0.25f, 0})) << "rebuilt for its own weight";
     EXPECT_EQ(mi[2]->BlendedGeometry()->GetVertexArray(), first);
     EXPECT_EQ(mi[2]->BlendedGeometry()->DrawnVertexCount(), 3);
@@ -287,7 +302,7 @@ TEST(Core, AnInstanceBackAtRestHandsItsBlendToTheNextOneThatBulges) {
         m->SetWeight(0, 0.0f);
         EXPECT_EQ(m->Blended(), va.Get());
     }
-    EXPECT_EQ(base->KeptBlends(), eng::MorphBase::kKeptBlends);
+    EXPECT_EQ(eng::MorphBase::KeptBlends(), eng::MorphBase::kKeptBlends);
 }
 
 // Index arrays keep 16 bits an index while every index fits and widen, keeping every value, as
@@ -389,30 +404,100 @@ TEST(Core, VertexColoursAreBytesWhileNothingIsLost) {
     EXPECT_EQ(va->Colour(2), bytes[1]);
 }
 
-// Copies made ahead (at a stage's start) are the ones the first bulges take, up to the room;
-// preparing again only tops the kept copies up.
-TEST(Core, PreparedBlendsAreTakenByTheFirstInstancesToBulge) {
+// Copies made ahead (at a stage's start) are the ones the first bulges take; preparing again
+// only tops the kept copies up, and the room grows with what was prepared, up to its most.
+TEST_F(MorphBlends, PreparedBlendsAreTakenByTheFirstInstancesToBulge) {
     Ref<eng::VertexArray> va;
     Ref<eng::MorphBase> base = LiftingBase(va);
     base->PrepareBlends(2);
-    EXPECT_EQ(base->KeptBlends(), 2);
+    EXPECT_EQ(eng::MorphBase::KeptBlends(), 2);
     base->PrepareBlends(2);
-    EXPECT_EQ(base->KeptBlends(), 2);
+    EXPECT_EQ(eng::MorphBase::KeptBlends(), 2);
+    EXPECT_EQ(eng::MorphBase::BlendRoom(), eng::MorphBase::kKeptBlends) << "never below the usual room";
     std::vector<Ref<eng::MorphInstance>> mi;
     for (int i = 0; i < 2; ++i) {
-        mi.push_back(Ref<eng::MorphInstance>::Adopt(eng::MorphInstance::Create()));
-        mi.back()->SetBase(base.Get());
-        mi.back()->SetWeight(0, 0.5f * static_cast<float>(i + 1));
+        mi.push_back(InstanceOf(*base, 0.5f * static_cast<float>(i + 1)));
         ASSERT_NE(mi.back()->Blended(), va.Get());
         EXPECT_EQ(mi.back()->Blended()->Position(2), (eng::Vec3f{2, 0.5f * static_cast<float>(i + 1), 0}));
-        EXPECT_EQ(base->KeptBlends(), 1 - i) << "instance " << i << " took a prepared copy";
+        EXPECT_EQ(eng::MorphBase::KeptBlends(), 1 - i) << "instance " << i << " took a prepared copy";
     }
     base->PrepareBlends(eng::MorphBase::kKeptBlends + 5);
-    EXPECT_EQ(base->KeptBlends(), eng::MorphBase::kKeptBlends);
+    EXPECT_EQ(eng::MorphBase::KeptBlends(), eng::MorphBase::kKeptBlends + 5);
+    EXPECT_EQ(eng::MorphBase::BlendRoom(), eng::MorphBase::kKeptBlends + 5);
+    for (auto& m : mi) {
+        m->SetWeight(0, 0.0f);
+        m->Blended();
+    }
+    EXPECT_EQ(eng::MorphBase::KeptBlends(), eng::MorphBase::kKeptBlends + 5) << "the pool was full";
+    base->PrepareBlends(eng::MorphBase::kMaxBlends + 5);
+    EXPECT_EQ(eng::MorphBase::KeptBlends(), eng::MorphBase::kMaxBlends);
+
+    eng::MorphBase::ReleaseBlends();
+    EXPECT_EQ(eng::MorphBase::KeptBlends(), 0);
+    EXPECT_EQ(eng::MorphBase::BlendRoom(), eng::MorphBase::kKeptBlends);
     // A base without vertices has nothing to copy.
     Ref<eng::MorphBase> empty = Ref<eng::MorphBase>::Adopt(eng::MorphBase::Create());
     empty->PrepareBlends(3);
-    EXPECT_EQ(empty->KeptBlends(), 0);
+    EXPECT_EQ(eng::MorphBase::KeptBlends(), 0);
+}
+
+// One copy serves bases of every length up to the one it was made for: the same copy, its
+// count set to the bulging base's, every vertex rebuilt from that base.
+TEST_F(MorphBlends, ACopyServesEveryBaseOfItsFormatUpToItsLength) {
+    Ref<eng::VertexArray> longVa, shortVa;
+    Ref<eng::MorphBase> longBase = LiftingBase(longVa, 9);
+    Ref<eng::MorphBase> shortBase = LiftingBase(shortVa, 3);
+    shortBase->PrepareBlends(1);
+    longBase->PrepareBlends(1);  // longer: the short copy goes, a long one is made
+    ASSERT_EQ(eng::MorphBase::KeptBlends(), 1);
+
+    Ref<eng::MorphInstance> a = InstanceOf(*longBase, 1.0f);
+    const eng::VertexArray* copy = a->Blended();
+    ASSERT_EQ(eng::MorphBase::KeptBlends(), 0) << "the long base took the prepared copy";
+    EXPECT_EQ(copy->Count(), 9);
+    EXPECT_EQ(copy->Position(8), (eng::Vec3f{8, 1, 0}));
+    a->SetWeight(0, 0.0f);
+    a->Blended();
+
+    Ref<eng::MorphInstance> b = InstanceOf(*shortBase, 0.5f);
+    ASSERT_EQ(b->Blended(), copy) << "the short base took the long one's copy";
+    EXPECT_EQ(copy->Count(), 3);
+    EXPECT_EQ(b->BlendedGeometry()->DrawnVertexCount(), 3);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(copy->Position(i), (eng::Vec3f{static_cast<float>(i), 0, 0}));
+    EXPECT_EQ(copy->Position(2), (eng::Vec3f{2, 0.5f, 0}));
+    b->SetWeight(0, 0.0f);
+    b->Blended();
+
+    a->SetWeight(0, 0.25f);
+    ASSERT_EQ(a->Blended(), copy) << "and back, at its full length";
+    EXPECT_EQ(copy->Count(), 9);
+    EXPECT_EQ(copy->Position(2), (eng::Vec3f{2, 0, 0})) << "the short base's bulge is gone";
+    EXPECT_EQ(copy->Position(8), (eng::Vec3f{8, 0.25f, 0}));
+    EXPECT_EQ(eng::MorphBase::KeptBlends(), 0);
+}
+
+// The pool holds one format: a copy of another serves none of its bases and is not kept; a
+// stage of that format's models starts the pool over.
+TEST_F(MorphBlends, CopiesOfAnotherFormatAreNotSharedOrKept) {
+    Ref<eng::VertexArray> plainVa, colouredVa;
+    Ref<eng::MorphBase> plain = LiftingBase(plainVa, 3);
+    Ref<eng::MorphBase> coloured = LiftingBase(colouredVa, 3, eng::kVertexNormal | eng::kVertexColour);
+    plain->PrepareBlends(2);
+
+    Ref<eng::MorphInstance> mi = InstanceOf(*coloured, 1.0f);
+    const eng::VertexArray* copy = mi->Blended();
+    EXPECT_EQ(copy->Format(), colouredVa->Format());
+    EXPECT_EQ(copy->Position(2), (eng::Vec3f{2, 1, 0}));
+    EXPECT_EQ(eng::MorphBase::KeptBlends(), 2) << "the plain copies stay for the plain bases";
+    mi->SetWeight(0, 0.0f);
+    mi->Blended();
+    EXPECT_EQ(eng::MorphBase::KeptBlends(), 2) << "the coloured copy went";
+
+    coloured->PrepareBlends(1);
+    EXPECT_EQ(eng::MorphBase::KeptBlends(), 1);
+    mi->SetWeight(0, 0.5f);
+    EXPECT_EQ(mi->Blended()->Format(), colouredVa->Format());
+    EXPECT_EQ(eng::MorphBase::KeptBlends(), 0);
 }
 
 TEST(Core, IndexedImagesUseTheirColourTable) {

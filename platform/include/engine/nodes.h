@@ -259,17 +259,29 @@ public:
     IntList* GetPositionIndexArray(int target) const;
     Vec3fList* GetPositionDisplacementVec(int target) const;
 
-    // The blended copies of the instances back at rest, for the next instance to bulge: an
-    // instance at rest draws the base's own vertices, so only the bulging ones hold a copy,
-    // and a bulge after the first allocates nothing. TakeBlend gives a kept copy (null when
-    // none is kept); KeepBlend takes one back (dropped past kKeptBlends).
-    static constexpr int kKeptBlends = 8;
-    Ref<VertexArray> TakeBlend() const;
-    void KeepBlend(Ref<VertexArray> blend) const;
-    // Makes fresh copies until count are kept (at most kKeptBlends), so that as many
-    // instances can start a bulge without allocating; at a stage's start, not in play.
+    // Blend copies. An instance at rest draws its base's own vertices, so only a bulging
+    // instance holds a copy of its own. The copies are shared by every base of one vertex
+    // format: a copy made for the longest base prepared serves any shorter one, its vertex
+    // count set to the base's within the room it was made with (no allocation). An instance
+    // back at rest hands its copy to the pool, which keeps at most BlendRoom() copies.
+    //
+    // PrepareBlends (at a stage's start, not in play) makes copies until count are kept, each
+    // long enough for this base, so that as many instances can start a bulge without
+    // allocating; the room grows to count (at most kMaxBlends). ReleaseBlends (when a match
+    // ends) drops the kept copies and sets the room back to kKeptBlends.
+    static constexpr int kKeptBlends = 4, kMaxBlends = 64;
     void PrepareBlends(int count) const;
-    int KeptBlends() const { return static_cast<int>(kept_.blends.size()); }
+    static void ReleaseBlends();
+    static int KeptBlends();
+    static int BlendRoom();
+    // A kept copy for this base, its count set to the base's (null when none fits); room gets
+    // the vertices the copy can hold.
+    Ref<VertexArray> TakeBlend(int& room) const;
+    // A new copy for this base, long enough for any base the pool was prepared for.
+    Ref<VertexArray> MakeBlend(int& room) const;
+    // Takes a copy back (dropped when the pool is full, or it is too short or of another
+    // format for the pool now).
+    static void KeepBlend(Ref<VertexArray> blend, int room);
 
 protected:
     MorphBase() : Object(StaticKind()) {}
@@ -280,15 +292,6 @@ private:
         Ref<IntList> indices;
         Ref<Vec3fList> displacements;
     };
-    // Room made with the base; a copied base starts with none kept (each copy is one
-    // instance's).
-    struct KeptBlendList {
-        std::vector<Ref<VertexArray>> blends;
-        KeptBlendList() { blends.reserve(kKeptBlends); }
-        KeptBlendList(const KeptBlendList&) : KeptBlendList() {}
-        KeptBlendList& operator=(const KeptBlendList&) { return *this; }
-    };
-    mutable KeptBlendList kept_;
     Ref<VertexArray> vertices_;
     Ref<IndexArray> indices_;
     PrimitiveType type_ = PrimitiveType::Triangles;
@@ -329,6 +332,7 @@ private:
     Ref<MorphBase> base_;
     std::vector<float> weights_;
     mutable Ref<VertexArray> blended_;
+    mutable int blendRoom_ = 0;  // the vertices blended_ can hold
     mutable Ref<GeometryAttr> geometry_;
     mutable bool dirty_ = true;
 };
