@@ -73,9 +73,11 @@ void ModeSelectRefresh::NonLoadingUpdate(float dt) {
         if ((pad && pad->IsFunctionActive(Controller::CF_SELECT)) || m_Timer.IsFinished()) {
             if (pad) pad->DeActivateFunction(Controller::CF_SELECT);
             if (Option* option = m_pMenu->GetCurrentOption()) option->Select();
-            delete m_pMessage;
-            m_pMessage = new TextMessage(
-                Strings::Get(m_pMenu->GetCurrentIndex() == 0 ? STR_DISPLAY_SET_60HZ : STR_DISPLAY_SET_50HZ), nullptr);
+            // The question's lines take the confirmation (nothing made in the frame), centred where
+            // a message is made, below the question's place.
+            m_pMessage->SetMessage(
+                Strings::Get(m_pMenu->GetCurrentIndex() == 0 ? STR_DISPLAY_SET_60HZ : STR_DISPLAY_SET_50HZ));
+            m_pMessage->SetPosition(320.0f, 160.0f);
             m_Timer.Set(kConfirmSeconds);
             m_bAnswered = true;
         }

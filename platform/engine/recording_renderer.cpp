@@ -233,7 +233,9 @@ RecordingRenderer::RecordingRenderer(bool presentToPlatform) : present_(presentT
     }
     for (FrameRecord* f : {&current_, &last_}) {
         f->draws.reserve(64);
-        f->quads.reserve(64);
+        // Room for a screen full of text (64 lines of 80 glyphs, each glyph a quad), so that
+        // no frame of a text screen grows it; pages not written stay unmapped.
+        f->quads.reserve(64 * 80);
         f->clears.reserve(4);
         f->viewports.reserve(8);
         f->lights.reserve(8);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "app/ZuziDaz.h"
@@ -10,6 +12,7 @@
 #include "tests/support/Prerequisites.h"
 #include "ui/Strings.h"
 #include "ui/Text.h"
+#include "ui/TextLayout.h"
 #include "ui/TextMessage.h"
 
 namespace {
@@ -24,8 +27,24 @@ protected:
             ZuziDaz::_pSingleton->SetRefreshRate(50);
         });
         ASSERT_GE(RunUntil([&] { return screen_.GetMenu() != nullptr; }, 1), 0);
+        ExpectMessage(Strings::Get(STR_DISPLAY_60HZ_QUESTION), 320.0f, 120.0f);
     }
     int Rate() const { return ZuziDaz::_pSingleton->GetRefreshRate(); }
+    // The screen's message shows text wrapped into its lines, each centred on x, from y down.
+    void ExpectMessage(const char* text, float x, float y) {
+        textlayout::WrappedMessage wrapped;
+        textlayout::WrapMessage(text, wrapped);
+        ASSERT_NE(screen_.GetMessage(), nullptr);
+        for (int i = 0; i < TextMessage::kLines; ++i) {
+            SCOPED_TRACE(i);
+            const Text* line = screen_.GetMessage()->GetLine(i);
+            ASSERT_NE(line, nullptr);
+            const int length = i < wrapped.lineCount ? static_cast<int>(std::strlen(wrapped.lines[i])) : 1;
+            EXPECT_EQ(line->length, length);
+            EXPECT_FLOAT_EQ(line->position.x + line->width / 2.0f, x);
+            EXPECT_FLOAT_EQ(line->position.y, y + static_cast<float>(i) * std::fabs(line->height));
+        }
+    }
     ModeSelectRefresh screen_;
 };
 
@@ -40,6 +59,7 @@ TEST_F(SelectRefreshTest, WithoutAnAnswerYesIsTakenAfterTenSeconds) {
     EXPECT_EQ(Rate(), 60);
     EXPECT_TRUE(plat::ConsoleEuRgb60());
     EXPECT_EQ(screen_.GetMenu()->GetCurrentIndex(), 0);
+    ExpectMessage(Strings::Get(STR_DISPLAY_SET_60HZ), 320.0f, 160.0f);
     EXPECT_NEAR(RunUntil([&] { return screen_.IsFinished(); }, 3), 2.0, 0.05);
 }
 
@@ -56,9 +76,9 @@ TEST_F(SelectRefreshTest, DownThenSelectIsNoAndUpWrapsToNo) {
         EXPECT_EQ(screen_.GetMenu()->GetCurrentIndex(), 1);
         EXPECT_EQ(Rate(), 50);
         EXPECT_FALSE(plat::ConsoleEuRgb60());
-        // The confirmation is the 50 Hz one, and select during it does nothing.
-        const Text* line = screen_.GetMessage()->GetLine(0);
-        ASSERT_NE(line, nullptr);
+        // The confirmation is the 50 Hz one, centred where a message is made, with none of the
+        // question's lines left; select during it does nothing.
+        ExpectMessage(Strings::Get(STR_DISPLAY_SET_50HZ), 320.0f, 160.0f);
         Press(plat::button::A);
         EXPECT_EQ(Rate(), 50);
         EXPECT_GE(RunUntil([&] { return screen_.IsFinished(); }, 2.5), 0);
