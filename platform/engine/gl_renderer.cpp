@@ -412,8 +412,10 @@ constexpr PipelineState kFadingModel{true, kSrc, kDst, true, true, true, GL_BACK
 constexpr PipelineState kSprites{true, kSrc, kDst, true, false, false, GL_BACK};
 constexpr PipelineState kOverlay{true, kSrc, kDst, false, false, false, GL_BACK};
 constexpr PipelineState kOpaqueOverlay{false, kSrc, kDst, false, false, false, GL_BACK};
-// ShaderFeatures keys: 1 lit, 2 chrome, 4 light, 8 textured, 16 reflection map, 32 alpha test.
+// ShaderFeatures keys: 1 lit, 2 chrome, 4 light, 8 textured, 16 reflection map, 32 alpha test,
+// 64 lit per vertex.
 constexpr int kUnlit = 0, kLitByLight = 1 | 4, kChromeReflecting = 2 | 4 | 8 | 16, kTexturedUnlit = 8;
+constexpr int kLitPerVertex = kLitByLight | 64;
 
 // The states the game's draws use. A draw in any other is told under --verbose and counted
 // (UnpreparedStates): add it here.
@@ -421,6 +423,9 @@ const DrawState kGameStates[] = {
     {kLitByLight, kOpaqueModel, {}},                                           // models in the scene's light
     {kLitByLight, kModelNoDepthWrite, {}},                                     // models that leave the depth alone
     {kLitByLight, kFadingModel, {}},                                           // models fading in or out
+    {kLitPerVertex, kOpaqueModel, {}},                                         // ... each small on the frame
+    {kLitPerVertex, kModelNoDepthWrite, {}},
+    {kLitPerVertex, kFadingModel, {}},
     {kChromeReflecting, kOpaqueModel, {kLinearClamp, kLinearClamp}},           // chrome-tinted objects
     {kChromeReflecting, kFadingModel, {kLinearClamp, kLinearClamp}},           // ... fading
     {kTexturedUnlit, kSprites, {kLinearClamp}},                                // particles
@@ -1421,6 +1426,7 @@ void GlRenderer::Prepare() {
         f.textured = (st.program & 8) != 0;
         f.env = (st.program & 16) != 0;
         f.alphaTest = (st.program & 32) != 0;
+        f.vertexLight = (st.program & 64) != 0;
         if (!UseMain(f)) continue;
         Apply(st.pipeline);
         const Matrix4f identity;
